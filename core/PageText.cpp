@@ -1,0 +1,34 @@
+#include "core/PageText.h"
+
+namespace inkwick {
+
+QString toPageText(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).unicode() < 0x80)
+        ++i;
+    if (i == text.size())
+        return text; // the common case: plain ASCII, no copy
+
+    QString out;
+    out.reserve(text.size() + 16);
+    out.append(QStringView(text).left(i));
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80) {
+            out.append(QChar(c));
+            continue;
+        }
+        char32_t code = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            code = QChar::surrogateToUcs4(c, text.at(i + 1).unicode());
+            ++i;
+        }
+        out.append(QLatin1String("&#"))
+            .append(QString::number(static_cast<quint32>(code)))
+            .append(QLatin1Char(';'));
+    }
+    return out;
+}
+
+} // namespace inkwick

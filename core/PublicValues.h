@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace inkwick {
+
+// The values that describe the blog and the run, shared by every command.
+// Defaults are what a first run (no settings file) starts from.
+struct PublicValues {
+    QString datfile; // full path of the settings file
+    QString htmfile; // full path of the saved entry file
+    QString blog;    // the blog folder, absolute, no trailing separator
+    QString ap;      // folder of the master templates
+    QString css;     // style sheet the preview uses
+    bool optexit = false;
+    QString ext = QStringLiteral("php");
+    QString indx = QStringLiteral("index");
+    QString blogfolurl;
+    bool rssshow = true;
+    qint16 rssentries = 20;
+    QString rsstitle;
+
+    // blog + "/" + leaf, the one way every page path is formed.
+    QString blogFile(const QString& leaf) const { return blog + QLatin1Char('/') + leaf; }
+};
+
+} // namespace inkwick

@@ -1,0 +1,135 @@
+#include "settings/SettingsFile.h"
+
+#include "core/FileError.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <charconv>
+
+namespace inkwick {
+
+void SettingsFile::LoadFile(const QString& path) {
+    m_values.clear();
+    m_brokenCopy.clear();
+
+    QFile in(path);
+    if (!in.exists())
+        return;
+    if (!in.open(QIODevice::ReadOnly)) {
+        moveAside(path);
+        return;
+    }
+    const QByteArray bytes = in.readAll();
+    in.close();
+
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    bool good = error.error == QJsonParseError::NoError && doc.isObject();
+    QMap<QString, QString> values;
+    if (good) {
+        const QJsonObject object = doc.object();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (!it.value().isString()) {
+                good = false;
+                break;
+            }
+            values.insert(it.key(), it.value().toString());
+        }
+    }
+    if (!good) {
+        moveAside(path);
+        return;
+    }
+    m_values = std::move(values);
+}
+
+void SettingsFile::moveAside(const QString& path) {
+    // The damaged file is kept byte for byte for the person to look at; the next save must
+    // not overwrite it, so it gets a name of its own that no earlier copy holds.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = path + QStringLiteral(".broken-") + stamp;
+    for (int n = 1; QFile::exists(target); ++n)
+        target = path + QStringLiteral(".broken-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (QFile::rename(path, target))
+        m_brokenCopy = target;
+}
+
+QString SettingsFile::GetValue(const QString& key, const QString& defaultValue) const {
+    return m_values.value(key, defaultValue);
+}
+
+QString SettingsFile::GetValue(const QString& key, qint16 defaultValue) const {
+    return m_values.value(key, QString::number(defaultValue));
+}
+
+void SettingsFile::SetValue(const QString& key, const QString& value) {
+    m_values.insert(key, value);
+}
+
+void SettingsFile::SetValue(const QString& key, bool value) {
+    m_values.insert(key, value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void SettingsFile::SetValue(const QString& key, qint16 value) {
+    m_values.insert(key, QString::number(value));
+}
+
+void SettingsFile::SetValue(const QString& key, qint32 value) {
+    m_values.insert(key, QString::number(value));
+}
+
+void SettingsFile::SetValue(const QString& key, float value) {
+    // The shortest text that reads back as the same float, with a dot in every locale.
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    m_values.insert(key, QString::fromLatin1(buffer, result.ptr - buffer));
+}
+
+void SettingsFile::ClearList(const QString& countKey, const QString& itemPrefix) {
+    m_values.remove(countKey);
+    for (auto it = m_values.begin(); it != m_values.end();) {
+        const QStringView key(it.key());
+        bool isItem = false;
+        if (key.startsWith(itemPrefix) && key.size() > itemPrefix.size()) {
+            const QStringView rest = key.mid(itemPrefix.size());
+            isItem = std::all_of(rest.begin(), rest.end(), [](QChar c) { return c.isDigit(); });
+        }
+        it = isItem ? m_values.erase(it) : std::next(it);
+    }
+}
+
+void SettingsFile::IncrementValue(const QString& countKey) {
+    bool ok = false;
+    const qlonglong n = m_values.value(countKey).toLongLong(&ok);
+    m_values.insert(countKey, QString::number(ok ? n + 1 : 1));
+}
+
+void SettingsFile::SetListItem(const QString& countKey, const QString& itemPrefix,
+                               const QString& value) {
+    m_values.insert(itemPrefix + m_values.value(countKey), value);
+}
+
+void SettingsFile::SaveFile(const QString& path) const {
+    QJsonObject object;
+    for (auto it = m_values.begin(); it != m_values.end(); ++it)
+        object.insert(it.key(), it.value());
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw FileError(path, out.errorString());
+    if (out.write(bytes) != bytes.size()) {
+        const QString reason = out.errorString();
+        out.cancelWriting();
+        throw FileError(path, reason);
+    }
+    if (!out.commit())
+        throw FileError(path, out.errorString());
+}
+
+} // namespace inkwick
