@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "core/PublicValues.h"
+#include "core/SessionValues.h"
+#include "core/Ui.h"
+#include "core/UploadList.h"
+#include "settings/SettingsFile.h"
+
+namespace tarrow {
+class Tarrow;
+}
+
+namespace inkwick {
+
+// What the publishing commands work on: the run's values and the objects the main window
+// owns for the whole run. Every publishing class takes it by reference.
+struct PublishContext {
+    PublicValues& values;
+    SessionValues& session;
+    UploadList& uploads;
+    SettingsFile& settings;
+    tarrow::Tarrow& tarrow;
+    const Clock& clock;
+    Ui& ui;
+};
+
+} // namespace inkwick
