@@ -1,0 +1,41 @@
+#pragma once
+
+#include "publish/PublishContext.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace inkwick {
+
+// The blog folder as the publishing commands see it: the template files that are copied
+// into it, the redirect page of the current month, and the list of month pages.
+// File failures throw FileError (file and reason); the calling command reports them.
+class BlogFolder {
+public:
+    explicit BlogFolder(PublishContext& context);
+
+    // The seven template leaf names, in the order they are copied.
+    static const QStringList& templateNames();
+
+    // Copies every template that the blog folder lacks from the master folder `ap`; a copy
+    // already there is left as the person edited it. A freshly copied "rss.png" or
+    // "blog.css" is listed for upload. A master that is missing throws FileError.
+    void ReCopyTemplates();
+
+    // Writes "~redirect.php", with every "{indexpage}" filled, as blogmonth + "." + ext
+    // and lists that name.
+    void redirect();
+
+    // The month pages: leaf names of the files in the blog folder that begin with "20" and
+    // end in "." + ext, in ascending order of name (the order of time). Read afresh on
+    // every call.
+    QStringList monthPages() const;
+
+    // indx + "." + ext, the index page's leaf name.
+    QString indexPage() const;
+
+private:
+    PublishContext& m_context;
+};
+
+} // namespace inkwick

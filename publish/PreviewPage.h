@@ -1,0 +1,30 @@
+#pragma once
+
+#include "publish/PublishContext.h"
+
+#include <QString>
+
+namespace inkwick {
+
+// "temp.htm": the entry as a stand-alone page with the preview style sheet, shown before
+// the entry is published. It is never listed for upload and goes when the preview closes.
+class PreviewPage {
+public:
+    explicit PreviewPage(PublishContext& context);
+
+    static QString leafName() { return QStringLiteral("temp.htm"); }
+    QString fileName() const; // full path in the blog folder
+
+    // The page for an entry text (HTML source, put in as it is).
+    QString text(const QString& entry) const;
+
+    // Writes the page for the entry; throws FileError when it cannot be written.
+    void write(const QString& entry);
+    // Deletes the page; a page already gone is fine. Throws FileError when it stays.
+    void remove();
+
+private:
+    PublishContext& m_context;
+};
+
+} // namespace inkwick
