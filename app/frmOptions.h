@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/EditorLook.h"
+#include "publish/PublishContext.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace inkwick {
+
+class ApplyOptions;
+
+// The options dialog: the blog folder, the style sheet for the preview, the blog's address,
+// the page names, the feed options and the look of the entry editor. OK validates the fields
+// and carries the changes through the blog folder (ApplyOptions); the dialog then closes with
+// Accepted. Cancel closes it with Rejected and changes nothing; while values.optexit is true
+// it reads "Cancel and Exit" and the caller ends the program when optexit is still true.
+//
+//     frmOptions dlg(ctx, editor.look(), [&] { saveSession(); }, this);
+//     connect(&dlg, &frmOptions::editorLookChanged, ...);   // give txtEntry the new look
+//     dlg.exec();
+//     if (ctx.values.optexit) close();
+class frmOptions : public QDialog {
+    Q_OBJECT
+public:
+    // look: the entry editor's look now; the sample starts with it.
+    // saveSession: saves the whole session and settings file; called after OK has applied
+    // anything (also when a later step failed, so the file matches the blog folder).
+    // It may throw FileError; the dialog shows the failure.
+    frmOptions(PublishContext& ctx, const EditorLook& look, std::function<void()> saveSession,
+               QWidget* parent = nullptr);
+    ~frmOptions() override;
+
+    // The look the sample shows now; after OK it is the editor's new look.
+    EditorLook look() const;
+
+Q_SIGNALS:
+    // OK gives the entry editor the sample's look, before any file is touched.
+    void editorLookChanged(const inkwick::EditorLook& look);
+
+private:
+    void cmdOK_Click();
+    void cmdBlogFol_Click();
+    void cmdCSSFile_Click();
+    void cmdFont_Click();
+    void cmdFColour_Click();
+    void cmdBColour_Click();
+    void cmdDFColour_Click();
+    void cmdDBColour_Click();
+    void cmdReset_Click();
+    void cmdHelp_Click();
+    void txtExt_Change();
+    void txtIndex_Change();
+    void showSample();
+
+    PublishContext& m_ctx;
+    std::function<void()> m_saveSession;
+    std::unique_ptr<ApplyOptions> m_apply;
+    EditorLook m_look;
+
+    // Values remembered when the dialog opened, for OK to compare against.
+    QString m_formerExt;
+    QString m_formerIndx;
+    QString m_formerBlog;
+    bool m_formerRssShow = true;
+    qint16 m_formerRssEntries = 20;
+    QString m_formerRssTitle;
+
+    QLabel* lblBlogFol = nullptr;
+    QLineEdit* txtBlogFol = nullptr;
+    QPushButton* cmdBlogFol = nullptr;
+    QLabel* lblCSSFile = nullptr;
+    QLineEdit* txtCSSFile = nullptr;
+    QPushButton* cmdCSSFile = nullptr;
+    QLabel* lblURL = nullptr;
+    QLineEdit* txtURL = nullptr;
+    QGroupBox* fraFNs = nullptr;
+    QLabel* lblIndex = nullptr;
+    QLineEdit* txtIndex = nullptr;
+    QLabel* lblIndexExt = nullptr;
+    QLabel* lblExt = nullptr;
+    QLineEdit* txtExt = nullptr;
+    QGroupBox* fraRSS = nullptr;
+    QLabel* lblRSSTitle = nullptr;
+    QLineEdit* txtRSSTitle = nullptr;
+    QLabel* lblRSSEntries = nullptr;
+    QLineEdit* txtRSSEntries = nullptr;
+    QCheckBox* chkRSSShow = nullptr;
+    QGroupBox* fraFontCol = nullptr;
+    QLineEdit* txtSample = nullptr;
+    QPushButton* cmdFont = nullptr;
+    QPushButton* cmdFColour = nullptr;
+    QPushButton* cmdBColour = nullptr;
+    QPushButton* cmdDFColour = nullptr;
+    QPushButton* cmdDBColour = nullptr;
+    QPushButton* cmdReset = nullptr;
+    QLabel* lblInfo = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdHelp = nullptr;
+};
+
+} // namespace inkwick
