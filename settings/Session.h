@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/EditorLook.h"
+#include "core/FileError.h"
+#include "core/PublicValues.h"
+#include "core/SessionValues.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace inkwick {
+
+class SettingsFile;
+class UploadList;
+
+// The keys of the settings file and the order in which a run reads and writes them.
+// Load and save exchange plain data with the caller, never a widget.
+//
+// Start-up:   settings.LoadFile(values.datfile); Session::load(settings, ...);
+// Shut-down:  Session::save(settings, snapshot) -- also right after Add Entry and after the
+//             options dialog's OK, so a crash never leaves a stale file behind.
+class Session {
+public:
+    // Entries of the picture size list: "Small" .. "Actual" are choices 0 to 6.
+    static constexpr int PicSizeCount = 7;
+
+    // Reads every value in the fixed order. Keys of the values and the session give their
+    // defaults when absent; a value that does not convert, and any absent key of the editor's
+    // look, leaves what the caller passed in (start from default-constructed values).
+    // Saved upload items are added with FTP, so names already listed are skipped.
+    // picSizeIndex becomes a stored choice 0..6 (absent counts as 0), is reset by a stored
+    // -1, and is left as it was by any other value.
+    static void load(const SettingsFile& settings, PublicValues& values, SessionValues& session,
+                     UploadList& uploads, EditorLook& look, std::optional<int>& picSizeIndex);
+
+    // The file pattern of month pages for an extension: "20*." + ext.
+    static QString monthFilePattern(const QString& ext);
+
+    // Everything save writes, taken from the main window at the time of saving.
+    struct Snapshot {
+        PublicValues values; // datfile, htmfile and the three feed values are used
+        SessionValues session;
+        QStringList uploads; // in list order
+        EditorLook look;
+        std::optional<int> picSizeIndex; // none is written as -1
+        QString entryText;
+        // False once an entry was added in this run: then only shortdate "new" is written
+        // and the saved entry and its date keys stay as an earlier run left them.
+        bool fileMenuEnabled = true;
+        // False while start-up has not yet put an entry into the editor: the saved entry
+        // file is then left alone, so cancelling the first-run dialog loses nothing.
+        bool entryStepReached = false;
+    };
+
+    // What went wrong while saving; each names the file and the system's reason.
+    struct SaveResult {
+        std::optional<FileError> entryError;    // the saved entry file was not written
+        std::optional<FileError> settingsError; // the settings file was not written
+        bool ok() const { return !entryError && !settingsError; }
+    };
+
+    // Stores every value in the fixed order and writes the settings file to
+    // snapshot.values.datfile. A failure to write the entry file does not stop the settings
+    // from being saved. Never throws a FileError: failures come back for the caller to show.
+    static SaveResult save(SettingsFile& settings, const Snapshot& snapshot);
+};
+
+} // namespace inkwick
