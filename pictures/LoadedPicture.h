@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QImage>
+#include <QImageIOHandler>
+#include <QSize>
+#include <QString>
+
+namespace inkwick {
+
+// A picture being imported. Bitmaps, icons and metafiles are held as a plain bitmap at
+// their own size; a JPEG file is held as its path and size only, so that it can be copied
+// unchanged and its thumbnail made from a reduced decode.
+class LoadedPicture {
+public:
+    // Loads a picture file by its lower-case extension: "bmp", "dib", "ico", "cur" through
+    // the image readers, "wmf" and "emf" drawn at their own size onto white, "jpg",
+    // "jpeg", "jpe" and "jfif" by reading the header only. Throws FileError when the file
+    // cannot be read as such a picture.
+    static LoadedPicture fromFile(const QString& path, const QString& extension);
+    // A bitmap, from the clipboard say. Throws FileError for a null image.
+    static LoadedPicture fromImage(const QImage& image);
+
+    // The size as the picture is shown (a JPEG's orientation tag applied).
+    QSize size() const { return m_size; }
+    // The JPEG file to copy as the full-size picture; empty for a bitmap.
+    const QString& jpegFile() const { return m_jpegFile; }
+    // The bitmap; null for a JPEG file.
+    const QImage& image() const { return m_image; }
+
+    // The picture, upright, at least `atLeast` in both directions where its own size
+    // allows; a JPEG file is decoded reduced by the decoder's own scaling (1/2, 1/4, 1/8).
+    QImage atLeast(QSize atLeast) const;
+
+private:
+    QImage m_image;
+    QString m_jpegFile;
+    QSize m_size;
+    QSize m_storedSize;
+    QImageIOHandler::Transformations m_transform = QImageIOHandler::TransformationNone;
+};
+
+} // namespace inkwick

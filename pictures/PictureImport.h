@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace tarrow {
+class Tarrow;
+}
+
+namespace inkwick {
+
+class EntryBox;
+class JpegEncoder;
+class LoadedPicture;
+class UploadList;
+class Ui;
+struct PublicValues;
+struct SessionValues;
+
+// The two picture commands of the "&Pictures" frame and its size list. A picture from a
+// file or from the clipboard is written into the blog folder as "<shortdate>_<n>.jpg"
+// (JPEG files are copied unchanged, PNG files copied as "<shortdate>_<n>.png") with a
+// thumbnail "<shortdate>_<n>t.jpg" at the chosen preset, the files are put on the
+// upload list, a caption is asked for, and the HTML that shows the picture replaces the
+// entry's selection.
+class PictureImport {
+public:
+    PictureImport(PublicValues& values, SessionValues& session, UploadList& uploads,
+                  EntryBox& txtEntry, Ui& ui, tarrow::Tarrow& tarrow);
+    ~PictureImport();
+    PictureImport(const PictureImport&) = delete;
+    PictureImport& operator=(const PictureImport&) = delete;
+
+    // The texts of the size list, in index order.
+    static QStringList presetTexts();
+
+    // "Insert picture from file" (Ctrl+J). Ends silently on any error, except an
+    // unrecognised file type, which is shown.
+    void cmdImage();
+    // "Insert picture from clipboard" (Ctrl+,). Shows what went wrong.
+    void cmdClipImg();
+
+    // The size list's click handler: applies the preset and gives the entry box the focus.
+    void setPicSize(int index);
+    // Applies the preset only; for restoring the saved "PicSizeIndex" before the window
+    // is shown. An index outside the list is taken as 0.
+    void applyPicSize(int index);
+    int picSizeIndex() const { return m_index; }
+
+    // The preset's width (-1 for "Actual") and height, and the thumbnail frame.
+    qint16 picw() const { return m_picw; }
+    qint16 pich() const { return m_pich; }
+    QSize thumbFrame() const { return m_frame; }
+
+    // The base name for the next picture with extension fe: "<shortdate>_<n>", n the
+    // smallest from 1 up for which the blog folder holds no such file.
+    QString nextJPEG(const QString& fe) const;
+
+    // Writes the picture as a JPEG file of quality 90; a failure is shown as
+    // "Failed to save the picture to the file: '<path>'" and otherwise ignored.
+    void sveJPG(const QImage& picture, const QString& path);
+
+    // The encoder used for every JPEG written from now on; null restores libjpeg-turbo.
+    // Lets a test stand in a failing one.
+    void setEncoder(JpegEncoder* encoder) { m_encoder = encoder; }
+
+    // The file dialog's filter list, as Ui::openFile takes it.
+    static QString importFilter();
+
+private:
+    void insertPic(const LoadedPicture& picBig);
+    void importPng(const QString& path);
+    QString caption();
+    void requireBlogFolder() const;
+
+    PublicValues& m_values;
+    SessionValues& m_session;
+    UploadList& m_uploads;
+    EntryBox& m_txtEntry;
+    Ui& m_ui;
+    tarrow::Tarrow& m_tarrow;
+    JpegEncoder* m_encoder = nullptr;
+
+    int m_index = 0;
+    qint16 m_picw = 148;
+    qint16 m_pich = 111;
+    QSize m_frame{148, 111};
+};
+
+} // namespace inkwick
