@@ -1,0 +1,33 @@
+#include "app/BuildInfo.h"
+
+#include "core/AppPaths.h"
+
+#include <QUrl>
+
+namespace inkwick {
+
+QString BuildInfo::version() {
+    return QStringLiteral(INKWICK_VERSION);
+}
+
+QString BuildInfo::company() {
+    return QStringLiteral(INKWICK_COMPANY);
+}
+
+QString BuildInfo::website() {
+    return QStringLiteral(INKWICK_WEBSITE);
+}
+
+QString BuildInfo::feedbackEmail() {
+    return QStringLiteral(INKWICK_FEEDBACK_EMAIL);
+}
+
+QString BuildInfo::helpAddress() {
+    const QString configured = QStringLiteral(INKWICK_HELP_ADDRESS);
+    if (!configured.isEmpty())
+        return configured;
+    return QUrl::fromLocalFile(AppPaths::dataFolder() + QStringLiteral("/docs/index.html"))
+        .toString();
+}
+
+} // namespace inkwick

@@ -1,0 +1,163 @@
+#include "app/QtUi.h"
+
+#include "app/ColourNumber.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace inkwick {
+
+MsgResult QtUi::message(MsgIcon icon, const QString& title, const QString& text,
+                        MsgButtons buttons) {
+    QMessageBox::Icon qtIcon = QMessageBox::Information;
+    switch (icon) {
+    case MsgIcon::Information:
+        qtIcon = QMessageBox::Information;
+        break;
+    case MsgIcon::Exclamation:
+        qtIcon = QMessageBox::Warning;
+        break;
+    case MsgIcon::Critical:
+        qtIcon = QMessageBox::Critical;
+        break;
+    case MsgIcon::Question:
+        qtIcon = QMessageBox::Question;
+        break;
+    }
+    QMessageBox::StandardButtons qtButtons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::Ok;
+    switch (buttons) {
+    case MsgButtons::Ok:
+        break;
+    case MsgButtons::OkCancel:
+        qtButtons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case MsgButtons::YesNo:
+        qtButtons = QMessageBox::Yes | QMessageBox::No;
+        defaultButton = QMessageBox::Yes;
+        break;
+    }
+    // The texts use CR LF line breaks; a message box wants plain LF.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(qtIcon, title, shown, qtButtons, m_owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultButton);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return MsgResult::Yes;
+    case QMessageBox::No:
+        return MsgResult::No;
+    case QMessageBox::Cancel:
+        return MsgResult::Cancel;
+    case QMessageBox::Ok:
+        return MsgResult::Ok;
+    default:
+        // Closed by Esc or the close box: whatever cancelling means for these buttons.
+        if (buttons == MsgButtons::YesNo)
+            return MsgResult::No;
+        return buttons == MsgButtons::OkCancel ? MsgResult::Cancel : MsgResult::Ok;
+    }
+}
+
+QString QtUi::prompt(const QString& title, const QString& text, const QString& defaultText) {
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(m_owner, title, text, QLineEdit::Normal, defaultText, &ok);
+    return ok ? answer : QString();
+}
+
+QString QtUi::qtFilter(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts[i];
+        name.remove(trailingPatterns);
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) {
+            pattern = pattern.trimmed();
+            if (pattern == QStringLiteral("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        filters << name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString QtUi::plainCaption(const QString& caption) {
+    QString plain;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        plain += caption[i];
+    }
+    return plain;
+}
+
+QString QtUi::openFile(const QString& title, const QString& filter) {
+    // Only existing files can be chosen in an open dialog; there is no read-only box.
+    return QFileDialog::getOpenFileName(m_owner, title, QString(), qtFilter(filter));
+}
+
+QString QtUi::pickFolder(const QString& prompt) {
+    return QFileDialog::getExistingDirectory(m_owner, plainCaption(prompt));
+}
+
+std::optional<FontChoice> QtUi::pickFont(const FontChoice& initial) {
+    QFont font(initial.name);
+    font.setPointSizeF(initial.size > 0 ? initial.size : 10.0);
+    font.setBold(initial.bold);
+    font.setItalic(initial.italic);
+    font.setUnderline(initial.underline);
+    font.setStrikeOut(initial.strikethrough);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, m_owner);
+    if (!ok)
+        return std::nullopt;
+    FontChoice result;
+    result.name = chosen.family();
+    result.size = float(chosen.pointSizeF());
+    result.bold = chosen.bold();
+    result.italic = chosen.italic();
+    result.underline = chosen.underline();
+    result.strikethrough = chosen.strikeOut();
+    // Qt's font dialog has no colour: the colour stays as it was.
+    result.colour = initial.colour;
+    return result;
+}
+
+std::optional<qint32> QtUi::pickColour(qint32 initial) {
+    const QColor chosen = QColorDialog::getColor(colourFromNumber(initial), m_owner);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return numberFromColour(chosen);
+}
+
+void QtUi::openAddress(const QString& address) {
+    // The search address is already percent-encoded; keep its escapes as they are.
+    QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+}
+
+QImage QtUi::clipboardImage() {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data || !data->hasImage())
+        return {};
+    return QApplication::clipboard()->image();
+}
+
+void QtUi::showMainWindow() {
+    if (m_owner && !m_owner->isVisible())
+        m_owner->show();
+}
+
+} // namespace inkwick

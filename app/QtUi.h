@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/Ui.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace inkwick {
+
+// The program's Ui: Qt's message boxes, input dialog, file, folder, font and colour dialogs,
+// the clipboard and the desktop's address handler. Every dialog is modal to the owner.
+class QtUi final : public Ui {
+public:
+    explicit QtUi(QWidget* owner) : m_owner(owner) {}
+
+    MsgResult message(MsgIcon icon, const QString& title, const QString& text,
+                      MsgButtons buttons = MsgButtons::Ok) override;
+    QString prompt(const QString& title, const QString& text,
+                   const QString& defaultText = QString()) override;
+    QString openFile(const QString& title, const QString& filter) override;
+    QString pickFolder(const QString& prompt) override;
+    std::optional<FontChoice> pickFont(const FontChoice& initial) override;
+    std::optional<qint32> pickColour(qint32 initial) override;
+    void openAddress(const QString& address) override;
+    QImage clipboardImage() override;
+    void showMainWindow() override;
+
+    // "Name (*.a;*.b)|*.a;*.b|All Files (*.*)|*.*" in Qt's form:
+    // "Name (*.a *.b);;All Files (*)". "*.*" means every file, as it does on the desktop
+    // the filters were written for.
+    static QString qtFilter(const QString& filter);
+    // The caption of a prompt without the "&" that marks an access key ("&&" stays "&").
+    static QString plainCaption(const QString& caption);
+
+private:
+    QPointer<QWidget> m_owner;
+};
+
+} // namespace inkwick

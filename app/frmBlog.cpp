@@ -1,0 +1,683 @@
+#include "app/frmBlog.h"
+
+#include "app/BuildInfo.h"
+#include "app/ColourNumber.h"
+#include "app/MainAreaLayout.h"
+#include "app/QtUi.h"
+#include "app/frmOptions.h"
+#include "app/frmPreview.h"
+#include "core/AppPaths.h"
+#include "core/EntryFile.h"
+#include "core/FileError.h"
+#include "editor/EditorCommands.h"
+#include "editor/EntryEdit.h"
+#include "editor/EntryKeyboard.h"
+#include "editor/frmReplace.h"
+#include "editor/frmT.h"
+#include "pictures/PictureImport.h"
+#include "publish/EntryDates.h"
+#include "publish/PreviewPage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstdio>
+
+static void initResources() {
+    Q_INIT_RESOURCE(inkwick);
+}
+
+namespace inkwick {
+
+namespace {
+
+// The button size of the groups: 372 twips, about 25 pixels at 96 dots per inch.
+constexpr int ButtonSize = 25;
+
+QToolButton* makeButton(QWidget* parent, const char* name, const QString& toolTip,
+                        const QString& caption = QString(), const char* themeIcon = nullptr,
+                        const char* ownIcon = nullptr) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(toolTip);
+    button->setFixedSize(ButtonSize, ButtonSize);
+    button->setFocusPolicy(Qt::StrongFocus);
+    if (ownIcon) {
+        const QIcon fallback(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(ownIcon)));
+        button->setIcon(themeIcon ? QIcon::fromTheme(QLatin1String(themeIcon), fallback)
+                                  : fallback);
+        button->setIconSize(QSize(16, 16));
+        // The caption stays empty; screen readers still get a name.
+        button->setAccessibleName(toolTip);
+    } else {
+        button->setText(caption);
+    }
+    return button;
+}
+
+QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& caption) {
+    auto* group = new QGroupBox(caption, parent);
+    group->setObjectName(QLatin1String(name));
+    return group;
+}
+
+QAction* makeAction(QMenu* menu, const char* name, const QString& caption,
+                    const QKeySequence& shortcut = {}) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    // The entry box takes its own Ctrl keys first; menu keys work from anywhere in the window.
+    action->setShortcutContext(Qt::WindowShortcut);
+    return action;
+}
+
+} // namespace
+
+frmBlog::frmBlog(Setup setup, QWidget* parent)
+    : QMainWindow(parent), m_ui(setup.ui),
+      m_clock(setup.clock), m_context{m_values,
+                                      m_session,
+                                      m_uploads,
+                                      m_settings,
+                                      m_tarrow,
+                                      setup.clock ? *setup.clock : m_systemClock,
+                                      setup.ui ? *setup.ui
+                                               : *(m_ownUi = std::make_unique<QtUi>(this))},
+      m_optionsDialog(std::move(setup.optionsDialog)) {
+    initResources();
+    if (!m_ui)
+        m_ui = m_ownUi.get();
+    if (!m_clock)
+        m_clock = &m_systemClock;
+    if (!m_optionsDialog) {
+        m_optionsDialog = [](frmBlog& window) {
+            frmOptions dialog(
+                window.context(), window.editorLook(), [&window] { window.saveSession(); },
+                &window);
+            connect(&dialog, &frmOptions::editorLookChanged, &window,
+                    [&window](const EditorLook& look) { window.setEditorLook(look); });
+            dialog.exec();
+        };
+    }
+
+    // Steps 2 and 3 of start-up: where the templates, the settings and the entry live.
+    m_values.ap = setup.ap.isEmpty() ? AppPaths::templatesFolder() : setup.ap;
+    m_values.datfile = setup.datfile.isEmpty() ? AppPaths::datfile() : setup.datfile;
+    m_values.htmfile = setup.htmfile.isEmpty() ? AppPaths::htmfile() : setup.htmfile;
+
+    setObjectName(QStringLiteral("frmBlog"));
+    setWindowTitle(QStringLiteral("Inkwick"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.inkwick.Inkwick"),
+                                   QIcon(QStringLiteral(":/icons/inkwick.svg"))));
+    buildControls();
+    buildMenus();
+
+    m_commands = std::make_unique<EditorCommands>(*txtEntry, *m_ui, m_tarrow);
+    m_keyboard = std::make_unique<EntryKeyboard>(*txtEntry, *m_commands);
+    m_keyboard->runWindowCommand = [this](EditorCommand command) { runWindowCommand(command); };
+    m_keyboard->googleChanged = [this](const GoogleItem& item) { showGoogle(item); };
+    txtEntry->setEvents(m_keyboard.get());
+    m_pictures =
+        std::make_unique<PictureImport>(m_values, m_session, m_uploads, *txtEntry, *m_ui, m_tarrow);
+    connectCommands();
+
+    setEditorLook(m_look);
+    // 12375 by 7275 twips inside the frame.
+    resize(825, 485);
+}
+
+frmBlog::~frmBlog() {
+    // The dialogs and the keyboard refer to the entry box: let them go first.
+    txtEntry->setEvents(nullptr);
+}
+
+void frmBlog::buildControls() {
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central"));
+    auto* area = new MainAreaLayout(central);
+    area->setContentsMargins(0, 0, 0, 0);
+    area->setSpacing(0);
+
+    auto* row = new QWidget(central);
+    row->setObjectName(QStringLiteral("buttonRow"));
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(8, 0, 8, 6);
+    rowLayout->setSpacing(6);
+
+    // Titles
+    fraTitles = makeGroup(row, "fraTitles", tr("Tit&les"));
+    {
+        auto* grid = new QGridLayout(fraTitles);
+        cmdTitleh4 = makeButton(fraTitles, "cmdTitleh4", QStringLiteral("Title (h4) (Ctrl+F4)"), {},
+                                nullptr, "title-h4");
+        cmdTitleh5 = makeButton(fraTitles, "cmdTitleh5", QStringLiteral("Title (h5) (Ctrl+F5)"), {},
+                                nullptr, "title-h5");
+        grid->addWidget(cmdTitleh4, 0, 0);
+        grid->addWidget(cmdTitleh5, 0, 1);
+        grid->setRowStretch(1, 1);
+    }
+    // Special characters: the six captions are the characters themselves.
+    fraSpecial = makeGroup(row, "fraSpecial", tr("&Special Characters"));
+    {
+        auto* grid = new QGridLayout(fraSpecial);
+        cmdLeftAngle = makeButton(fraSpecial, "cmdLeftAngle",
+                                  QStringLiteral("Less than sign (Ctrl+D)"), QStringLiteral("&<"));
+        cmdRightAngle =
+            makeButton(fraSpecial, "cmdRightAngle", QStringLiteral("Greater than sign (Ctrl+G)"),
+                       QStringLiteral("&>"));
+        cmdQuote = makeButton(fraSpecial, "cmdQuote", QStringLiteral("Double quote (Ctrl+Q)"),
+                              QStringLiteral("&\""));
+        cmdAmp = makeButton(fraSpecial, "cmdAmp", QStringLiteral("Ampersand (Ctrl+1)"),
+                            QStringLiteral("&&"));
+        cmdCopy = makeButton(fraSpecial, "cmdCopy", QStringLiteral("Copyright sign (Ctrl+W)"),
+                             QStringLiteral("\u00A9"));
+        cmdPound =
+            makeButton(fraSpecial, "cmdPound", QStringLiteral("Pound (currency) sign (Ctrl+2)"),
+                       QStringLiteral("\u00A3"));
+        grid->addWidget(cmdLeftAngle, 0, 0);
+        grid->addWidget(cmdRightAngle, 0, 1);
+        grid->addWidget(cmdQuote, 0, 2);
+        grid->addWidget(cmdAmp, 1, 0);
+        grid->addWidget(cmdCopy, 1, 1);
+        grid->addWidget(cmdPound, 1, 2);
+    }
+    // Paragraphs and formatting, with the two typing aids.
+    fraParaFormat = makeGroup(row, "fraParaFormat", tr("Para&graphs and Formatting"));
+    {
+        auto* grid = new QGridLayout(fraParaFormat);
+        cmdBold = makeButton(fraParaFormat, "cmdBold", QStringLiteral("Bold (Ctrl+B)"), {},
+                             "format-text-bold", "bold");
+        cmdItalic = makeButton(fraParaFormat, "cmdItalic", QStringLiteral("Italic (Ctrl+I)"), {},
+                               "format-text-italic", "italic");
+        cmdUnderline =
+            makeButton(fraParaFormat, "cmdUnderline", QStringLiteral("Underline (Ctrl+U)"), {},
+                       "format-text-underline", "underline");
+        cmdLeft = makeButton(fraParaFormat, "cmdLeft", QStringLiteral("Left align (Ctrl+L)"), {},
+                             "format-justify-left", "align-left");
+        cmdCentre = makeButton(fraParaFormat, "cmdCentre", QStringLiteral("Centre align (Ctrl+E)"),
+                               {}, "format-justify-center", "align-center");
+        cmdRight = makeButton(fraParaFormat, "cmdRight", QStringLiteral("Right align (Ctrl+R)"), {},
+                              "format-justify-right", "align-right");
+        cmdSub = makeButton(fraParaFormat, "cmdSub", QStringLiteral("Subscript text (Ctrl+3)"), {},
+                            "format-text-subscript", "subscript");
+        cmdSup = makeButton(fraParaFormat, "cmdSup", QStringLiteral("Superscript text (Ctrl+4)"),
+                            {}, "format-text-superscript", "superscript");
+        chkAutoBR = new QCheckBox(tr("Auto '<&br>'"), fraParaFormat);
+        chkAutoBR->setObjectName(QStringLiteral("chkAutoBR"));
+        chkAutoBR->setChecked(true);
+        chkAutonbsp = new QCheckBox(tr("Auto '&&&nbsp;'"), fraParaFormat);
+        chkAutonbsp->setObjectName(QStringLiteral("chkAutonbsp"));
+        chkAutonbsp->setChecked(true);
+        auto* checks = new QVBoxLayout;
+        checks->setSpacing(0);
+        checks->addWidget(chkAutoBR);
+        checks->addWidget(chkAutonbsp);
+        grid->addWidget(cmdBold, 0, 0);
+        grid->addWidget(cmdItalic, 0, 1);
+        grid->addWidget(cmdUnderline, 0, 2);
+        grid->addLayout(checks, 0, 3, 1, 3);
+        grid->addWidget(cmdLeft, 1, 0);
+        grid->addWidget(cmdCentre, 1, 1);
+        grid->addWidget(cmdRight, 1, 2);
+        grid->addWidget(cmdSub, 1, 4);
+        grid->addWidget(cmdSup, 1, 5);
+        grid->setColumnMinimumWidth(3, 8);
+    }
+    // Misc: the table builder, links, find and replace.
+    fraTable = makeGroup(row, "fraTable", tr("Mis&c"));
+    {
+        auto* grid = new QGridLayout(fraTable);
+        cmdTable = makeButton(fraTable, "cmdTable", QStringLiteral("Insert table (Ctrl+T)"), {},
+                              "insert-table", "table");
+        cmdAnchor = makeButton(fraTable, "cmdAnchor", QStringLiteral("Insert hyperlink (Ctrl+K)"),
+                               {}, "insert-link", "link");
+        cmdFindReplace =
+            makeButton(fraTable, "cmdFindReplace", QStringLiteral("Find and Replace (Ctrl+F)"), {},
+                       "edit-find-replace", "find-replace");
+        grid->addWidget(cmdTable, 0, 0);
+        grid->addWidget(cmdAnchor, 0, 1);
+        grid->addWidget(cmdFindReplace, 1, 0);
+    }
+    // Pictures and the thumbnail size.
+    fraPictures = makeGroup(row, "fraPictures", tr("&Pictures"));
+    {
+        auto* grid = new QGridLayout(fraPictures);
+        cmdImage =
+            makeButton(fraPictures, "cmdImage", QStringLiteral("Insert picture from file (Ctrl+J)"),
+                       {}, "insert-image", "picture");
+        cmdClipImg = makeButton(fraPictures, "cmdClipImg",
+                                QStringLiteral("Insert picture from clipboard (Ctrl+,)"), {},
+                                nullptr, "clipboard-picture");
+        lblPicSize = new QLabel(tr("Si&ze:"), fraPictures);
+        lblPicSize->setObjectName(QStringLiteral("lblPicSize"));
+        cmbPicSize = new QComboBox(fraPictures);
+        cmbPicSize->setObjectName(QStringLiteral("cmbPicSize"));
+        cmbPicSize->addItems(PictureImport::presetTexts());
+        cmbPicSize->setCurrentIndex(-1);
+        lblPicSize->setBuddy(cmbPicSize);
+        grid->addWidget(cmdImage, 0, 0);
+        grid->addWidget(cmdClipImg, 0, 1);
+        grid->addWidget(lblPicSize, 1, 0, 1, 3);
+        grid->addWidget(cmbPicSize, 2, 0, 1, 3);
+        grid->setVerticalSpacing(0);
+    }
+    // Files to upload.
+    fraUpload = makeGroup(row, "fraUpload", tr("Files to &Upload"));
+    {
+        auto* layout = new QHBoxLayout(fraUpload);
+        lstUpload = new QListWidget(fraUpload);
+        lstUpload->setObjectName(QStringLiteral("lstUpload"));
+        lstUpload->setFixedSize(145, 57); // 2172 by 852 twips
+        cmdUploaded = new QPushButton(tr("Uploa&ded"), fraUpload);
+        cmdUploaded->setObjectName(QStringLiteral("cmdUploaded"));
+        auto* side = new QVBoxLayout;
+        side->addWidget(cmdUploaded);
+        side->addStretch(1);
+        layout->addWidget(lstUpload);
+        layout->addLayout(side);
+    }
+
+    for (QGroupBox* group : {fraTitles, fraSpecial, fraParaFormat, fraTable, fraPictures})
+        rowLayout->addWidget(group, 0, Qt::AlignTop);
+    rowLayout->addWidget(fraUpload, 0, Qt::AlignTop);
+    rowLayout->addStretch(1);
+
+    txtEntry = new EntryEdit(central);
+    txtEntry->setObjectName(QStringLiteral("txtEntry"));
+    txtEntry->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    area->setTop(row);
+    area->setEntry(txtEntry);
+    central->setMinimumSize(1, 1);
+    setCentralWidget(central);
+    // The entry box takes the focus first.
+    setTabOrder(txtEntry, fraTitles);
+}
+
+void frmBlog::buildMenus() {
+    mnuFile = menuBar()->addMenu(tr("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFileNew =
+        makeAction(mnuFile, "mnuFileNew", tr("&New..."), QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuFilePreview =
+        makeAction(mnuFile, "mnuFilePreview", tr("&Preview..."), QKeySequence(Qt::Key_F9));
+    mnuFileAdd =
+        makeAction(mnuFile, "mnuFileAdd", tr("&Add Entry to Blog..."), QKeySequence(Qt::Key_F3));
+    mnuFile->addSeparator();
+    mnuFileExit = makeAction(mnuFile, "mnuFileExit", tr("&Save and Exit"));
+
+    mnuEdit = menuBar()->addMenu(tr("&Edit"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuEditSelectAll = makeAction(mnuEdit, "mnuEditSelectAll", tr("Select &All"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_A));
+
+    mnuTools = menuBar()->addMenu(tr("&Tools"));
+    mnuTools->setObjectName(QStringLiteral("mnuTools"));
+    mnuToolsGoogle = makeAction(mnuTools, "mnuToolsGoogle", tr("Search &Google..."),
+                                QKeySequence(Qt::CTRL | Qt::Key_M));
+    mnuToolsGoogle->setEnabled(false);
+    mnuToolsOptions =
+        makeAction(mnuTools, "mnuToolsOptions", tr("&Options..."), QKeySequence(Qt::Key_F12));
+
+    mnuHelp = menuBar()->addMenu(tr("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelpContents =
+        makeAction(mnuHelp, "mnuHelpContents", tr("&Contents..."), QKeySequence(Qt::Key_F1));
+    mnuHelpAbout =
+        makeAction(mnuHelp, "mnuHelpAbout", tr("&About..."), QKeySequence(Qt::CTRL | Qt::Key_F1));
+    mnuHelpSendFeedback = makeAction(mnuHelp, "mnuHelpSendFeedback", tr("&Send Feedback..."),
+                                     QKeySequence(Qt::CTRL | Qt::Key_F2));
+}
+
+void frmBlog::connectCommands() {
+    EditorCommands& c = *m_commands;
+    const auto on = [this](QToolButton* button, auto handler) {
+        connect(button, &QToolButton::clicked, this, handler);
+    };
+    on(cmdTitleh4, [&c] { c.cmdTitleh4(); });
+    on(cmdTitleh5, [&c] { c.cmdTitleh5(); });
+    on(cmdLeftAngle, [&c] { c.cmdLeftAngle(); });
+    on(cmdRightAngle, [&c] { c.cmdRightAngle(); });
+    on(cmdQuote, [&c] { c.cmdQuote(); });
+    on(cmdAmp, [&c] { c.cmdAmp(); });
+    on(cmdCopy, [&c] { c.cmdCopy(); });
+    on(cmdPound, [&c] { c.cmdPound(); });
+    on(cmdBold, [&c] { c.cmdBold(); });
+    on(cmdItalic, [&c] { c.cmdItalic(); });
+    on(cmdUnderline, [&c] { c.cmdUnderline(); });
+    on(cmdLeft, [&c] { c.cmdLeft(); });
+    on(cmdCentre, [&c] { c.cmdCentre(); });
+    on(cmdRight, [&c] { c.cmdRight(); });
+    on(cmdSub, [&c] { c.cmdSub(); });
+    on(cmdSup, [&c] { c.cmdSup(); });
+    on(cmdAnchor, [&c] { c.cmdAnchor(); });
+    on(cmdTable, [this] { runWindowCommand(EditorCommand::Table); });
+    on(cmdFindReplace, [this] { runWindowCommand(EditorCommand::FindReplace); });
+    on(cmdImage, [this] { runWindowCommand(EditorCommand::PictureFromFile); });
+    on(cmdClipImg, [this] { runWindowCommand(EditorCommand::PictureFromClipboard); });
+
+    // The typing aids: a click only toggles and gives the focus back to the entry.
+    connect(chkAutoBR, &QCheckBox::toggled, this, [this](bool on) {
+        m_keyboard->setAutoBR(on);
+        txtEntry->setFocus();
+    });
+    connect(chkAutonbsp, &QCheckBox::toggled, this, [this](bool on) {
+        m_keyboard->setAutoNbsp(on);
+        txtEntry->setFocus();
+    });
+    // A choice in the size list (by the person or from the settings) applies its preset.
+    connect(cmbPicSize, &QComboBox::activated, this,
+            [this](int index) { m_pictures->setPicSize(index); });
+
+    connect(cmdUploaded, &QPushButton::clicked, this, &frmBlog::cmdUploaded_Click);
+    connect(&m_uploads, &UploadList::changed, this, &frmBlog::refreshUploadList);
+
+    connect(mnuFileNew, &QAction::triggered, this, &frmBlog::mnuFileNew_Click);
+    connect(mnuFilePreview, &QAction::triggered, this, &frmBlog::mnuFilePreview_Click);
+    connect(mnuFileAdd, &QAction::triggered, this, &frmBlog::mnuFileAdd_Click);
+    connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuEditSelectAll, &QAction::triggered, this, [this] {
+        m_commands->SelectAll();
+        SetGoogle();
+    });
+    connect(mnuToolsGoogle, &QAction::triggered, this, [this] { m_commands->mnuToolsGoogle(); });
+    connect(mnuToolsOptions, &QAction::triggered, this, &frmBlog::mnuToolsOptions_Click);
+    connect(mnuHelpContents, &QAction::triggered, this, &frmBlog::mnuHelpContents_Click);
+    connect(mnuHelpAbout, &QAction::triggered, this, &frmBlog::mnuHelpAbout_Click);
+    connect(mnuHelpSendFeedback, &QAction::triggered, this, &frmBlog::mnuHelpSendFeedback_Click);
+}
+
+void frmBlog::runWindowCommand(EditorCommand command) {
+    switch (command) {
+    case EditorCommand::Table:
+        frmT::run(*txtEntry, *m_ui, this);
+        break;
+    case EditorCommand::FindReplace:
+        if (!m_replace)
+            m_replace = new frmReplace(*txtEntry, *m_ui, this);
+        m_replace->showModal();
+        break;
+    case EditorCommand::PictureFromFile:
+        m_pictures->cmdImage();
+        break;
+    case EditorCommand::PictureFromClipboard:
+        m_pictures->cmdClipImg();
+        break;
+    default:
+        m_commands->run(command);
+        break;
+    }
+}
+
+void frmBlog::SetGoogle() {
+    showGoogle(m_commands->SetGoogle());
+}
+
+void frmBlog::showGoogle(const GoogleItem& item) {
+    mnuToolsGoogle->setText(item.caption);
+    // Once an entry is published the Tools menu stays shut.
+    mnuToolsGoogle->setEnabled(item.enabled && !m_entryAdded);
+}
+
+void frmBlog::refreshUploadList() {
+    lstUpload->clear();
+    lstUpload->addItems(m_uploads.lines());
+}
+
+void frmBlog::cmdUploaded_Click() {
+    m_uploads.clear();
+    txtEntry->setFocus();
+}
+
+void frmBlog::setEditorLook(const EditorLook& look) {
+    m_look = look;
+    QFont font(look.fontName);
+    font.setPointSizeF(look.fontSize > 0 ? look.fontSize : 10.5);
+    font.setBold(look.bold);
+    font.setItalic(look.italic);
+    font.setUnderline(look.underline);
+    font.setStrikeOut(look.strikethrough);
+    // A font that is not installed falls back to a fixed-pitch one, like the default.
+    font.setStyleHint(QFont::TypeWriter);
+    txtEntry->setFont(font);
+    QPalette palette = txtEntry->palette();
+    palette.setColor(QPalette::Text, colourFromNumber(look.foreColour));
+    palette.setColor(QPalette::Base, colourFromNumber(look.backColour));
+    txtEntry->setPalette(palette);
+}
+
+// ---- Start-up and shut-down ----
+
+bool frmBlog::startUp() {
+    // 4 and 5: the settings file, then every value in its fixed order.
+    m_settings.LoadFile(m_values.datfile);
+    m_started = true;
+    std::optional<int> picSize;
+    EditorLook look = m_look;
+    Session::load(m_settings, m_values, m_session, m_uploads, look, picSize);
+    setEditorLook(look);
+    if (picSize) {
+        cmbPicSize->setCurrentIndex(*picSize);
+        m_pictures->applyPicSize(*picSize);
+    }
+    refreshUploadList();
+    if (!m_settings.brokenCopy().isEmpty()) {
+        m_ui->message(MsgIcon::Exclamation, QStringLiteral("Inkwick"),
+                      QStringLiteral("The settings file could not be read and was kept as '%1'. "
+                                     "Inkwick starts with its default settings.")
+                          .arg(m_settings.brokenCopy()));
+    }
+
+    // 6: there must be a blog folder; the person chooses one or ends the program.
+    if (m_values.blog.isEmpty() || !m_tarrow.DirExists(m_values.blog)) {
+        show();
+        m_ui->message(
+            MsgIcon::Information, QStringLiteral("Blog Folder Required"),
+            QStringLiteral("Please now set the location of your blog folder (the folder that "
+                           "contains your blog's HTML/PHP files).  If you are using this program "
+                           "for the first time, this should be a new, empty folder that can be "
+                           "used from now on to store your blog files.  Otherwise, set the "
+                           "location to the one used by this program previously."));
+        m_values.optexit = true;
+        openOptions();
+        if (m_values.optexit) {
+            close();
+            return false;
+        }
+    }
+
+    // 7: continue the unfinished entry, or begin a new one.
+    restoreEntry();
+    if (m_shutDownDone)
+        return false; // closed from outside while a question was open
+    // 8: the title from the values now in force (New has set it already).
+    setWindowTitle(EntryDates(m_context).windowTitle());
+
+    show();
+    txtEntry->setFocus();
+    SetGoogle();
+    return true;
+}
+
+void frmBlog::restoreEntry() {
+    if (m_session.shortdate == QStringLiteral("new")) {
+        m_entryStepReached = true;
+        New();
+        return;
+    }
+    QString text;
+    try {
+        text = readEntryFile(m_values.htmfile);
+    } catch (const FileError& error) {
+        // The saved entry stays on disk untouched: closing must not replace it with nothing.
+        m_ui->message(MsgIcon::Exclamation, QStringLiteral("Inkwick"),
+                      QStringLiteral("The saved entry could not be read, and is left as it is: %1")
+                          .arg(error.message()));
+        return;
+    }
+    m_entryStepReached = true;
+    txtEntry->setText(text);
+    if (text.isEmpty() &&
+        EntryDates(m_context).today(QStringLiteral("YYYYMMDD")) != m_session.shortdate)
+        New();
+}
+
+void frmBlog::New() {
+    EntryDates(m_context).New(
+        *txtEntry, [this] { m_commands->cmdTitleh4(); },
+        [this](const QString& title) { setWindowTitle(title); });
+}
+
+Session::Snapshot frmBlog::snapshot() const {
+    Session::Snapshot s;
+    s.values = m_values;
+    s.session = m_session;
+    s.uploads = m_uploads.lines();
+    s.look = m_look;
+    if (cmbPicSize->currentIndex() >= 0)
+        s.picSizeIndex = cmbPicSize->currentIndex();
+    s.entryText = txtEntry->text();
+    s.fileMenuEnabled = !m_entryAdded;
+    s.entryStepReached = m_entryStepReached;
+    return s;
+}
+
+bool frmBlog::saveSession(bool interactive) {
+    if (!m_started)
+        return true;
+    const Session::SaveResult result = Session::save(m_settings, snapshot());
+    QStringList problems;
+    if (result.entryError)
+        problems
+            << QStringLiteral("The entry could not be saved: %1").arg(result.entryError->message());
+    if (result.settingsError)
+        problems << QStringLiteral("The settings could not be saved: %1")
+                        .arg(result.settingsError->message());
+    if (problems.isEmpty())
+        return true;
+    if (interactive)
+        m_ui->message(MsgIcon::Critical, QStringLiteral("Inkwick"),
+                      problems.join(QStringLiteral("\r\n")));
+    else
+        std::fprintf(stderr, "inkwick: %s\n", qPrintable(problems.join(QLatin1Char('\n'))));
+    return false;
+}
+
+void frmBlog::shutDown(bool interactive) {
+    if (m_shutDownDone)
+        return;
+    m_shutDownDone = true;
+    saveSession(interactive);
+    // The find and replace dialog lives hidden between uses; it goes with the run.
+    delete m_replace;
+    m_replace = nullptr;
+}
+
+void frmBlog::closeEvent(QCloseEvent* event) {
+    shutDown(!m_closingFromOutside);
+    event->accept();
+}
+
+void frmBlog::closeFromOutside() {
+    m_closingFromOutside = true;
+    // Cancel whatever dialog is open, innermost first, so the commands behind them end.
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal == this)
+            break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break; // it would not go: close anyway
+    }
+    close();
+}
+
+// ---- Commands ----
+
+void frmBlog::mnuFileNew_Click() {
+    New();
+    SetGoogle();
+}
+
+void frmBlog::mnuFilePreview_Click() {
+    PreviewPage page(m_context);
+    try {
+        page.write(txtEntry->text());
+    } catch (const FileError& error) {
+        showFileError(QStringLiteral("Preview"), error.message());
+        return;
+    }
+    frmPreview preview(QUrl::fromLocalFile(page.fileName()), this);
+    preview.exec();
+    try {
+        page.remove();
+    } catch (const FileError& error) {
+        showFileError(QStringLiteral("Preview"), error.message());
+    }
+}
+
+void frmBlog::mnuFileAdd_Click() {
+    // Placeholder until the publishing command is in.
+}
+
+void frmBlog::lockEditor(const QString& closingText) {
+    m_entryAdded = true;
+    for (QMenu* menu : {mnuFile, mnuTools}) {
+        menu->menuAction()->setEnabled(false);
+        // The menu's own shortcuts would still reach its items: shut them too.
+        for (QAction* action : menu->actions())
+            action->setEnabled(false);
+    }
+    for (QGroupBox* group : {fraSpecial, fraTitles, fraParaFormat, fraTable, fraPictures})
+        group->setEnabled(false);
+    txtEntry->setReadOnly(true);
+    txtEntry->setText(closingText);
+}
+
+void frmBlog::openOptions() {
+    m_optionsDialog(*this);
+}
+
+void frmBlog::mnuToolsOptions_Click() {
+    openOptions();
+}
+
+void frmBlog::mnuHelpContents_Click() {
+    m_ui->openAddress(BuildInfo::helpAddress());
+}
+
+QString frmBlog::aboutText() {
+    return QStringLiteral("Inkwick - generate blog files for upload.  ") + BuildInfo::company() +
+           QStringLiteral(".\r\n\r\nVersion: ") + BuildInfo::version() +
+           QStringLiteral("\r\n\r\n") + BuildInfo::website();
+}
+
+void frmBlog::mnuHelpAbout_Click() {
+    m_ui->message(MsgIcon::Information, QStringLiteral("About Inkwick"), aboutText());
+}
+
+void frmBlog::mnuHelpSendFeedback_Click() {
+    m_ui->openAddress(QStringLiteral("mailto:") + BuildInfo::feedbackEmail() +
+                      QStringLiteral("?subject=Inkwick Feedback"));
+}
+
+void frmBlog::showFileError(const QString& title, const QString& message) {
+    m_ui->message(MsgIcon::Critical, title, message);
+}
+
+} // namespace inkwick

@@ -1,0 +1,206 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "core/EditorLook.h"
+#include "core/PublicValues.h"
+#include "core/SessionValues.h"
+#include "core/Ui.h"
+#include "core/UploadList.h"
+#include "publish/PublishContext.h"
+#include "settings/Session.h"
+#include "settings/SettingsFile.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <tarrow/Tarrow.h>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace inkwick {
+
+class EditorCommands;
+class EntryEdit;
+class EntryKeyboard;
+class PictureImport;
+class frmReplace;
+enum class EditorCommand;
+struct GoogleItem;
+
+class frmBlog;
+
+// What a run is made of. Left empty, the program's own: Qt dialogs, the system clock, the
+// per-user settings and entry files, the installed templates and the options dialog.
+struct frmBlogSetup {
+    Ui* ui = nullptr;
+    const Clock* clock = nullptr;
+    QString datfile;
+    QString htmfile;
+    QString ap;
+    // Opens the options dialog modally and returns when it has closed.
+    std::function<void(frmBlog&)> optionsDialog;
+};
+
+// The main window: the button groups, the entry box and the menus. It owns everything that
+// lives for a run (the values, the upload list, the settings store, the utility component)
+// and the command objects that work on them; its own code only turns events into calls.
+class frmBlog : public QMainWindow {
+    Q_OBJECT
+public:
+    using Setup = frmBlogSetup;
+
+    explicit frmBlog(Setup setup = {}, QWidget* parent = nullptr);
+    ~frmBlog() override;
+
+    // Start-up after the single-instance test: loads the settings and the session, makes
+    // sure there is a blog folder and restores or begins the entry, then shows the window.
+    // False when the first-run options dialog was cancelled: the window has then closed
+    // (and saved what it had) and the program ends.
+    bool startUp();
+
+    // Saves the session and settings in their fixed order. Failures are shown when
+    // `interactive`, else written to the error output (a signal or the desktop session
+    // ending must not wait for a person).
+    bool saveSession(bool interactive = true);
+
+    // Shut-down: saves once, whichever way the window goes. Safe to call again.
+    void shutDown(bool interactive = true);
+
+    // Closes the window from outside the event (a signal, the desktop session ending):
+    // any open dialog is cancelled first, then the window closes and saves.
+    void closeFromOutside();
+
+    PublishContext& context() { return m_context; }
+    PublicValues& values() { return m_values; }
+    SessionValues& session() { return m_session; }
+    UploadList& uploads() { return m_uploads; }
+    SettingsFile& settings() { return m_settings; }
+    Ui& ui() { return *m_ui; }
+    EntryEdit& entry() { return *txtEntry; }
+
+    EditorLook editorLook() const { return m_look; }
+    void setEditorLook(const EditorLook& look);
+
+    bool entryAdded() const { return m_entryAdded; }
+
+    // Commands of the menus and the buttons that belong to the window itself.
+    void mnuFileNew_Click();
+    void mnuFilePreview_Click();
+    void mnuFileAdd_Click();
+    void mnuToolsOptions_Click();
+    void mnuHelpContents_Click();
+    void mnuHelpAbout_Click();
+    void mnuHelpSendFeedback_Click();
+    void cmdUploaded_Click();
+    void SetGoogle();
+
+    // Opens the options dialog modally (Tools, start-up and Add Entry use it).
+    void openOptions();
+
+    // The text About shows, with CR LF line breaks.
+    static QString aboutText();
+
+    // Controls by their names, for the commands and for tests.
+    QGroupBox* fraTitles = nullptr;
+    QToolButton* cmdTitleh4 = nullptr;
+    QToolButton* cmdTitleh5 = nullptr;
+    QGroupBox* fraSpecial = nullptr;
+    QToolButton* cmdLeftAngle = nullptr;
+    QToolButton* cmdRightAngle = nullptr;
+    QToolButton* cmdQuote = nullptr;
+    QToolButton* cmdAmp = nullptr;
+    QToolButton* cmdCopy = nullptr;
+    QToolButton* cmdPound = nullptr;
+    QGroupBox* fraParaFormat = nullptr;
+    QToolButton* cmdBold = nullptr;
+    QToolButton* cmdItalic = nullptr;
+    QToolButton* cmdUnderline = nullptr;
+    QToolButton* cmdLeft = nullptr;
+    QToolButton* cmdCentre = nullptr;
+    QToolButton* cmdRight = nullptr;
+    QToolButton* cmdSub = nullptr;
+    QToolButton* cmdSup = nullptr;
+    QCheckBox* chkAutoBR = nullptr;
+    QCheckBox* chkAutonbsp = nullptr;
+    QGroupBox* fraTable = nullptr;
+    QToolButton* cmdTable = nullptr;
+    QToolButton* cmdAnchor = nullptr;
+    QToolButton* cmdFindReplace = nullptr;
+    QGroupBox* fraPictures = nullptr;
+    QToolButton* cmdImage = nullptr;
+    QToolButton* cmdClipImg = nullptr;
+    QLabel* lblPicSize = nullptr;
+    QComboBox* cmbPicSize = nullptr;
+    QGroupBox* fraUpload = nullptr;
+    QListWidget* lstUpload = nullptr;
+    QPushButton* cmdUploaded = nullptr;
+    EntryEdit* txtEntry = nullptr;
+
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileNew = nullptr;
+    QAction* mnuFilePreview = nullptr;
+    QAction* mnuFileAdd = nullptr;
+    QAction* mnuFileExit = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuEditSelectAll = nullptr;
+    QMenu* mnuTools = nullptr;
+    QAction* mnuToolsGoogle = nullptr;
+    QAction* mnuToolsOptions = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelpContents = nullptr;
+    QAction* mnuHelpAbout = nullptr;
+    QAction* mnuHelpSendFeedback = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void connectCommands();
+    void runWindowCommand(EditorCommand command);
+    void showGoogle(const GoogleItem& item);
+    void refreshUploadList();
+    void lockEditor(const QString& closingText);
+    void New();
+    void restoreEntry();
+    void showFileError(const QString& title, const QString& message);
+    Session::Snapshot snapshot() const;
+
+    // The run's state.
+    PublicValues m_values;
+    SessionValues m_session;
+    UploadList m_uploads;
+    SettingsFile m_settings;
+    tarrow::Tarrow m_tarrow;
+    SystemClock m_systemClock;
+    std::unique_ptr<Ui> m_ownUi;
+    Ui* m_ui = nullptr;
+    const Clock* m_clock = nullptr;
+    PublishContext m_context;
+    std::function<void(frmBlog&)> m_optionsDialog;
+    EditorLook m_look;
+
+    // The command objects.
+    std::unique_ptr<EditorCommands> m_commands;
+    std::unique_ptr<EntryKeyboard> m_keyboard;
+    std::unique_ptr<PictureImport> m_pictures;
+    frmReplace* m_replace = nullptr; // made on first use, only hidden in between
+
+    bool m_entryStepReached = false;
+    bool m_entryAdded = false;
+    bool m_shutDownDone = false;
+    bool m_started = false; // start-up has loaded the settings: closing saves them
+    bool m_closingFromOutside = false;
+};
+
+} // namespace inkwick

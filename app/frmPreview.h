@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+#include <QUrl>
+
+namespace inkwick {
+
+// "Blog Entry Preview": one web view, wb1, filling the window and showing the preview page.
+// The view comes from the web view module, loaded the first time a preview opens.
+class frmPreview : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmPreview(const QUrl& page, QWidget* parent = nullptr);
+
+    // The browser view; null when the web view module could not be loaded.
+    QWidget* wb1() const { return m_view; }
+    // Why there is no view, for the message the window shows instead.
+    const QString& viewError() const { return m_viewError; }
+
+    // Where the module is looked for: <prefix>/lib/inkwick beside <prefix>/bin.
+    static QString modulePath();
+
+Q_SIGNALS:
+    void loadFinished(bool ok);
+
+private:
+    QWidget* m_view = nullptr;
+    QString m_viewError;
+};
+
+} // namespace inkwick

@@ -1,0 +1,78 @@
+#include "app/QuitSignals.h"
+#include "app/SingleInstance.h"
+#include "app/frmBlog.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QSessionManager>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// With INKWICK_STARTUP_PROBE set, the program writes how long it took from launch until the
+// main window was first shown, and then closes as the close box would. Used to measure
+// start-up; it changes nothing else.
+class StartupProbe : public QObject {
+public:
+    StartupProbe(QWidget* window, const QElapsedTimer& clock)
+        : QObject(window), m_window(window), m_clock(clock) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Expose && !m_reported) {
+            m_reported = true;
+            std::printf("inkwick: main window shown after %lld ms\n",
+                        static_cast<long long>(m_clock.elapsed()));
+            std::fflush(stdout);
+            QTimer::singleShot(0, m_window, &QWidget::close);
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    const QElapsedTimer& m_clock;
+    bool m_reported = false;
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QElapsedTimer launched;
+    launched.start();
+    // Needed before the application exists, so the preview can load Qt WebEngine later.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("inkwick"));
+    QCoreApplication::setOrganizationName(QString());
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Inkwick"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.inkwick.Inkwick"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(INKWICK_VERSION));
+
+    inkwick::SingleInstance instance(inkwick::SingleInstance::defaultLockFile());
+    if (!instance.acquire()) {
+        QMessageBox::warning(nullptr, QStringLiteral("Inkwick"),
+                             QStringLiteral("Inkwick is already running"));
+        return 1;
+    }
+
+    inkwick::frmBlog window;
+    inkwick::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &inkwick::QuitSignals::quitRequested, &window,
+                     [&window] { window.closeFromOutside(); });
+    // The desktop session ending saves like a close; so does any other way out of the loop.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager&) { window.saveSession(false); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window,
+                     [&window] { window.shutDown(false); });
+    if (qEnvironmentVariableIsSet("INKWICK_STARTUP_PROBE"))
+        new StartupProbe(&window, launched);
+
+    if (!window.startUp())
+        return 0;
+    return app.exec();
+}
