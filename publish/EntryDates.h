@@ -21,8 +21,8 @@ public:
     // The English month name of "01".."12"; any other text gives empty text.
     static QString GetMonth(const QString& TwoLets);
 
-    // Formats a moment with the tokens "DDDD" (weekday name), "D" (day), "dd" (day, two
-    // digits), "MMMM" (month name), "MM" (month, two digits), "YYYY", "HH", "nn", "SS" and
+    // Formats a moment with the tokens "DDDD" (weekday name), "D" (day), "DD" and "dd" (day,
+    // two digits), "MMMM" (month name), "MM" (month, two digits), "YYYY", "HH", "nn", "SS" and
     // "AM/PM" (the marker, which makes the hour a 12-hour one); everything else is copied.
     // Weekday and month names come from the locale.
     static QString format(const QDateTime& moment, const QString& pattern,

@@ -1,0 +1,63 @@
+#include "publish/PreviewPage.h"
+
+#include "core/FileError.h"
+#include "core/PageText.h"
+#include "core/TextFile.h"
+
+#include <QFile>
+#include <QUrl>
+
+namespace inkwick {
+
+namespace {
+
+// A style sheet named by its path becomes a file address, so that spaces, "#" and "%"
+// in the path still lead to it; anything else (an address, nothing) is used as it is.
+QString styleSheetAddress(const QString& css) {
+    if (css.startsWith(QLatin1Char('/')))
+        return QUrl::fromLocalFile(css).toString(QUrl::FullyEncoded);
+    return css;
+}
+
+} // namespace
+
+PreviewPage::PreviewPage(PublishContext& context) : m_context(context) {}
+
+QString PreviewPage::fileName() const {
+    return m_context.values.blogFile(leafName());
+}
+
+QString PreviewPage::text(const QString& entry) const {
+    const SessionValues& s = m_context.session;
+    const QLatin1String crlf("\r\n");
+    // A doctype and a declared charset keep the browser out of quirks mode and make the
+    // page read the same everywhere; the rest is the bare page the entry is judged by.
+    QString page;
+    page += QStringLiteral("<!DOCTYPE html>") + crlf;
+    page += QStringLiteral("<html><head>") + crlf;
+    page += QStringLiteral("<meta charset=\"utf-8\">") + crlf;
+    page += QStringLiteral("<title>") + toPageText(s.blogmonthfull) +
+            QStringLiteral(" - Blog</title>") + crlf;
+    page += QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"") +
+            toPageText(styleSheetAddress(m_context.values.css)) + QStringLiteral("\">") + crlf;
+    page += QStringLiteral("</head>") + crlf;
+    page += QStringLiteral("<body>") + crlf;
+    page += QStringLiteral("<h3>") + toPageText(s.longdate) + QStringLiteral("</h3>") + crlf;
+    page += toPageText(entry) + crlf;
+    page += QStringLiteral("</body></html>");
+    return page;
+}
+
+void PreviewPage::write(const QString& entry) {
+    WriteFileContents(text(entry), fileName());
+}
+
+void PreviewPage::remove() {
+    QFile page(fileName());
+    if (!page.exists())
+        return; // deleted by hand while the preview was open
+    if (!page.remove())
+        throw FileError(fileName(), page.errorString());
+}
+
+} // namespace inkwick
