@@ -1,0 +1,31 @@
+#include "core/UploadList.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace inkwick;
+
+namespace {
+
+TEST(UploadListTest, AddsEachExactLineOnceInTheOrderOfAdding) {
+    UploadList list;
+    QSignalSpy changed(&list, &UploadList::changed);
+    for (const char* name : {"rss.xml", "index.php", "rss.xml", "Index.php", "DELETE: index.php",
+                             "index.php", "2026_11.php"})
+        list.FTP(QString::fromLatin1(name));
+    EXPECT_EQ(list.lines(), (QStringList{"rss.xml", "index.php", "Index.php", "DELETE: index.php",
+                                         "2026_11.php"}));
+    EXPECT_EQ(changed.count(), 5); // only additions announce a change
+
+    list.clear();
+    EXPECT_TRUE(list.lines().isEmpty());
+    EXPECT_EQ(changed.count(), 6);
+    list.clear();
+    EXPECT_EQ(changed.count(), 6);
+
+    list.FTP(QStringLiteral("rss.xml")); // after an upload, a name may come again
+    EXPECT_EQ(list.lines(), QStringList{"rss.xml"});
+}
+
+} // namespace
