@@ -33,6 +33,7 @@ public:
     void setSelLength(int length) override;
     QString selText() const override;
     void setSelText(const QString& text) override;
+    using QWidget::setFocus;
     void setFocus() override;
     bool isReadOnly() const override;
     void setReadOnly(bool readOnly) override;

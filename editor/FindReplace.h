@@ -32,6 +32,9 @@ public:
 
 private:
     bool selectionMatches() const;
+    int findFrom(qsizetype from) const;
+    // Selects the first match at or after from; otherwise as FindIt.
+    int select(qsizetype from, bool FindMode);
 
     EntryBox& m_entry;
     Ui& m_ui;

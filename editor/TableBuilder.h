@@ -42,7 +42,7 @@ public:
     // The most rows or columns a table may have.
     static constexpr int MaxCount = 32767;
     // The longest table text the builder makes; larger tables are refused, not built.
-    static constexpr qsizetype MaxLength = 64 * 1024 * 1024;
+    static constexpr qsizetype MaxLength = 16 * 1024 * 1024;
 
     // A colour number as decimal text to an HTML colour in double quotes: "16711680" (pure
     // blue, 0xFF0000) gives "\"#0000FF\"".
