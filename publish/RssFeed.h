@@ -1,0 +1,51 @@
+#pragma once
+
+#include "publish/PublishContext.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+namespace inkwick {
+
+// "rss.xml", the blog's RSS 2.0 feed. The feed is its own store of past entries: every
+// regeneration reads the items back out of the file, puts the new one in front and writes
+// the whole file again. The newest `rssentries` items are visible; older ones stay inside
+// an XML comment, up to maxItems in all.
+class RssFeed {
+public:
+    static constexpr int maxItems = 99;
+
+    // Numbers shown with a failure in the "Generate XML Error" message.
+    enum ErrorNumber { ReadFailed = 1, Malformed = 2, WriteFailed = 3 };
+
+    explicit RssFeed(PublishContext& context);
+
+    static QString leafName() { return QStringLiteral("rss.xml"); }
+
+    // The text of the next `tag` element at or after pos (counted from 1, and never before
+    // the first "<item>", so the channel's own title and link are not taken for an item's).
+    // pos moves on to the closing tag. The opening tag may carry attributes. Nothing when
+    // either tag is missing.
+    static std::optional<QString> GetXML(const QString& tag, const QString& xml, qint32& pos);
+
+    // Regenerates the feed with a new item in front made of newCont (the summary), newTit
+    // and newBkmrk. newCont is changed as it goes into the feed: made ASCII, and every
+    // "<item>" and "<![CDATA[" in it defused, so the feed still reads back item by item.
+    // oldIndex, when given, is a former index page name (e.g. "index.php") that every link
+    // leaves for the current one. Any failure is shown as "Generate XML Error" and leaves
+    // rss.xml as it was; returns whether the feed was written (and listed for upload).
+    bool GenXML(QString& newCont, const QString& newTit, const QString& newBkmrk,
+                const QString& oldIndex = QString());
+    // Regenerates the feed without a new item: links follow the current index page name
+    // and extension (and leave oldIndex), the title and the visible count take effect.
+    bool GenXML(const QString& oldIndex = QString());
+
+private:
+    bool generate(QString* newCont, const QString& newTit, const QString& newBkmrk,
+                  const QString& oldIndex);
+
+    PublishContext& m_context;
+};
+
+} // namespace inkwick

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/PublicValues.h"
+#include "core/SessionValues.h"
+#include "core/UploadList.h"
+#include "publish/PublishContext.h"
+#include "settings/SettingsFile.h"
+#include "testsupport/FixedClock.h"
+#include "testsupport/ScriptedUi.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+#include <tarrow/Tarrow.h>
+
+namespace inkwick::test {
+
+// A temporary blog folder with the run's values, a fixed clock and a scripted Ui, standing
+// on Thursday 17 December 2026 at 21:41:07 until a test moves it.
+struct BlogFixture {
+    BlogFixture();
+
+    // Moves the clock and stamps the session values with that day, as New does.
+    void beginEntry(int y, int m, int d, int hh = 21, int mm = 41, int ss = 7);
+
+    QString path(const QString& leaf) const { return values.blogFile(leaf); }
+    QByteArray read(const QString& leaf) const;
+    void write(const QString& leaf, const QByteArray& bytes) const;
+    bool exists(const QString& leaf) const;
+
+    QTemporaryDir dir;
+    PublicValues values;
+    SessionValues session;
+    UploadList uploads;
+    SettingsFile settings;
+    tarrow::Tarrow tarrow;
+    FixedClock clock{2026, 12, 17, 21, 41, 7};
+    ScriptedUi ui;
+    PublishContext ctx{values, session, uploads, settings, tarrow, clock, ui};
+};
+
+// The day's texts as the entry dates give them: "Thursday 17th December 2026" and
+// "thursday_17th_december_2026".
+QString entryTitleOf(const SessionValues& session);
+QString bookmarkOf(const SessionValues& session);
+
+} // namespace inkwick::test

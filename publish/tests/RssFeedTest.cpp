@@ -1,0 +1,326 @@
+#include "publish/RssFeed.h"
+
+#include "publish/tests/BlogFixture.h"
+#include "publish/tests/FeedReader.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace inkwick;
+using namespace inkwick::test;
+
+namespace {
+
+const QLatin1String crlf("\r\n");
+
+// Publishes one entry a day from 1 January 2026, entry n with the summary "<p>Entry n</p>".
+void publishDays(BlogFixture& f, RssFeed& feed, int first, int last) {
+    for (int n = first; n <= last; ++n) {
+        const QDate day = QDate(2026, 1, 1).addDays(n - 1);
+        f.beginEntry(day.year(), day.month(), day.day());
+        QString content = QStringLiteral("<p>Entry %1</p>").arg(n);
+        ASSERT_TRUE(feed.GenXML(content, entryTitleOf(f.session), bookmarkOf(f.session)));
+    }
+}
+
+ParsedFeed readFeed(const BlogFixture& f) {
+    ParsedFeed feed = parseFeed(f.read(QStringLiteral("rss.xml")));
+    EXPECT_TRUE(feed.wellFormed) << feed.error.toStdString();
+    EXPECT_TRUE(feed.guidsUnique()) << feed.guids().join(QLatin1Char(' ')).toStdString();
+    return feed;
+}
+
+} // namespace
+
+TEST(RssFeedGetXML, FindsTheNextElementAndMovesOn) {
+    struct Case {
+        const char* xml;
+        const char* tag;
+        qint32 pos;
+        std::optional<const char*> text;
+        qint32 posAfter;
+    };
+    const Case cases[] = {
+        // The channel's own title is never an item's.
+        {"<title>feed</title><item><title>one</title>", "title", 1, "one", 36},
+        {"<item><guid isPermaLink=\"false\">2026_12#a</guid>", "guid", 1, "2026_12#a", 42},
+        // A longer tag name that starts with the wanted one is passed over.
+        {"<item><titles>no</titles><title>yes</title>", "title", 1, "yes", 36},
+        {"<item><title>a</title><title>b</title>", "title", 15, "b", 31},
+        {"<item><title>unfinished", "title", 1, std::nullopt, 1},
+        {"<item><link>x</link>", "title", 1, std::nullopt, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        qint32 pos = c.pos;
+        const std::optional<QString> text =
+            RssFeed::GetXML(QLatin1String(c.tag), QLatin1String(c.xml), pos);
+        ASSERT_EQ(text.has_value(), c.text.has_value());
+        if (c.text) {
+            EXPECT_EQ(*text, QLatin1String(*c.text));
+            EXPECT_EQ(pos, c.posAfter);
+        }
+    }
+}
+
+TEST(RssFeed, FirstEntryWritesTheFeedLayout) {
+    BlogFixture f;
+    f.clock.set(QDateTime(QDate(2026, 12, 17), QTime(21, 41, 7), Qt::UTC));
+    RssFeed feed(f.ctx);
+    QString content = QStringLiteral("<p>Hello</p>");
+    ASSERT_TRUE(feed.GenXML(content, entryTitleOf(f.session), bookmarkOf(f.session)));
+
+    const QString pubDate = QStringLiteral("Thu, 17 Dec 2026 21:41:07 +0000");
+    const QString expected =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>") + crlf +
+        QStringLiteral("<rss version=\"2.0\">") + crlf + crlf + QStringLiteral("<channel>") + crlf +
+        QStringLiteral("  <title>Field Notes</title>") + crlf +
+        QStringLiteral("  <link>https://blog.example.org</link>") + crlf +
+        QStringLiteral("  <description></description>") + crlf + QStringLiteral("  <item>") + crlf +
+        QStringLiteral("    <title>Thursday 17th December 2026</title>") + crlf +
+        QStringLiteral(
+            "    <link>https://blog.example.org/index.php#thursday_17th_december_2026</link>") +
+        crlf + QStringLiteral("    <description><![CDATA[<p>Hello</p>]]></description>") + crlf +
+        QStringLiteral(
+            "    <guid isPermaLink=\"false\">2026_12#thursday_17th_december_2026</guid>") +
+        crlf + QStringLiteral("    <pubDate>") + pubDate + QStringLiteral("</pubDate>") + crlf +
+        QStringLiteral("  </item>") + crlf + QStringLiteral("</channel>") + crlf + crlf +
+        QStringLiteral("</rss>") + crlf;
+    EXPECT_EQ(QString::fromLatin1(f.read(QStringLiteral("rss.xml"))), expected);
+    EXPECT_EQ(f.uploads.lines(), QStringList{QStringLiteral("rss.xml")});
+    EXPECT_TRUE(f.ui.messages.isEmpty());
+
+    const ParsedFeed parsed = readFeed(f);
+    ASSERT_EQ(parsed.items.size(), 1);
+    EXPECT_EQ(parsed.items[0].isPermaLink, QLatin1String("false"));
+
+    // The date carries the clock's own offset from UTC.
+    f.clock.set(QDateTime(QDate(2026, 12, 18), QTime(7, 5, 0), Qt::OffsetFromUTC, -12600));
+    content = QStringLiteral("<p>Later</p>");
+    ASSERT_TRUE(feed.GenXML(content, QStringLiteral("Later"), QStringLiteral("later")));
+    EXPECT_EQ(readFeed(f).items.value(0).pubDate, QLatin1String("Fri, 18 Dec 2026 07:05:00 -0330"));
+}
+
+TEST(RssFeed, VisibleItemsAndTheCommentThatKeepsTheRest) {
+    struct Case {
+        qint16 rssentries;
+        int published;
+        int visible;
+        int comments;
+    };
+    const Case cases[] = {
+        {10, 15, 10, 1}, {0, 3, 0, 1}, {3, 3, 3, 0}, {20, 2, 2, 0}, {0, 0, 0, 0}, {-1, 2, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rssentries << " visible of " << c.published);
+        BlogFixture f;
+        f.values.rssentries = c.rssentries;
+        RssFeed feed(f.ctx);
+        publishDays(f, feed, 1, c.published);
+        if (c.published == 0) { // no feed yet and nothing new: the channel alone
+            ASSERT_TRUE(feed.GenXML());
+        }
+
+        const ParsedFeed parsed = readFeed(f);
+        ASSERT_EQ(parsed.items.size(), c.published);
+        EXPECT_EQ(parsed.visibleCount(), c.visible);
+        EXPECT_EQ(parsed.comments, c.comments);
+        EXPECT_EQ(parsed.title, QLatin1String("Field Notes"));
+        for (int i = 0; i < parsed.items.size(); ++i) {
+            // Newest first, and only the oldest are hidden.
+            EXPECT_EQ(parsed.items[i].description,
+                      QStringLiteral("<p>Entry %1</p>").arg(c.published - i));
+            EXPECT_EQ(parsed.items[i].hidden, i >= c.visible);
+        }
+    }
+}
+
+TEST(RssFeed, TheHundredthEntryDropsTheOldest) {
+    BlogFixture f;
+    f.values.rssentries = 10;
+    RssFeed feed(f.ctx);
+    publishDays(f, feed, 1, 100);
+
+    const ParsedFeed parsed = readFeed(f);
+    ASSERT_EQ(parsed.items.size(), RssFeed::maxItems);
+    EXPECT_EQ(parsed.items.front().description, QLatin1String("<p>Entry 100</p>"));
+    EXPECT_EQ(parsed.items.back().description, QLatin1String("<p>Entry 2</p>"));
+    // Items of finished months link to their month pages; the current month's to the index.
+    EXPECT_EQ(parsed.items.front().link,
+              QLatin1String("https://blog.example.org/index.php#friday_10th_april_2026"));
+    EXPECT_EQ(parsed.items.back().link,
+              QLatin1String("https://blog.example.org/2026_01.php#friday_2nd_january_2026"));
+}
+
+TEST(RssFeed, EntryTextThatLooksLikeFeedMarkupStillReadsBack) {
+    BlogFixture f;
+    f.values.rssentries = 1;
+    RssFeed feed(f.ctx);
+    QString tricky = QStringLiteral(
+        "<p>a <item> b <![CDATA[ c ]]> d -- e <!-- note --> <description>x</description></p>");
+    ASSERT_TRUE(feed.GenXML(tricky, entryTitleOf(f.session), bookmarkOf(f.session)));
+    // The caller's text changes only where reading the feed back needs it: the two
+    // sequences that would confuse reading the feed back.
+    EXPECT_EQ(tricky, QLatin1String("<p>a &lt;item&gt; b &lt;![CDATA[ c ]]> d -- e <!-- note --> "
+                                    "<description>x</description></p>"));
+    EXPECT_EQ(readFeed(f).items.value(0).description, tricky);
+
+    // A second entry pushes the first into the comment, twice over.
+    f.beginEntry(2026, 12, 18);
+    QString plain = QStringLiteral("<p>plain</p>");
+    ASSERT_TRUE(feed.GenXML(plain, entryTitleOf(f.session), bookmarkOf(f.session)));
+    f.beginEntry(2026, 12, 19);
+    plain = QStringLiteral("<p>plain again</p>");
+    ASSERT_TRUE(feed.GenXML(plain, entryTitleOf(f.session), bookmarkOf(f.session)));
+
+    ParsedFeed parsed = readFeed(f);
+    ASSERT_EQ(parsed.items.size(), 3);
+    EXPECT_EQ(parsed.titles(), (QStringList{QStringLiteral("Saturday 19th December 2026"),
+                                            QStringLiteral("Friday 18th December 2026"),
+                                            QStringLiteral("Thursday 17th December 2026")}));
+    EXPECT_TRUE(parsed.items[2].hidden);
+    EXPECT_TRUE(parsed.items[2].description.startsWith(QLatin1String("<p>a &lt;item&gt; b")));
+
+    // Shown again, it is the same HTML: "-&#45;" reads as "--".
+    f.values.rssentries = 5;
+    ASSERT_TRUE(feed.GenXML());
+    parsed = readFeed(f);
+    ASSERT_EQ(parsed.items.size(), 3);
+    EXPECT_FALSE(parsed.items[2].hidden);
+    EXPECT_EQ(parsed.items[2].description,
+              QLatin1String("<p>a &lt;item&gt; b &lt;![CDATA[ c ]]> d -&#45; e <!-&#45; note "
+                            "-&#45;> <description>x</description></p>"));
+}
+
+TEST(RssFeed, OldFeedWithBareMonthGuidsReadsBackAndLinksFollowTheIndexName) {
+    BlogFixture f;
+    // A feed as earlier versions wrote it: the month alone as guid, no dates, two entries
+    // of one month, links to a former index page name.
+    const QByteArray old =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<rss version=\"2.0\">\r\n\r\n"
+        "<channel>\r\n  <title>Old title</title>\r\n  <link>https://blog.example.org</link>\r\n"
+        "  <description></description>\r\n"
+        "  <item>\r\n    <title>Wednesday 16th December 2026</title>\r\n"
+        "    <link>https://blog.example.org/home.php#wednesday_16th_december_2026</link>\r\n"
+        "    <description><![CDATA[<p>two</p>]]></description>\r\n    <guid>2026_12</guid>\r\n"
+        "  </item>\r\n"
+        "<!--\r\n"
+        "  <item>\r\n    <title>Monday 30th November 2026</title>\r\n"
+        "    <link>https://blog.example.org/home.php#monday_30th_november_2026</link>\r\n"
+        "    <description><![CDATA[<p>one</p>]]></description>\r\n    <guid>2026_11</guid>\r\n"
+        "  </item>\r\n"
+        "  <item>\r\n    <title>Monday 30th November 2026</title>\r\n"
+        "    <link>https://blog.example.org/home.php#monday_30th_november_2026</link>\r\n"
+        "    <description><![CDATA[<p>zero</p>]]></description>\r\n    <guid>2026_11</guid>\r\n"
+        "    <pubDate>Mon, 30 Nov 2026 08:00:00 +0000</pubDate>\r\n"
+        "  </item>\r\n"
+        "-->\r\n</channel>\r\n\r\n</rss>\r\n";
+    f.write(QStringLiteral("rss.xml"), old);
+    f.values.rssentries = 2;
+    RssFeed feed(f.ctx);
+    ASSERT_TRUE(feed.GenXML(QStringLiteral("home.php")));
+
+    const ParsedFeed parsed = readFeed(f);
+    ASSERT_EQ(parsed.items.size(), 3); // nothing added
+    EXPECT_EQ(parsed.title, QLatin1String("Field Notes"));
+    EXPECT_EQ(parsed.visibleCount(), 2);
+    EXPECT_EQ(parsed.items[0].link,
+              QLatin1String("https://blog.example.org/index.php#wednesday_16th_december_2026"));
+    EXPECT_EQ(parsed.items[1].link,
+              QLatin1String("https://blog.example.org/2026_11.php#monday_30th_november_2026"));
+    // Unique guids that keep the month in front; the oldest keeps the plain form.
+    EXPECT_EQ(parsed.guids(), (QStringList{QStringLiteral("2026_12#wednesday_16th_december_2026"),
+                                           QStringLiteral("2026_11#monday_30th_november_2026_2"),
+                                           QStringLiteral("2026_11#monday_30th_november_2026")}));
+    // Dates stay with their own items: none is made up, none borrowed from the next item.
+    EXPECT_EQ(parsed.items[1].pubDate, QString());
+    EXPECT_EQ(parsed.items[2].pubDate, QLatin1String("Mon, 30 Nov 2026 08:00:00 +0000"));
+    EXPECT_EQ(f.uploads.lines(), QStringList{QStringLiteral("rss.xml")});
+
+    // Written once, the feed is stable: regenerating changes nothing.
+    const QByteArray first = f.read(QStringLiteral("rss.xml"));
+    ASSERT_TRUE(feed.GenXML());
+    EXPECT_EQ(f.read(QStringLiteral("rss.xml")), first);
+}
+
+TEST(RssFeed, AnEntryOnADayThatAlreadyHasOneGetsItsOwnGuid) {
+    BlogFixture f;
+    RssFeed feed(f.ctx);
+    QString first = QStringLiteral("<p>morning</p>");
+    ASSERT_TRUE(feed.GenXML(first, entryTitleOf(f.session), bookmarkOf(f.session)));
+    f.clock.advance(3600);
+    QString second = QStringLiteral("<p>evening</p>");
+    ASSERT_TRUE(feed.GenXML(second, entryTitleOf(f.session), bookmarkOf(f.session)));
+    f.clock.advance(0); // the same second again
+    QString third = QStringLiteral("<p>night</p>");
+    ASSERT_TRUE(feed.GenXML(third, entryTitleOf(f.session), bookmarkOf(f.session)));
+
+    const ParsedFeed parsed = readFeed(f);
+    EXPECT_EQ(parsed.guids(),
+              (QStringList{QStringLiteral("2026_12#thursday_17th_december_2026_20261217T224107_2"),
+                           QStringLiteral("2026_12#thursday_17th_december_2026_20261217T224107"),
+                           QStringLiteral("2026_12#thursday_17th_december_2026")}));
+}
+
+TEST(RssFeed, TextsOutsideAsciiBecomeReferencesAndTheFileStaysAscii) {
+    BlogFixture f;
+    f.values.rsstitle = QStringLiteral("Caf\u00e9 notes");
+    RssFeed feed(f.ctx);
+    QString content = QStringLiteral("<p>\u00e9 \u201cq\u201d \u2013 \U0001F600</p>");
+    ASSERT_TRUE(feed.GenXML(content, QStringLiteral("Jeudi 17 d\u00e9cembre"),
+                            QStringLiteral("jeudi_17_d\u00e9cembre")));
+    EXPECT_EQ(content, QLatin1String("<p>&#233; &#8220;q&#8221; &#8211; &#128512;</p>"));
+
+    const QByteArray bytes = f.read(QStringLiteral("rss.xml"));
+    EXPECT_TRUE(isAscii(bytes));
+    const ParsedFeed parsed = readFeed(f);
+    ASSERT_EQ(parsed.items.size(), 1);
+    EXPECT_EQ(parsed.title, QStringLiteral("Caf\u00e9 notes"));
+    EXPECT_EQ(parsed.items[0].title, QStringLiteral("Jeudi 17 d\u00e9cembre"));
+    EXPECT_EQ(parsed.items[0].description, content);
+}
+
+TEST(RssFeed, AMalformedOldFeedIsReportedAndLeftAsItWas) {
+    const char* feeds[] = {
+        "<rss><channel><item><title>t</title><link>l</link><description>d</description>"
+        "<guid>2026_12</item></channel></rss>",
+        "<rss><channel><item><title>t</title><link>l</link></item></channel></rss>",
+        "<item><title>t",
+    };
+    for (const char* old : feeds) {
+        SCOPED_TRACE(old);
+        BlogFixture f;
+        f.write(QStringLiteral("rss.xml"), old);
+        RssFeed feed(f.ctx);
+        QString content = QStringLiteral("<p><item></p>");
+        EXPECT_FALSE(feed.GenXML(content, entryTitleOf(f.session), bookmarkOf(f.session)));
+
+        ASSERT_EQ(f.ui.messages.size(), 1);
+        EXPECT_EQ(f.ui.messages[0].icon, MsgIcon::Critical);
+        EXPECT_EQ(f.ui.messages[0].title, QLatin1String("Generate XML Error"));
+        const QString text = f.ui.messages[0].text;
+        EXPECT_TRUE(text.startsWith(
+            QLatin1String("An error occurred when attempting to generate the RSS XML file - '") +
+            f.path(QStringLiteral("rss.xml")) + QLatin1String("': item 1 has no complete <")))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QLatin1String(", 2"))) << text.toStdString();
+        EXPECT_EQ(f.read(QStringLiteral("rss.xml")), QByteArray(old));
+        EXPECT_TRUE(f.uploads.lines().isEmpty());
+        // The caller still gets the text as the feed would have held it.
+        EXPECT_EQ(content, QLatin1String("<p>&lt;item&gt;</p>"));
+    }
+}
+
+TEST(RssFeed, AFeedThatCannotBeWrittenIsReported) {
+    BlogFixture f;
+    // A folder where the feed should be stops even root from replacing it.
+    ASSERT_TRUE(QDir(f.values.blog).mkpath(QStringLiteral("rss.xml/keep")));
+    RssFeed feed(f.ctx);
+    QString content = QStringLiteral("<p>x</p>");
+    EXPECT_FALSE(feed.GenXML(content, entryTitleOf(f.session), bookmarkOf(f.session)));
+    ASSERT_EQ(f.ui.messages.size(), 1);
+    EXPECT_EQ(f.ui.messages[0].title, QLatin1String("Generate XML Error"));
+    EXPECT_TRUE(f.ui.messages[0].text.contains(f.path(QStringLiteral("rss.xml"))));
+    EXPECT_TRUE(QDir(f.path(QStringLiteral("rss.xml/keep"))).exists());
+    EXPECT_TRUE(f.uploads.lines().isEmpty());
+}
