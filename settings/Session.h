@@ -30,7 +30,8 @@ public:
     // look, leaves what the caller passed in (start from default-constructed values).
     // Saved upload items are added with FTP, so names already listed are skipped.
     // picSizeIndex becomes a stored choice 0..6 (absent counts as 0), is reset by a stored
-    // -1, and is left as it was by any other value.
+    // -1, and is left as it was by any other value; the caller applies a choice as if the
+    // person had made it.
     static void load(const SettingsFile& settings, PublicValues& values, SessionValues& session,
                      UploadList& uploads, EditorLook& look, std::optional<int>& picSizeIndex);
 
