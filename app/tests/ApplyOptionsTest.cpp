@@ -1,0 +1,321 @@
+#include "app/ApplyOptions.h"
+
+#include "OptionsFixture.h"
+#include "publish/BlogFolder.h"
+#include "publish/MonthNavigation.h"
+#include "publish/PageHeader.h"
+#include "publish/RssFeed.h"
+
+#include <QDir>
+#include <gmock/gmock.h>
+#include <optional>
+
+namespace inkwick::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsSupersetOf;
+using ::testing::Not;
+
+class ApplyOptionsTest : public OptionsFixture {
+protected:
+    // The fields as the dialog shows them for the values now in force.
+    OptionsFields fieldsNow() const {
+        OptionsFields f;
+        f.blogFolder = values.blog;
+        f.cssFile = values.css;
+        f.url = values.blogfolurl;
+        f.index = values.indx;
+        f.ext = values.ext;
+        f.rssTitle = tarrow.HTML2PT(values.rsstitle);
+        f.rssEntries = QString::number(values.rssentries);
+        f.rssShow = values.rssshow;
+        return f;
+    }
+
+    ApplyOptions::Outcome press(const OptionsFields& f) {
+        return apply.apply(f, FormerOptions::of(values));
+    }
+
+    // A blog in its second month: November archived, December's index page and redirect
+    // page, header, footer, navigation, and a feed with one item of each month.
+    void publishedBlog() {
+        BlogFolder blog(context);
+        blog.ReCopyTemplates();
+        put(QStringLiteral("2026_11.php"), "november entries");
+        put(QStringLiteral("index.php"), "december entries");
+        blog.redirect();
+        PageHeader(context).GenHeader();
+        MonthNavigation(context).blognav();
+        RssFeed feed(context);
+        session.blogmonth = QStringLiteral("2026_11");
+        QString november = QStringLiteral("November text");
+        feed.GenXML(november, QStringLiteral("November item"), QStringLiteral("b1"));
+        session.blogmonth = QStringLiteral("2026_12");
+        QString december = QStringLiteral("December text");
+        feed.GenXML(december, QStringLiteral("December item"), QStringLiteral("b2"));
+        uploads.clear();
+        ui.messages.clear();
+    }
+
+    QString feed() const { return QString::fromLatin1(get(QStringLiteral("rss.xml"))); }
+    QStringList messageTitles() const {
+        QStringList titles;
+        for (const auto& m : ui.messages)
+            titles << m.title;
+        return titles;
+    }
+
+    std::optional<EditorLook> lookGiven;
+    int saves = 0;
+    ApplyOptions apply{context, [this](const EditorLook& look) { lookGiven = look; },
+                       [this] { ++saves; }};
+};
+
+TEST_F(ApplyOptionsTest, ExtensionChangeRenamesEveryPageAndListsTheOldNames) {
+    publishedBlog();
+    OptionsFields f = fieldsNow();
+    f.ext = QStringLiteral("htm");
+
+    ASSERT_EQ(press(f), ApplyOptions::Outcome::Applied);
+
+    for (const char* leaf : {"2026_11", "2026_12", "header", "footer", "index"}) {
+        SCOPED_TRACE(leaf);
+        const QString name = QString::fromLatin1(leaf);
+        EXPECT_TRUE(exists(name + QStringLiteral(".htm")));
+        EXPECT_FALSE(exists(name + QStringLiteral(".php")));
+        EXPECT_THAT(uploads.lines(),
+                    IsSupersetOf({name + QStringLiteral(".htm"),
+                                  QStringLiteral("DELETE: ") + name + QStringLiteral(".php")}));
+    }
+    EXPECT_EQ(get(QStringLiteral("2026_11.htm")), "november entries");
+    EXPECT_EQ(get(QStringLiteral("index.htm")), "december entries");
+    // The redirect page of the current month leads to the renamed index page.
+    EXPECT_THAT(get(QStringLiteral("2026_12.htm")).toStdString(), HasSubstr("index.htm"));
+    EXPECT_THAT(get(QStringLiteral("2026_12.htm")).toStdString(), Not(HasSubstr("index.php")));
+    EXPECT_THAT(get(QStringLiteral("blognav.htm")).toStdString(), HasSubstr("\"2026_11.htm\""));
+    EXPECT_THAT(uploads.lines(),
+                IsSupersetOf({QStringLiteral("blognav.htm"), QStringLiteral("rss.xml")}));
+    // Both the current month's item and the archived one link to .htm pages.
+    const std::string rss = feed().toStdString();
+    EXPECT_THAT(rss, HasSubstr("<link>https://blog.example.org/index.htm#b2</link>"));
+    EXPECT_THAT(rss, HasSubstr("<link>https://blog.example.org/2026_11.htm#b1</link>"));
+    EXPECT_THAT(rss, Not(HasSubstr(".php#")));
+
+    EXPECT_EQ(settings.GetValue(QStringLiteral("ext")), QStringLiteral("htm"));
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(ApplyOptionsTest, ExtensionChangeReplacesOnlyTheTrailingExtension) {
+    values.ext = QStringLiteral("1");
+    put(QStringLiteral("2011_01.1"), "january");
+    OptionsFields f = fieldsNow();
+    f.ext = QStringLiteral("2");
+
+    ASSERT_EQ(press(f), ApplyOptions::Outcome::Applied);
+
+    EXPECT_EQ(get(QStringLiteral("2011_01.2")), "january");
+    EXPECT_THAT(uploads.lines(),
+                IsSupersetOf({QStringLiteral("2011_01.2"), QStringLiteral("DELETE: 2011_01.1")}));
+}
+
+TEST_F(ApplyOptionsTest, IndexNameChangeRenamesTheIndexPageAndRewritesTheRedirect) {
+    publishedBlog();
+    OptionsFields f = fieldsNow();
+    f.index = QStringLiteral("home");
+
+    ASSERT_EQ(press(f), ApplyOptions::Outcome::Applied);
+
+    EXPECT_EQ(get(QStringLiteral("home.php")), "december entries");
+    EXPECT_FALSE(exists(QStringLiteral("index.php")));
+    EXPECT_THAT(get(QStringLiteral("2026_12.php")).toStdString(), HasSubstr("home.php"));
+    EXPECT_THAT(get(QStringLiteral("2026_12.php")).toStdString(), Not(HasSubstr("index.php")));
+    EXPECT_THAT(uploads.lines(),
+                IsSupersetOf({QStringLiteral("home.php"), QStringLiteral("DELETE: index.php"),
+                              QStringLiteral("2026_12.php"), QStringLiteral("rss.xml")}));
+    const std::string rss = feed().toStdString();
+    EXPECT_THAT(rss, HasSubstr("<link>https://blog.example.org/home.php#b2</link>"));
+    EXPECT_THAT(rss, HasSubstr("<link>https://blog.example.org/2026_11.php#b1</link>"));
+    EXPECT_EQ(settings.GetValue(QStringLiteral("index")), QStringLiteral("home"));
+}
+
+TEST_F(ApplyOptionsTest, BothChangedMoveTheIndexPageStraightToItsNewName) {
+    publishedBlog();
+    OptionsFields f = fieldsNow();
+    f.index = QStringLiteral("home");
+    f.ext = QStringLiteral("htm");
+
+    ASSERT_EQ(press(f), ApplyOptions::Outcome::Applied);
+
+    EXPECT_EQ(get(QStringLiteral("home.htm")), "december entries");
+    EXPECT_FALSE(exists(QStringLiteral("index.php")));
+    EXPECT_FALSE(exists(QStringLiteral("index.htm")));
+    EXPECT_FALSE(uploads.contains(QStringLiteral("index.htm")));
+    EXPECT_THAT(uploads.lines(),
+                IsSupersetOf({QStringLiteral("home.htm"), QStringLiteral("DELETE: index.php"),
+                              QStringLiteral("2026_11.htm"), QStringLiteral("2026_12.htm")}));
+    EXPECT_THAT(get(QStringLiteral("2026_12.htm")).toStdString(), HasSubstr("home.htm"));
+    const std::string rss = feed().toStdString();
+    EXPECT_THAT(rss, HasSubstr("<link>https://blog.example.org/home.htm#b2</link>"));
+    EXPECT_THAT(rss, HasSubstr("<link>https://blog.example.org/2026_11.htm#b1</link>"));
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+}
+
+TEST_F(ApplyOptionsTest, TrailingSeparatorsAreDropped) {
+    OptionsFields f = fieldsNow();
+    f.blogFolder = values.blog + QLatin1Char('/');
+    f.url = QStringLiteral("https://blog.example.org/");
+    const QString folder = values.blog;
+
+    ASSERT_EQ(press(f), ApplyOptions::Outcome::Applied);
+
+    EXPECT_EQ(values.blog, folder);
+    EXPECT_EQ(settings.GetValue(QStringLiteral("blog")), folder);
+    EXPECT_EQ(values.blogfolurl, QStringLiteral("https://blog.example.org"));
+    EXPECT_EQ(settings.GetValue(QStringLiteral("blogfolurl")),
+              QStringLiteral("https://blog.example.org"));
+    // The same folder, so nothing says it changed.
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(ApplyOptionsTest, FeedItemCountTakesOnlyWholeNumbersFromZeroToAHundred) {
+    const struct {
+        const char* typed;
+        qint16 expected;
+    } cases[] = {{"150", 20},  {"-1", 20},     {"abc", 20}, {"", 20},
+                 {"10.9", 10}, {"100.9", 100}, {"0", 0},    {" 7 ", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        values.rssentries = 20;
+        uploads.clear();
+        OptionsFields f = fieldsNow();
+        f.rssEntries = QString::fromLatin1(c.typed);
+
+        ASSERT_EQ(press(f), ApplyOptions::Outcome::Applied);
+
+        EXPECT_EQ(values.rssentries, c.expected);
+        // A changed number regenerates the feed; an unchanged one leaves it alone.
+        EXPECT_EQ(uploads.contains(QStringLiteral("rss.xml")), c.expected != 20);
+    }
+}
+
+TEST_F(ApplyOptionsTest, NewNestedFolderIsCreatedLevelByLevelAndGetsTheTemplates) {
+    const QString folder = root.filePath(QStringLiteral("Blogs/Mine"));
+    OptionsFields f = fieldsNow();
+    f.blogFolder = folder;
+
+    ASSERT_EQ(press(f), ApplyOptions::Outcome::Applied);
+
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_EQ(values.blog, folder);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(ui.messages[0].title, QStringLiteral("Blog Folder Changed"));
+    EXPECT_THAT(ui.messages[0].text.toStdString(),
+                HasSubstr("You have changed/set the blog folder location.  Please move"));
+    for (const QString& leaf : BlogFolder::templateNames())
+        EXPECT_TRUE(QFile::exists(folder + QLatin1Char('/') + leaf)) << leaf.toStdString();
+    EXPECT_THAT(uploads.lines(),
+                IsSupersetOf({QStringLiteral("rss.png"), QStringLiteral("blog.css")}));
+}
+
+TEST_F(ApplyOptionsTest, RenameOntoAnExistingFileStopsWithFolderError) {
+    publishedBlog();
+    put(QStringLiteral("2026_11.htm"), "someone's own page");
+    values.optexit = true;
+    OptionsFields f = fieldsNow();
+    f.ext = QStringLiteral("htm");
+
+    ASSERT_EQ(press(f), ApplyOptions::Outcome::Failed);
+
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(ui.messages[0].title, QStringLiteral("Folder Error"));
+    const std::string text = ui.messages[0].text.toStdString();
+    EXPECT_THAT(text, ::testing::StartsWith("An error occurred: "));
+    EXPECT_THAT(text, HasSubstr("2026_11.php"));
+    EXPECT_THAT(text, ::testing::EndsWith("File exists, 17"));
+    // Nothing is overwritten; the settings stored before the failure stay, and are saved.
+    EXPECT_EQ(get(QStringLiteral("2026_11.htm")), "someone's own page");
+    EXPECT_EQ(get(QStringLiteral("2026_11.php")), "november entries");
+    EXPECT_EQ(settings.GetValue(QStringLiteral("ext")), QStringLiteral("htm"));
+    EXPECT_TRUE(values.optexit);
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(ApplyOptionsTest, FolderThatCannotBeMadeStopsBeforeAnythingIsStored) {
+    QFile file(root.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    OptionsFields f = fieldsNow();
+    f.blogFolder = root.filePath(QStringLiteral("plain/blog"));
+
+    ASSERT_EQ(press(f), ApplyOptions::Outcome::Failed);
+
+    ASSERT_EQ(messageTitles(), QStringList{QStringLiteral("Folder Error")});
+    EXPECT_THAT(ui.messages[0].text.toStdString(), ::testing::EndsWith("Not a directory, 20"));
+    EXPECT_FALSE(settings.contains(QStringLiteral("blog")));
+    EXPECT_NE(values.blog, f.blogFolder);
+    EXPECT_EQ(saves, 0);
+}
+
+TEST_F(ApplyOptionsTest, FeedTitleAndIconChangesRegenerateHeaderAndFeed) {
+    publishedBlog();
+    OptionsFields f = fieldsNow();
+    f.rssTitle = QStringLiteral("Tom & Jerry");
+    f.rssShow = false;
+
+    ASSERT_EQ(press(f), ApplyOptions::Outcome::Applied);
+
+    EXPECT_EQ(values.rsstitle, QStringLiteral("Tom &amp; Jerry"));
+    EXPECT_FALSE(values.rssshow);
+    const std::string header = get(QStringLiteral("header.php")).toStdString();
+    EXPECT_THAT(header, HasSubstr("Tom &amp; Jerry"));
+    EXPECT_THAT(header, HasSubstr("<!--rssicon--><!--/rssicon-->"));
+    EXPECT_THAT(feed().toStdString(), HasSubstr("<title>Tom &amp; Jerry</title>"));
+    EXPECT_THAT(uploads.lines(),
+                IsSupersetOf({QStringLiteral("header.php"), QStringLiteral("footer.php"),
+                              QStringLiteral("rss.xml")}));
+}
+
+TEST_F(ApplyOptionsTest, UnchangedOptionsStoreTheSettingsAndTouchNoFile) {
+    publishedBlog();
+    const QByteArray rss = get(QStringLiteral("rss.xml"));
+    OptionsFields f = fieldsNow();
+    f.look.fontName = QStringLiteral("DejaVu Sans Mono");
+    values.optexit = true;
+
+    ASSERT_EQ(press(f), ApplyOptions::Outcome::Applied);
+
+    EXPECT_TRUE(uploads.lines().isEmpty()) << uploads.lines().join(u'|').toStdString();
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(get(QStringLiteral("rss.xml")), rss);
+    for (const char* key : {"blog", "css", "blogfolurl", "ext", "index"})
+        EXPECT_TRUE(settings.contains(QString::fromLatin1(key))) << key;
+    ASSERT_TRUE(lookGiven);
+    EXPECT_EQ(lookGiven->fontName, QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_FALSE(values.optexit);
+    EXPECT_EQ(saves, 1);
+}
+
+// The first run: no folder stored, no entry begun, and the person picks a new folder with
+// their own page names straight away.
+TEST_F(ApplyOptionsTest, FirstRunWithOwnPageNamesNeedsNoPagesToRename) {
+    values.blog.clear();
+    session = SessionValues();
+    OptionsFields f = fieldsNow();
+    f.blogFolder = root.filePath(QStringLiteral("fresh"));
+    f.index = QStringLiteral("home");
+    f.ext = QStringLiteral("htm");
+
+    ASSERT_EQ(press(f), ApplyOptions::Outcome::Applied);
+
+    EXPECT_EQ(messageTitles(), QStringList{QStringLiteral("Blog Folder Changed")});
+    EXPECT_FALSE(exists(QStringLiteral(".htm"))); // no redirect page without a month
+    EXPECT_FALSE(uploads.contains(QStringLiteral("DELETE: index.htm")));
+    EXPECT_TRUE(exists(QStringLiteral("~index.php")));
+}
+
+} // namespace
+} // namespace inkwick::test

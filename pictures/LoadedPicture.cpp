@@ -1,0 +1,129 @@
+#include "pictures/LoadedPicture.h"
+
+#include "core/FileError.h"
+#include "pictures/Metafile.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QTransform>
+
+namespace inkwick {
+
+namespace {
+
+// Icons and cursors become plain bitmaps: transparent parts take the white background.
+QImage onWhite(const QImage& image) {
+    if (!image.hasAlphaChannel())
+        return image;
+    QImage out(image.size(), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return out;
+}
+
+QImage readWith(const QString& path, const char* format) {
+    QImageReader reader(path, format);
+    reader.setAutoTransform(false);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw FileError(path, reader.errorString());
+    return image;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(path, file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(path, file.errorString());
+    return bytes;
+}
+
+QImage upright(QImage image, QImageIOHandler::Transformations t) {
+    if (t == QImageIOHandler::TransformationNone)
+        return image;
+    // The orientation tag's order: mirror and flip first, then a quarter turn clockwise.
+    if (t & (QImageIOHandler::TransformationMirror | QImageIOHandler::TransformationFlip))
+        image = image.mirrored(t & QImageIOHandler::TransformationMirror,
+                               t & QImageIOHandler::TransformationFlip);
+    if (t & QImageIOHandler::TransformationRotate90)
+        image = image.transformed(QTransform().rotate(90));
+    return image;
+}
+
+int ceilDiv(int value, int by) {
+    return (value + by - 1) / by;
+}
+
+} // namespace
+
+LoadedPicture LoadedPicture::fromFile(const QString& path, const QString& extension) {
+    LoadedPicture picture;
+    if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg") ||
+        extension == QLatin1String("jpe") || extension == QLatin1String("jfif")) {
+        // Only the header: the file is copied as it is, and its thumbnail decoded reduced.
+        QImageReader reader(path, "jpeg");
+        reader.setAutoTransform(false);
+        const QSize size = reader.size();
+        if (!reader.canRead() || !size.isValid() || size.isEmpty())
+            throw FileError(path, reader.errorString());
+        picture.m_jpegFile = path;
+        picture.m_storedSize = size;
+        picture.m_transform = reader.transformation();
+        picture.m_size = picture.m_transform & QImageIOHandler::TransformationRotate90
+                             ? size.transposed()
+                             : size;
+        return picture;
+    }
+    if (extension == QLatin1String("bmp") || extension == QLatin1String("dib"))
+        picture.m_image = readWith(path, "bmp");
+    else if (extension == QLatin1String("ico"))
+        picture.m_image = onWhite(readWith(path, "ico"));
+    else if (extension == QLatin1String("cur"))
+        picture.m_image = onWhite(readWith(path, "cur"));
+    else if (extension == QLatin1String("wmf"))
+        picture.m_image = renderWmf(readAll(path), path);
+    else if (extension == QLatin1String("emf"))
+        picture.m_image = renderEmf(readAll(path), path);
+    else
+        throw FileError(path, QStringLiteral("Unrecognised image file type"));
+    picture.m_size = picture.m_image.size();
+    return picture;
+}
+
+LoadedPicture LoadedPicture::fromImage(const QImage& image) {
+    if (image.isNull())
+        throw FileError(QStringLiteral("clipboard"), QStringLiteral("No valid image on clipboard"));
+    LoadedPicture picture;
+    picture.m_image = image;
+    picture.m_size = image.size();
+    return picture;
+}
+
+QImage LoadedPicture::atLeast(QSize atLeast) const {
+    if (m_jpegFile.isEmpty())
+        return m_image;
+    const QSize need =
+        m_transform & QImageIOHandler::TransformationRotate90 ? atLeast.transposed() : atLeast;
+    // The decoder reduces by 1/2, 1/4 or 1/8 while it decodes, far faster than a full decode
+    // followed by scaling; take the strongest reduction that still leaves enough pixels.
+    int denom = 8;
+    while (denom > 1 && (ceilDiv(m_storedSize.width(), denom) < need.width() ||
+                         ceilDiv(m_storedSize.height(), denom) < need.height()))
+        denom /= 2;
+    QImageReader reader(m_jpegFile, "jpeg");
+    reader.setAutoTransform(false);
+    if (denom > 1)
+        reader.setScaledSize(
+            {ceilDiv(m_storedSize.width(), denom), ceilDiv(m_storedSize.height(), denom)});
+    QImage image = reader.read();
+    if (image.isNull())
+        throw FileError(m_jpegFile, reader.errorString());
+    return upright(std::move(image), m_transform);
+}
+
+} // namespace inkwick

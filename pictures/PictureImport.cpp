@@ -1,0 +1,242 @@
+#include "pictures/PictureImport.h"
+
+#include "core/EntryBox.h"
+#include "core/FileError.h"
+#include "core/PublicValues.h"
+#include "core/SessionValues.h"
+#include "core/TextFile.h"
+#include "core/Ui.h"
+#include "core/UploadList.h"
+#include "pictures/JpegError.h"
+#include "pictures/JpegFile.h"
+#include "pictures/LoadedPicture.h"
+#include "pictures/PictureGeometry.h"
+#include "pictures/Thumbnail.h"
+#include "pictures/cDIBSection.h"
+
+#include <tarrow/Tarrow.h>
+
+#include <QFileInfo>
+
+#include <exception>
+
+namespace inkwick {
+
+namespace {
+
+const QString ProgramTitle = QStringLiteral("Inkwick");
+const QLatin1String CRLF("\r\n");
+const QLatin1Char Q('"');
+
+bool isJpegExtension(const QString& e) {
+    return e == QLatin1String("jpg") || e == QLatin1String("jpeg") || e == QLatin1String("jpe") ||
+           e == QLatin1String("jfif");
+}
+
+} // namespace
+
+PictureImport::PictureImport(PublicValues& values, SessionValues& session, UploadList& uploads,
+                             EntryBox& txtEntry, Ui& ui, tarrow::Tarrow& tarrow)
+    : m_values(values), m_session(session), m_uploads(uploads), m_txtEntry(txtEntry), m_ui(ui),
+      m_tarrow(tarrow) {}
+
+PictureImport::~PictureImport() = default;
+
+QStringList PictureImport::presetTexts() {
+    QStringList texts;
+    for (const PicturePreset& preset : picturePresets())
+        texts << QString::fromLatin1(preset.text);
+    return texts;
+}
+
+QString PictureImport::importFilter() {
+    static const char* const filters[][2] = {
+        {"All Picture Files "
+         "(*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.wmf;*.emf;*.ico;*.cur)",
+         "*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.wmf;*.emf;*.ico;*.cur"},
+        {"Bitmaps (*.bmp;*.dib)", "*.bmp;*.dib"},
+        {"GIF Images (*.gif)", "*.gif"},
+        {"JPEG Images (*.jpg;*.jpeg;*.jpe;*.jfif)", "*.jpg;*.jpeg;*.jpe;*.jfif"},
+        {"PNG Image (*.png)", "*.png"},
+        {"Metafiles (*.wmf;*.emf)", "*.wmf;*.emf"},
+        {"Icons (*.ico;*.cur)", "*.ico;*.cur"},
+        {"All Files (*.*)", "*.*"},
+    };
+    QStringList parts;
+    for (const auto& filter : filters)
+        parts << QString::fromLatin1(filter[0]) << QString::fromLatin1(filter[1]);
+    return parts.join(QLatin1Char('|'));
+}
+
+void PictureImport::applyPicSize(int index) {
+    if (index < 0 || index >= PicturePresetCount)
+        index = 0;
+    m_index = index;
+    const PicturePreset& preset = picturePresets()[std::size_t(index)];
+    m_picw = preset.width;
+    if (preset.width == -1)
+        return; // "Actual" keeps the last height and frame; picw -1 alone means no thumbnail
+    m_pich = preset.height;
+    m_frame = QSize(preset.width, preset.height);
+}
+
+void PictureImport::setPicSize(int index) {
+    applyPicSize(index);
+    m_txtEntry.setFocus();
+}
+
+QString PictureImport::nextJPEG(const QString& fe) const {
+    for (int n = 1;; ++n) {
+        const QString base = m_session.shortdate + QLatin1Char('_') + QString::number(n);
+        if (!m_tarrow.FExists(m_values.blogFile(base + QLatin1Char('.') + fe)))
+            return base;
+    }
+}
+
+void PictureImport::sveJPG(const QImage& picture, const QString& path) {
+    bool written = false;
+    try {
+        cDIBSection dib;
+        dib.CreateFromPicture(picture);
+        if (!dib.isEmpty())
+            written =
+                m_encoder ? WriteJPEGFile(dib, path, 90, *m_encoder) : WriteJPEGFile(dib, path, 90);
+    } catch (const std::exception&) {
+        // Every failure of the write gets the one message below; the command goes on.
+        written = false;
+    }
+    if (!written)
+        m_ui.message(MsgIcon::Exclamation, ProgramTitle,
+                     QStringLiteral("Failed to save the picture to the file: '") + path +
+                         QLatin1Char('\''));
+}
+
+void PictureImport::requireBlogFolder() const {
+    if (!m_tarrow.DirExists(m_values.blog))
+        throw FileError(m_values.blog, QStringLiteral("The blog folder does not exist."));
+}
+
+QString PictureImport::caption() {
+    const QString answer = m_ui.prompt(QStringLiteral("Insert Image"),
+                                       QStringLiteral("Enter a caption for the image:"), QString());
+    return m_tarrow.PT2HTML(answer, false);
+}
+
+void PictureImport::insertPic(const LoadedPicture& picBig) {
+    requireBlogFolder();
+
+    // The thumbnail is made before any file is written, so a picture that cannot be
+    // scaled leaves nothing behind.
+    QImage thumb;
+    if (m_picw != -1) {
+        if (m_index <= 2)
+            m_frame = toPixels(thumbFrameSize(picBig.size(), m_frame));
+        const QRect target = toPixels(img2picRect(m_index, m_frame, picBig.size()));
+        thumb = drawThumbnail(picBig.atLeast(target.size()), m_frame, target);
+    }
+
+    const QString base = nextJPEG(QStringLiteral("jpg"));
+    const QString full = m_values.blogFile(base + QLatin1String(".jpg"));
+    if (!picBig.jpegFile().isEmpty())
+        CopyFileContents(picBig.jpegFile(), full);
+    else
+        sveJPG(picBig.image(), full);
+
+    if (m_picw != -1) {
+        sveJPG(thumb, m_values.blogFile(base + QLatin1String("t.jpg")));
+        m_uploads.FTP(base + QLatin1String("t.jpg"));
+    }
+    m_uploads.FTP(base + QLatin1String(".jpg"));
+
+    const QString T = caption();
+    QString html;
+    if (m_picw == -1) {
+        html = QLatin1String("<img src=") + Q + base + QLatin1String(".jpg") + Q +
+               QLatin1String(" border=") + Q + QLatin1Char('0') + Q + QLatin1String(" alt=") + Q +
+               T + Q + QLatin1String("><br>") + CRLF;
+    } else {
+        html = QLatin1String("<a href=") + Q + base + QLatin1String(".jpg") + Q + QLatin1Char('>') +
+               CRLF + QLatin1String("<img src=") + Q + base + QLatin1String("t.jpg") + Q +
+               QLatin1String(" border=") + Q + QLatin1Char('0') + Q + QLatin1String(" alt=") + Q +
+               T + Q + QLatin1String("></a><br>") + CRLF;
+    }
+    html += QLatin1String("<i>") + T + QLatin1String("</i>") + CRLF;
+    m_txtEntry.setSelText(html);
+}
+
+void PictureImport::importPng(const QString& path) {
+    requireBlogFolder();
+    const QString base = nextJPEG(QStringLiteral("png"));
+    const QString leaf = base + QLatin1String(".png");
+    // Listed once the copy is there, so a failed copy lists nothing that does not exist.
+    CopyFileContents(path, m_values.blogFile(leaf));
+    m_uploads.FTP(leaf);
+
+    const QSize shown = pngDisplaySize(PNGWH(path), m_picw, m_pich);
+    const QString T = caption();
+    QString html;
+    if (m_picw == -1) {
+        html = QLatin1String("<img src=") + Q + leaf + Q + QLatin1String(" border=") + Q +
+               QLatin1Char('0') + Q + QLatin1String(" alt=") + Q + T + Q + QLatin1String("><br>") +
+               CRLF;
+    } else {
+        html = QLatin1String("<a href=") + Q + leaf + Q + QLatin1Char('>') + CRLF +
+               QLatin1String("<img src=") + Q + leaf + Q + QLatin1String(" border=") + Q +
+               QLatin1Char('0') + Q + QLatin1String(" alt=") + Q + T + Q +
+               QLatin1String(" width=") + Q + QString::number(shown.width()) + Q +
+               QLatin1String(" height=") + Q + QString::number(shown.height()) + Q +
+               QLatin1String("></a><br>") + CRLF;
+    }
+    html += QLatin1String("<i>") + T + QLatin1String("</i>") + CRLF;
+    m_txtEntry.setSelText(html);
+}
+
+void PictureImport::cmdImage() {
+    try {
+        const QString P = m_ui.openFile(QStringLiteral("Import Image"), importFilter());
+        if (!P.isEmpty()) {
+            const QString E = P.mid(P.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+            if (E == QLatin1String("bmp") || E == QLatin1String("dib") ||
+                E == QLatin1String("wmf") || E == QLatin1String("emf") ||
+                E == QLatin1String("ico") || E == QLatin1String("cur") || isJpegExtension(E))
+                insertPic(LoadedPicture::fromFile(P, E));
+            else if (E == QLatin1String("png"))
+                importPng(P);
+            else
+                m_ui.message(MsgIcon::Exclamation, QStringLiteral("Import Error"),
+                             QStringLiteral("Unrecognised image file type"));
+        }
+    } catch (const std::exception&) {
+        // The file command ends quietly on any error: a cancelled dialog, a file that is
+        // not a picture, a failed copy, a missing blog folder. What was written stays.
+    }
+    setPicSize(m_index);
+}
+
+void PictureImport::cmdClipImg() {
+    const QImage clip = m_ui.clipboardImage();
+    if (clip.isNull()) {
+        m_ui.message(MsgIcon::Exclamation, QStringLiteral("Incorrect Clipboard Format"),
+                     QStringLiteral("No valid image on clipboard"));
+        m_txtEntry.setFocus();
+        return;
+    }
+    try {
+        insertPic(LoadedPicture::fromImage(clip));
+    } catch (const FileError& e) {
+        m_ui.message(MsgIcon::Critical, QStringLiteral("Import Error"),
+                     QStringLiteral("The picture from the clipboard could not be imported.\n\n") +
+                         e.message());
+    } catch (const tarrow::Error& e) {
+        m_ui.message(MsgIcon::Critical, QStringLiteral("Import Error"),
+                     QStringLiteral("The picture from the clipboard could not be imported.\n\n") +
+                         e.description());
+    } catch (const std::exception& e) {
+        m_ui.message(MsgIcon::Critical, QStringLiteral("Import Error"),
+                     QStringLiteral("The picture from the clipboard could not be imported.\n\n") +
+                         QString::fromLocal8Bit(e.what()));
+    }
+    setPicSize(m_index);
+}
+
+} // namespace inkwick

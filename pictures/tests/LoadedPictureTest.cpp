@@ -1,0 +1,117 @@
+#include "pictures/LoadedPicture.h"
+
+#include "PictureFixtures.h"
+#include "core/FileError.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+namespace inkwick {
+namespace {
+
+using test::near;
+
+class LoadedPictureTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file(const QString& leaf, const QByteArray& bytes) {
+        return test::writeFile(dir.filePath(leaf), bytes);
+    }
+};
+
+TEST_F(LoadedPictureTest, BitmapsAndIconsBecomePlainBitmaps) {
+    const QImage picture = test::redOverBlue(6, 4);
+    for (const char* ext : {"bmp", "dib"}) {
+        const LoadedPicture p = LoadedPicture::fromFile(
+            file(QStringLiteral("a.") + ext, test::encode(picture, "BMP")), QLatin1String(ext));
+        EXPECT_EQ(p.size(), QSize(6, 4)) << ext;
+        EXPECT_EQ(p.image().pixel(0, 0), qRgb(255, 0, 0)) << ext;
+        EXPECT_TRUE(p.jpegFile().isEmpty());
+    }
+
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    icon.setPixel(3, 3, qRgba(0, 128, 0, 255));
+    const LoadedPicture p =
+        LoadedPicture::fromFile(file(QStringLiteral("a.ico"), test::encode(icon, "ICO")), "ico");
+    EXPECT_EQ(p.size(), QSize(16, 16));
+    EXPECT_FALSE(p.image().hasAlphaChannel());
+    EXPECT_EQ(p.image().pixel(0, 0), qRgb(255, 255, 255)); // transparent: white
+    EXPECT_EQ(p.image().pixel(3, 3), qRgb(0, 128, 0));
+}
+
+TEST_F(LoadedPictureTest, MetafilesAreDrawnAtTheirOwnSizeOntoWhite) {
+    const QRgb red = qRgb(255, 0, 0);
+    const LoadedPicture wmf =
+        LoadedPicture::fromFile(file(QStringLiteral("a.wmf"), test::makeWmf(200, 100, red)), "wmf");
+    const LoadedPicture emf =
+        LoadedPicture::fromFile(file(QStringLiteral("a.emf"), test::makeEmf(120, 80, red)), "emf");
+    EXPECT_EQ(wmf.size(), QSize(200, 100));
+    EXPECT_EQ(emf.size(), QSize(120, 80));
+    for (const LoadedPicture* p : {&wmf, &emf}) {
+        const QImage& image = p->image();
+        EXPECT_TRUE(near(image.pixel(image.width() / 2, image.height() / 2), red, 8));
+        EXPECT_TRUE(near(image.pixel(image.width() / 4, image.height() / 4), red, 8));
+    }
+}
+
+TEST_F(LoadedPictureTest, FilesThatAreNotSuchPicturesAreFileErrors) {
+    const QByteArray junk("this is no picture at all, only some text that goes on and on....."
+                          "........................................................");
+    for (const char* ext : {"bmp", "dib", "ico", "cur", "wmf", "emf", "jpg"}) {
+        const QString path = file(QStringLiteral("junk.") + ext, junk);
+        try {
+            LoadedPicture::fromFile(path, QLatin1String(ext));
+            ADD_FAILURE() << "loaded " << ext;
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.file(), path);
+            EXPECT_FALSE(e.reason().isEmpty());
+        }
+    }
+    EXPECT_THROW(LoadedPicture::fromFile(dir.filePath("missing.wmf"), "wmf"), FileError);
+    EXPECT_THROW(LoadedPicture::fromImage(QImage()), FileError);
+}
+
+TEST_F(LoadedPictureTest, JpegIsReadByHeaderAndDecodedReduced) {
+    const QString path =
+        file(QStringLiteral("photo.jpg"), test::encode(test::redOverBlue(1200, 800), "JPG"));
+    const LoadedPicture p = LoadedPicture::fromFile(path, "jpg");
+    EXPECT_EQ(p.size(), QSize(1200, 800));
+    EXPECT_EQ(p.jpegFile(), path);
+    EXPECT_TRUE(p.image().isNull());
+
+    struct Case {
+        QSize need, decoded;
+    };
+    for (const Case& c : {Case{{148, 99}, {150, 100}}, Case{{444, 296}, {600, 400}},
+                          Case{{888, 592}, {1200, 800}}}) {
+        const QImage reduced = p.atLeast(c.need);
+        EXPECT_EQ(reduced.size(), c.decoded) << c.need.width();
+        EXPECT_TRUE(near(reduced.pixel(0, 0), qRgb(255, 0, 0), 40));
+        EXPECT_TRUE(near(reduced.pixel(0, reduced.height() - 1), qRgb(0, 0, 255), 40));
+    }
+}
+
+TEST_F(LoadedPictureTest, JpegOrientationTagIsApplied) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    ASSERT_TRUE(writer.write(test::redOverBlue(64, 32)));
+
+    const LoadedPicture p =
+        LoadedPicture::fromFile(file(QStringLiteral("turned.jpg"), bytes), "jpg");
+    EXPECT_EQ(p.size(), QSize(32, 64));
+    const QImage shown = p.atLeast(QSize(32, 64));
+    EXPECT_EQ(shown.size(), QSize(32, 64));
+    // A quarter turn clockwise brings the red top to the right.
+    EXPECT_TRUE(near(shown.pixel(31, 32), qRgb(255, 0, 0), 40));
+    EXPECT_TRUE(near(shown.pixel(0, 32), qRgb(0, 0, 255), 40));
+}
+
+} // namespace
+} // namespace inkwick

@@ -1,0 +1,138 @@
+#include "PictureFixtures.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+
+#include <cstdlib>
+#include <initializer_list>
+
+namespace inkwick::test {
+
+namespace {
+
+void u16(QByteArray& b, quint16 v) {
+    b.append(char(v & 0xff));
+    b.append(char(v >> 8));
+}
+void u32(QByteArray& b, quint32 v) {
+    u16(b, quint16(v & 0xffff));
+    u16(b, quint16(v >> 16));
+}
+quint32 colorRef(QRgb c) {
+    return quint32(qRed(c)) | quint32(qGreen(c)) << 8 | quint32(qBlue(c)) << 16;
+}
+
+} // namespace
+
+QByteArray makeWmf(int w, int h, QRgb colour) {
+    QByteArray placeable;
+    u32(placeable, 0x9AC6CDD7);
+    u16(placeable, 0); // handle
+    for (int v : {0, 0, w, h})
+        u16(placeable, quint16(v));
+    u16(placeable, 96); // units per inch
+    u32(placeable, 0);
+    quint16 checksum = 0;
+    for (int i = 0; i < 10; ++i)
+        checksum ^= quint16(quint8(placeable[2 * i]) | quint8(placeable[2 * i + 1]) << 8);
+    u16(placeable, checksum);
+
+    QByteArray records;
+    const auto record = [&records](quint16 function, std::initializer_list<quint16> params) {
+        u32(records, quint32(3 + params.size()));
+        u16(records, function);
+        for (quint16 p : params)
+            u16(records, p);
+    };
+    const quint32 ref = colorRef(colour);
+    record(0x020B, {0, 0});                                   // window origin
+    record(0x020C, {quint16(h), quint16(w)});                 // window extent
+    record(0x02FC, {0, quint16(ref), quint16(ref >> 16), 0}); // solid brush
+    record(0x012D, {0});                                      // select it
+    record(0x041B, {quint16(h), quint16(w), 0, 0});           // rectangle
+    record(0x0000, {});                                       // end
+
+    QByteArray header;
+    u16(header, 1);
+    u16(header, 9);
+    u16(header, 0x0300);
+    u32(header, quint32((18 + records.size()) / 2));
+    u16(header, 1);
+    u32(header, 7);
+    u16(header, 0);
+    return placeable + header + records;
+}
+
+QByteArray makeEmf(int w, int h, QRgb colour) {
+    QByteArray records;
+    for (quint32 v : {39u, 24u, 1u, 0u, colorRef(colour), 0u}) // solid brush, handle 1
+        u32(records, v);
+    for (quint32 v : {37u, 12u, 1u}) // select it
+        u32(records, v);
+    for (quint32 v : {43u, 24u, 0u, 0u, quint32(w - 1), quint32(h - 1)}) // rectangle
+        u32(records, v);
+    for (quint32 v : {14u, 20u, 0u, 16u, 20u}) // end
+        u32(records, v);
+
+    QByteArray header;
+    for (quint32 v : {1u, 88u, 0u, 0u, quint32(w - 1), quint32(h - 1)}) // type, size, bounds
+        u32(header, v);
+    for (quint32 v : {0u, 0u, quint32(w * 2540 / 96), quint32(h * 2540 / 96)}) // frame, 0.01 mm
+        u32(header, v);
+    for (quint32 v : {0x464D4520u, 0x10000u, quint32(88 + records.size()), 5u})
+        u32(header, v);
+    u16(header, 2);
+    u16(header, 0);
+    for (quint32 v : {0u, 0u, 0u, 1920u, 1080u, 508u, 286u})
+        u32(header, v);
+    return header + records;
+}
+
+QByteArray pngHead(quint32 w, quint32 h) {
+    QByteArray b("\x89PNG\r\n\x1a\n", 8);
+    b.append("\0\0\0\x0dIHDR", 8);
+    for (quint32 v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            b.append(char((v >> shift) & 0xff));
+    return b;
+}
+
+QByteArray encode(const QImage& image, const char* format, int quality) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    if (!writer.write(image))
+        std::abort();
+    return bytes;
+}
+
+QString writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        std::abort();
+    return path;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QImage redOverBlue(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, y < h / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    return image;
+}
+
+bool near(QRgb a, QRgb b, int tolerance) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+} // namespace inkwick::test

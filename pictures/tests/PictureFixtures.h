@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QRgb>
+#include <QString>
+
+namespace inkwick::test {
+
+// A placeable Windows metafile w × h pixels (at 96 units per inch) holding one rectangle
+// of the colour over the whole picture.
+QByteArray makeWmf(int w, int h, QRgb colour);
+// An enhanced metafile whose bounds are w × h device pixels, holding one rectangle of
+// the colour over them.
+QByteArray makeEmf(int w, int h, QRgb colour);
+// The first 24 bytes of a PNG file: signature and header chunk with the size.
+QByteArray pngHead(quint32 w, quint32 h);
+
+// The picture in the format, as file bytes ("JPG", "PNG", "BMP", "ICO").
+QByteArray encode(const QImage& image, const char* format, int quality = 90);
+// Writes bytes to a file; returns its path.
+QString writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+// A picture whose top half is red and bottom half blue, so that upside down shows.
+QImage redOverBlue(int w, int h);
+
+// Whether two colours differ by at most tolerance in each channel.
+bool near(QRgb a, QRgb b, int tolerance);
+
+} // namespace inkwick::test

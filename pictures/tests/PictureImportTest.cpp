@@ -1,0 +1,313 @@
+#include "pictures/PictureImport.h"
+
+#include "PictureFixtures.h"
+#include "core/PublicValues.h"
+#include "core/SessionValues.h"
+#include "core/UploadList.h"
+#include "pictures/JpegEncoder.h"
+#include "testsupport/MemoryEntryBox.h"
+#include "testsupport/ScriptedUi.h"
+
+#include <gtest/gtest.h>
+
+#include <tarrow/Tarrow.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace inkwick {
+namespace {
+
+using test::near;
+using test::readFile;
+
+const QString Filter = QStringLiteral(
+    "All Picture Files (*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.wmf;*.emf;*.ico;*.cur)|"
+    "*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.wmf;*.emf;*.ico;*.cur|"
+    "Bitmaps (*.bmp;*.dib)|*.bmp;*.dib|GIF Images (*.gif)|*.gif|"
+    "JPEG Images (*.jpg;*.jpeg;*.jpe;*.jfif)|*.jpg;*.jpeg;*.jpe;*.jfif|PNG Image (*.png)|*.png|"
+    "Metafiles (*.wmf;*.emf)|*.wmf;*.emf|Icons (*.ico;*.cur)|*.ico;*.cur|All Files (*.*)|*.*");
+
+// The HTML of a picture with a thumbnail.
+QString linked(const QString& base, const QString& T) {
+    return "<a href=\"" + base + ".jpg\">\r\n<img src=\"" + base + "t.jpg\" border=\"0\" alt=\"" +
+           T + "\"></a><br>\r\n<i>" + T + "</i>\r\n";
+}
+
+class PictureImportTest : public ::testing::Test {
+protected:
+    PictureImportTest() {
+        values.blog = blogDir.path();
+        session.shortdate = QStringLiteral("20261217");
+    }
+
+    // A picture file outside the blog folder, chosen in the next file dialog.
+    QString choose(const QString& leaf, const QByteArray& bytes) {
+        const QString path = test::writeFile(sourceDir.filePath(leaf), bytes);
+        ui.fileAnswers.push_back(path);
+        return path;
+    }
+    QString blogFile(const QString& leaf) const { return values.blogFile(leaf); }
+    QStringList blogFiles() const {
+        return QDir(values.blog)
+            .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QTemporaryDir blogDir, sourceDir;
+    PublicValues values;
+    SessionValues session;
+    UploadList uploads;
+    test::MemoryEntryBox entry{QStringLiteral("Before  after")};
+    test::ScriptedUi ui;
+    tarrow::Tarrow tarrow;
+    PictureImport pictures{values, session, uploads, entry, ui, tarrow};
+};
+
+TEST_F(PictureImportTest, JpegFileIsCopiedWithAThumbnailAndLinkedHtml) {
+    entry.select(7, 0);
+    const QString source =
+        choose(QStringLiteral("Holiday.JPG"), test::encode(test::redOverBlue(1200, 800), "JPG"));
+    ui.promptAnswers.push_back(QStringLiteral("Tom & Jerry \"at sea\""));
+    pictures.cmdImage();
+
+    ASSERT_EQ(ui.fileDialogs.size(), 1);
+    EXPECT_EQ(ui.fileDialogs[0].title, QStringLiteral("Import Image"));
+    EXPECT_EQ(ui.fileDialogs[0].filter, Filter);
+    ASSERT_EQ(ui.prompts.size(), 1);
+    EXPECT_EQ(ui.prompts[0].title, QStringLiteral("Insert Image"));
+    EXPECT_EQ(ui.prompts[0].text, QStringLiteral("Enter a caption for the image:"));
+    EXPECT_TRUE(ui.prompts[0].defaultText.isEmpty());
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    EXPECT_EQ(blogFiles(), QStringList({"20261217_1.jpg", "20261217_1t.jpg"}));
+    EXPECT_EQ(readFile(blogFile("20261217_1.jpg")), readFile(source));
+    const QImage thumb(blogFile("20261217_1t.jpg"), "jpeg");
+    EXPECT_EQ(thumb.size(), QSize(148, 99));
+    EXPECT_TRUE(near(thumb.pixel(70, 10), qRgb(255, 0, 0), 40));
+    EXPECT_TRUE(near(thumb.pixel(70, 90), qRgb(0, 0, 255), 40));
+    EXPECT_EQ(uploads.lines(), QStringList({"20261217_1t.jpg", "20261217_1.jpg"}));
+
+    const QString T = QStringLiteral("Tom &amp; Jerry &quot;at sea&quot;");
+    EXPECT_EQ(entry.text(), "Before " + linked("20261217_1", T) + " after");
+    EXPECT_EQ(entry.selLength(), 0);
+    EXPECT_GE(entry.focusCount, 1);
+    EXPECT_EQ(pictures.thumbFrame(), QSize(148, 111)); // the preset re-applied afterwards
+}
+
+TEST_F(PictureImportTest, NamesAreNumberedPerExtension) {
+    choose(QStringLiteral("a.jpeg"), test::encode(test::redOverBlue(40, 30), "JPG"));
+    pictures.cmdImage();
+    choose(QStringLiteral("b.bmp"), test::encode(test::redOverBlue(40, 30), "BMP"));
+    pictures.cmdImage();
+    choose(QStringLiteral("c.png"), test::encode(test::redOverBlue(40, 30), "PNG"));
+    pictures.cmdImage();
+
+    EXPECT_EQ(blogFiles(), QStringList({"20261217_1.jpg", "20261217_1.png", "20261217_1t.jpg",
+                                        "20261217_2.jpg", "20261217_2t.jpg"}));
+    EXPECT_EQ(uploads.lines(), QStringList({"20261217_1t.jpg", "20261217_1.jpg", "20261217_2t.jpg",
+                                            "20261217_2.jpg", "20261217_1.png"}));
+    EXPECT_EQ(QImage(blogFile("20261217_2.jpg"), "jpeg").size(), QSize(40, 30));
+    EXPECT_EQ(pictures.nextJPEG("jpg"), QStringLiteral("20261217_3"));
+    EXPECT_EQ(pictures.nextJPEG("gif"), QStringLiteral("20261217_1"));
+}
+
+TEST_F(PictureImportTest, ActualWritesOnlyThePictureAndUnlinkedHtml) {
+    pictures.setPicSize(0);
+    pictures.setPicSize(6);
+    EXPECT_EQ(pictures.picw(), -1);
+    EXPECT_EQ(pictures.pich(), 111); // "Actual" leaves the height and frame alone
+    EXPECT_EQ(pictures.thumbFrame(), QSize(148, 111));
+
+    entry.setText(QString());
+    choose(QStringLiteral("shot.bmp"), test::encode(test::redOverBlue(30, 20), "BMP"));
+    ui.promptAnswers.push_back(QStringLiteral("Fish & chips"));
+    pictures.cmdImage();
+
+    EXPECT_EQ(blogFiles(), QStringList({"20261217_1.jpg"}));
+    EXPECT_EQ(uploads.lines(), QStringList({"20261217_1.jpg"}));
+    EXPECT_EQ(entry.text(),
+              QStringLiteral("<img src=\"20261217_1.jpg\" border=\"0\" alt=\"Fish &amp; "
+                             "chips\"><br>\r\n<i>Fish &amp; chips</i>\r\n"));
+}
+
+TEST_F(PictureImportTest, PngIsCopiedAndShownAtThePresetSize) {
+    pictures.setPicSize(1);
+    entry.setText(QString());
+    QImage picture(1600, 1200, QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    const QString source = choose(QStringLiteral("chart.PNG"), test::encode(picture, "PNG"));
+    pictures.cmdImage(); // caption cancelled: empty alt and italic line
+
+    EXPECT_EQ(blogFiles(), QStringList({"20261217_1.png"}));
+    EXPECT_EQ(readFile(blogFile("20261217_1.png")), readFile(source));
+    EXPECT_EQ(uploads.lines(), QStringList({"20261217_1.png"}));
+    EXPECT_EQ(entry.text(),
+              QStringLiteral("<a href=\"20261217_1.png\">\r\n<img src=\"20261217_1.png\" "
+                             "border=\"0\" alt=\"\" width=\"444\" height=\"333\"></a>"
+                             "<br>\r\n<i></i>\r\n"));
+
+    // A .png that is really a JPEG is shown at the preset's size; "Actual" gets no size.
+    entry.setText(QString());
+    choose(QStringLiteral("fake.png"), test::encode(picture, "JPG"));
+    pictures.cmdImage();
+    EXPECT_TRUE(entry.text().contains(
+        "src=\"20261217_2.png\" border=\"0\" alt=\"\" width=\"444\" height=\"333\""));
+    entry.setText(QString());
+    pictures.setPicSize(6);
+    choose(QStringLiteral("c.png"), test::encode(picture, "PNG"));
+    pictures.cmdImage();
+    EXPECT_EQ(
+        entry.text(),
+        QStringLiteral("<img src=\"20261217_3.png\" border=\"0\" alt=\"\"><br>\r\n<i></i>\r\n"));
+}
+
+TEST_F(PictureImportTest, UnrecognisedTypesAreShownAndImportNothing) {
+    for (const char* leaf : {"anim.gif", "picture", "notes.txt"}) {
+        ui.messages.clear();
+        choose(QLatin1String(leaf), test::encode(test::redOverBlue(8, 8), "BMP"));
+        pictures.cmdImage();
+        ASSERT_EQ(ui.messages.size(), 1) << leaf;
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::Exclamation);
+        EXPECT_EQ(ui.messages[0].title, QStringLiteral("Import Error"));
+        EXPECT_EQ(ui.messages[0].text, QStringLiteral("Unrecognised image file type"));
+    }
+    EXPECT_TRUE(ui.prompts.isEmpty());
+    EXPECT_TRUE(blogFiles().isEmpty());
+    EXPECT_TRUE(uploads.lines().isEmpty());
+    EXPECT_EQ(entry.text(), QStringLiteral("Before  after"));
+}
+
+TEST_F(PictureImportTest, FileCommandEndsSilentlyOnErrors) {
+    // A tall picture first, so that the frame was changed and must be restored.
+    choose(QStringLiteral("tall.bmp"), test::encode(test::redOverBlue(20, 60), "BMP"));
+    pictures.cmdImage();
+    ASSERT_EQ(QImage(blogFile("20261217_1t.jpg"), "jpeg").size(), QSize(37, 111));
+    const QString after = entry.text();
+    const QStringList listed = uploads.lines();
+
+    pictures.cmdImage(); // dialog cancelled
+    choose(QStringLiteral("broken.bmp"), "not a bitmap");
+    pictures.cmdImage();
+    values.blog = blogDir.filePath(QStringLiteral("gone"));
+    choose(QStringLiteral("fine.jpg"), test::encode(test::redOverBlue(8, 8), "JPG"));
+    pictures.cmdImage();
+
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(ui.prompts.size(), 1);
+    EXPECT_EQ(entry.text(), after);
+    EXPECT_EQ(uploads.lines(), listed);
+    EXPECT_EQ(pictures.thumbFrame(), QSize(148, 111));
+    EXPECT_EQ(entry.focusCount, 4);
+}
+
+TEST_F(PictureImportTest, MetafilesImportAsPicturesOfTheirSize) {
+    choose(QStringLiteral("drawing.WMF"), test::makeWmf(200, 100, qRgb(0, 0, 255)));
+    pictures.cmdImage();
+    choose(QStringLiteral("drawing.emf"), test::makeEmf(120, 80, qRgb(0, 0, 255)));
+    pictures.cmdImage();
+    EXPECT_EQ(QImage(blogFile("20261217_1.jpg"), "jpeg").size(), QSize(200, 100));
+    EXPECT_EQ(QImage(blogFile("20261217_1t.jpg"), "jpeg").size(), QSize(148, 74));
+    EXPECT_EQ(QImage(blogFile("20261217_2.jpg"), "jpeg").size(), QSize(120, 80));
+    const QImage big(blogFile("20261217_2.jpg"), "jpeg");
+    EXPECT_TRUE(near(big.pixel(60, 40), qRgb(0, 0, 255), 40));
+}
+
+TEST_F(PictureImportTest, ClipboardPictureWithFittedThumbnail) {
+    pictures.setPicSize(3);
+    entry.setText(QString());
+    ui.clipboard = test::redOverBlue(1000, 500);
+    ui.promptAnswers.push_back(QStringLiteral("Sky"));
+    pictures.cmdClipImg();
+
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(entry.text(), linked("20261217_1", "Sky"));
+    EXPECT_EQ(uploads.lines(), QStringList({"20261217_1t.jpg", "20261217_1.jpg"}));
+    EXPECT_EQ(QImage(blogFile("20261217_1.jpg"), "jpeg").size(), QSize(1000, 500));
+    const QImage thumb(blogFile("20261217_1t.jpg"), "jpeg");
+    ASSERT_EQ(thumb.size(), QSize(148, 111));
+    // The picture takes rows 18 to 91; white bands above and below.
+    EXPECT_TRUE(near(thumb.pixel(70, 5), qRgb(255, 255, 255), 24));
+    EXPECT_TRUE(near(thumb.pixel(70, 30), qRgb(255, 0, 0), 40));
+    EXPECT_TRUE(near(thumb.pixel(70, 80), qRgb(0, 0, 255), 40));
+    EXPECT_TRUE(near(thumb.pixel(70, 105), qRgb(255, 255, 255), 24));
+}
+
+TEST_F(PictureImportTest, ClipboardWithoutPictureChangesNothing) {
+    pictures.cmdClipImg();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(ui.messages[0].title, QStringLiteral("Incorrect Clipboard Format"));
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("No valid image on clipboard"));
+    EXPECT_EQ(entry.text(), QStringLiteral("Before  after"));
+    EXPECT_TRUE(uploads.lines().isEmpty());
+    EXPECT_EQ(entry.focusCount, 1);
+}
+
+TEST_F(PictureImportTest, ClipboardFailureIsShownAndInsertsNothing) {
+    values.blog = blogDir.filePath(QStringLiteral("gone"));
+    ui.clipboard = test::redOverBlue(10, 10);
+    pictures.cmdClipImg();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(ui.messages[0].text.contains(values.blog));
+    EXPECT_TRUE(ui.prompts.isEmpty());
+    EXPECT_EQ(entry.text(), QStringLiteral("Before  after"));
+    EXPECT_TRUE(uploads.lines().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(values.blog));
+}
+
+// Fails every encode, as a full disk or a broken encoder would.
+class BrokenEncoder final : public JpegEncoder {
+public:
+    int init() override { return 0; }
+    int encode(const cDIBSection&, int, QByteArray&, QString&) override { return 5; }
+};
+
+TEST_F(PictureImportTest, FailedJpegWriteIsShownAndTheCommandGoesOn) {
+    // A folder where the thumbnail should go: only that write fails.
+    ASSERT_TRUE(QDir(values.blog).mkdir(QStringLiteral("20261217_1t.jpg")));
+    entry.setText(QString());
+    ui.clipboard = test::redOverBlue(64, 48);
+    pictures.cmdClipImg();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(ui.messages[0].title, QStringLiteral("Inkwick"));
+    EXPECT_EQ(ui.messages[0].text,
+              "Failed to save the picture to the file: '" + blogFile("20261217_1t.jpg") + "'");
+    EXPECT_EQ(QImage(blogFile("20261217_1.jpg"), "jpeg").size(), QSize(64, 48));
+    EXPECT_EQ(entry.text(), linked("20261217_1", ""));
+    EXPECT_EQ(uploads.lines(), QStringList({"20261217_1t.jpg", "20261217_1.jpg"}));
+
+    // An encoder failure: both writes are reported, and an old file at the name stays.
+    BrokenEncoder broken;
+    pictures.setEncoder(&broken);
+    ui.messages.clear();
+    test::writeFile(blogFile("20261217_2t.jpg"), "older thumbnail");
+    pictures.cmdClipImg();
+    EXPECT_EQ(ui.messageTexts(), QStringList({"Failed to save the picture to the file: '" +
+                                                  blogFile("20261217_2.jpg") + "'",
+                                              "Failed to save the picture to the file: '" +
+                                                  blogFile("20261217_2t.jpg") + "'"}));
+    EXPECT_EQ(readFile(blogFile("20261217_2t.jpg")), "older thumbnail");
+    EXPECT_TRUE(entry.text().endsWith(linked("20261217_2", "")));
+}
+
+TEST_F(PictureImportTest, SizeList) {
+    EXPECT_EQ(PictureImport::presetTexts(), QStringList({"Small", "Medium", "Large", "Small (4:3)",
+                                                         "Medium (4:3)", "Large (4:3)", "Actual"}));
+    pictures.applyPicSize(5);
+    EXPECT_EQ(pictures.picSizeIndex(), 5);
+    EXPECT_EQ(pictures.thumbFrame(), QSize(888, 666));
+    EXPECT_EQ(entry.focusCount, 0);
+    pictures.setPicSize(1);
+    EXPECT_EQ(entry.focusCount, 1);
+    EXPECT_EQ(pictures.picw(), 444);
+    EXPECT_EQ(pictures.pich(), 333);
+    pictures.applyPicSize(42); // a saved index out of range
+    EXPECT_EQ(pictures.picSizeIndex(), 0);
+    EXPECT_EQ(pictures.thumbFrame(), QSize(148, 111));
+}
+
+} // namespace
+} // namespace inkwick
