@@ -15,6 +15,7 @@
 #include "editor/frmReplace.h"
 #include "editor/frmT.h"
 #include "pictures/PictureImport.h"
+#include "publish/AddEntry.h"
 #include "publish/EntryDates.h"
 #include "publish/PreviewPage.h"
 
@@ -541,7 +542,7 @@ void frmBlog::New() {
         [this](const QString& title) { setWindowTitle(title); });
 }
 
-Session::Snapshot frmBlog::snapshot() const {
+Session::Snapshot frmBlog::snapshot(bool published) const {
     Session::Snapshot s;
     s.values = m_values;
     s.session = m_session;
@@ -550,7 +551,7 @@ Session::Snapshot frmBlog::snapshot() const {
     if (cmbPicSize->currentIndex() >= 0)
         s.picSizeIndex = cmbPicSize->currentIndex();
     s.entryText = txtEntry->text();
-    s.fileMenuEnabled = !m_entryAdded;
+    s.fileMenuEnabled = !m_entryAdded && !published;
     s.entryStepReached = m_entryStepReached;
     return s;
 }
@@ -558,7 +559,7 @@ Session::Snapshot frmBlog::snapshot() const {
 bool frmBlog::saveSession(bool interactive) {
     if (!m_started)
         return true;
-    const Session::SaveResult result = Session::save(m_settings, snapshot());
+    const Session::SaveResult result = Session::save(m_settings, snapshot(false));
     QStringList problems;
     if (result.entryError)
         problems
@@ -632,7 +633,21 @@ void frmBlog::mnuFilePreview_Click() {
 }
 
 void frmBlog::mnuFileAdd_Click() {
-    // Placeholder until the publishing command is in.
+    if (m_entryAdded)
+        return; // one run publishes one entry
+    AddEntry add(
+        m_context, [this] { openOptions(); },
+        [this] {
+            // The command shows a failure itself; it must see it as a FileError.
+            const Session::SaveResult result = Session::save(m_settings, snapshot(true));
+            if (result.settingsError)
+                throw *result.settingsError;
+            if (result.entryError)
+                throw *result.entryError;
+        });
+    const AddEntryResult result = add.run(txtEntry->text());
+    if (result.published)
+        lockEditor(result.closingText);
 }
 
 void frmBlog::lockEditor(const QString& closingText) {

@@ -174,7 +174,8 @@ private:
     void New();
     void restoreEntry();
     void showFileError(const QString& title, const QString& message);
-    Session::Snapshot snapshot() const;
+    // published: the entry has just been added, so it is saved as an added one.
+    Session::Snapshot snapshot(bool published) const;
 
     // The run's state.
     PublicValues m_values;

@@ -1,0 +1,175 @@
+#include "WindowFixture.h"
+
+#include "app/QuitSignals.h"
+#include "app/SingleInstance.h"
+#include "core/EntryFile.h"
+#include "settings/SettingsFile.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSysInfo>
+#include <csignal>
+#include <unistd.h>
+
+namespace inkwick::test {
+namespace {
+
+using StartUpTest = WindowFixture;
+
+SettingsFile savedSettings(const QString& datfile) {
+    SettingsFile settings;
+    settings.LoadFile(datfile);
+    return settings;
+}
+
+TEST_F(StartUpTest, FirstRunCancelledEndsAndSavesWithoutBlogKeys) {
+    write(htmfile(), "draft from before");
+    frmBlog& w = makeWindow();
+    EXPECT_FALSE(w.startUp());
+
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].title, QStringLiteral("Blog Folder Required"));
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(optionsOpened, 1);
+    EXPECT_FALSE(w.isVisible());
+    // The settings are written, but nothing that would make the next start skip the question.
+    const SettingsFile saved = savedSettings(datfile());
+    EXPECT_TRUE(saved.contains(QStringLiteral("shortdate")));
+    for (const char* key : {"blog", "css", "blogfolurl", "ext", "index"})
+        EXPECT_FALSE(saved.contains(QLatin1String(key))) << key;
+    // The entry was never loaded, so the saved one survives.
+    EXPECT_EQ(read(htmfile()), QByteArray("draft from before"));
+}
+
+TEST_F(StartUpTest, MissingBlogFolderAsksAgainAndConfirmingBeginsANewEntry) {
+    {
+        SettingsFile settings;
+        settings.SetValue(QStringLiteral("blog"), root.filePath(QStringLiteral("gone")));
+        settings.SaveFile(datfile());
+    }
+    optionsAnswer = blogFolder;
+    ui.promptAnswers.push_back(QStringLiteral("Fish & chips"));
+    frmBlog& w = makeWindow();
+    ASSERT_TRUE(w.startUp());
+
+    EXPECT_EQ(ui.messages.at(0).title, QStringLiteral("Blog Folder Required"));
+    EXPECT_EQ(w.session().shortdate, QStringLiteral("20261217"));
+    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("<h4>Fish &amp; chips</h4>\r\n\r\n"));
+    EXPECT_EQ(w.windowTitle(),
+              QStringLiteral("Inkwick - Thursday 17th December 2026 (20261217) - 2026_12"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.txtEntry->hasFocus() || QApplication::focusWidget() == nullptr);
+}
+
+struct RestoreCase {
+    const char* name;
+    const char* shortdate;
+    QByteArray saved;
+    bool expectNew;
+};
+
+// A non-empty unfinished entry is always continued under its own date; an empty one is
+// replaced by a new entry only on a later day.
+TEST_F(StartUpTest, RestoresOrBeginsTheEntry) {
+    const RestoreCase cases[] = {
+        {"earlier day, text", "20261201", "kept <b>text</b>", false},
+        {"earlier day, empty", "20261201", "", true},
+        {"today, empty", "20261217", "", false},
+        {"no entry under way", "new", "old text", true},
+    };
+    for (const RestoreCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(blogFolder).mkpath(QStringLiteral("."));
+        {
+            SettingsFile settings;
+            settings.SetValue(QStringLiteral("blog"), blogFolder);
+            settings.SetValue(QStringLiteral("shortdate"), QString::fromLatin1(c.shortdate));
+            settings.SetValue(QStringLiteral("ld(0)"), QStringLiteral("Tuesday 1"));
+            settings.SetValue(QStringLiteral("ld(1)"), QStringLiteral("st"));
+            settings.SetValue(QStringLiteral("blogmonthfull"), QStringLiteral("December 2026"));
+            settings.SetValue(QStringLiteral("blogmonth"), QStringLiteral("2026_12"));
+            settings.SaveFile(datfile());
+        }
+        write(htmfile(), c.saved);
+        ui.prompts.clear();
+        ui.promptAnswers = {QStringLiteral("Sub")};
+        frmBlog& w = makeWindow();
+        ASSERT_TRUE(w.startUp());
+        if (c.expectNew) {
+            EXPECT_EQ(ui.prompts.size(), 1);
+            EXPECT_EQ(w.session().shortdate, QStringLiteral("20261217"));
+            EXPECT_EQ(w.txtEntry->text(), QStringLiteral("<h4>Sub</h4>\r\n\r\n"));
+        } else {
+            EXPECT_TRUE(ui.prompts.isEmpty());
+            EXPECT_EQ(w.session().shortdate, QString::fromLatin1(c.shortdate));
+            EXPECT_EQ(w.txtEntry->text(), QString::fromUtf8(c.saved));
+            EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("(%1)").arg(c.shortdate)));
+        }
+        window.reset();
+    }
+}
+
+// The close box and "Save and Exit" save the same: the entry, its dates and the settings.
+TEST_F(StartUpTest, CloseBoxAndSaveAndExitSaveTheSame) {
+    QByteArray files[2][2];
+    for (int way = 0; way < 2; ++way) {
+        QFile::remove(datfile());
+        QFile::remove(htmfile());
+        frmBlog& w = startedWindow(QStringLiteral("Day"));
+        w.txtEntry->insertPlainText(QStringLiteral("caf\u00e9 text"));
+        w.uploads().FTP(QStringLiteral("rss.xml"));
+        if (way == 0)
+            w.close();
+        else
+            w.mnuFileExit->trigger();
+        EXPECT_FALSE(w.isVisible());
+        files[way][0] = read(datfile());
+        files[way][1] = read(htmfile());
+        window.reset();
+    }
+    EXPECT_EQ(files[0][0], files[1][0]);
+    EXPECT_EQ(files[0][1], files[1][1]);
+    EXPECT_EQ(readEntryFile(htmfile()), QStringLiteral("<h4>Day</h4>\r\n\r\ncaf\u00e9 text"));
+    const SettingsFile saved = savedSettings(datfile());
+    EXPECT_EQ(saved.GetValue(QStringLiteral("Upload1")), QStringLiteral("rss.xml"));
+    EXPECT_EQ(saved.GetValue(QStringLiteral("shortdate")), QStringLiteral("20261217"));
+}
+
+TEST_F(StartUpTest, ClosingFromOutsideCancelsOpenDialogsAndSaves) {
+    frmBlog& w = startedWindow(QStringLiteral("Day"));
+    QTimer::singleShot(50, &w, [&w] { w.closeFromOutside(); });
+    // The table builder is open when the request comes.
+    QTest::keyClick(w.txtEntry, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(readEntryFile(htmfile()), QStringLiteral("<h4>Day</h4>\r\n\r\n"));
+}
+
+TEST_F(StartUpTest, SignalsArriveOnTheEventLoop) {
+    QuitSignals signals;
+    ASSERT_TRUE(signals.isActive());
+    QSignalSpy spy(&signals, &QuitSignals::quitRequested);
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        ::kill(::getpid(), number);
+        ASSERT_TRUE(spy.wait(2000)) << number;
+        EXPECT_EQ(spy.takeFirst().at(0).toInt(), number);
+    }
+}
+
+TEST_F(StartUpTest, SecondInstanceIsRefusedAndADeadOneIsTakenOver) {
+    const QString lock = root.filePath(QStringLiteral("Inkwick.lock"));
+    {
+        SingleInstance first(lock);
+        ASSERT_TRUE(first.acquire());
+        // A live holder (this process) refuses every other taker.
+        QLockFile probe(lock);
+        EXPECT_FALSE(probe.tryLock(0));
+    }
+    // A lock file left by a process that is gone is taken over.
+    write(lock, "999999\ninkwick\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    SingleInstance again(lock);
+    EXPECT_TRUE(again.acquire());
+}
+
+} // namespace
+} // namespace inkwick::test

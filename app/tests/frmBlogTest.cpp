@@ -1,0 +1,286 @@
+#include "WindowFixture.h"
+
+#include "app/BuildInfo.h"
+#include "app/frmPreview.h"
+#include "settings/SettingsFile.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QWebEngineView>
+
+namespace inkwick::test {
+namespace {
+
+using WindowTest = WindowFixture;
+
+struct CommandCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* button; // the button that runs the same command, or nullptr
+    // What the command leaves in an empty entry, or, when it opens a prompt, a dialog or an
+    // address, what that was: "prompt:<title>", "dialog:<title>", "file:<title>",
+    // "message:<title>", "address:<start>".
+    QString expected;
+};
+
+// Every Ctrl key of the entry box, every menu shortcut and every button reaches its command.
+TEST_F(WindowTest, EveryShortcutAndButtonReachesItsCommand) {
+    const CommandCase cases[] = {
+        {"Title h4", Qt::Key_F4, Qt::ControlModifier, "cmdTitleh4",
+         "prompt:New Blog Entry Section"},
+        {"Title h5", Qt::Key_F5, Qt::ControlModifier, "cmdTitleh5",
+         "prompt:New Blog Entry Subsection"},
+        {"Less than", Qt::Key_D, Qt::ControlModifier, "cmdLeftAngle", "&lt;"},
+        {"Greater than", Qt::Key_G, Qt::ControlModifier, "cmdRightAngle", "&gt;"},
+        {"Quote", Qt::Key_Q, Qt::ControlModifier, "cmdQuote", "&quot;"},
+        {"Ampersand", Qt::Key_1, Qt::ControlModifier, "cmdAmp", "&amp;"},
+        {"Copyright", Qt::Key_W, Qt::ControlModifier, "cmdCopy", "&copy;"},
+        {"Pound", Qt::Key_2, Qt::ControlModifier, "cmdPound", "&pound;"},
+        {"Bold", Qt::Key_B, Qt::ControlModifier, "cmdBold", "<b></b>"},
+        {"Italic", Qt::Key_I, Qt::ControlModifier, "cmdItalic", "<i></i>"},
+        {"Underline", Qt::Key_U, Qt::ControlModifier, "cmdUnderline", "<u></u>"},
+        {"Left", Qt::Key_L, Qt::ControlModifier, "cmdLeft", "<p></p>"},
+        {"Centre", Qt::Key_E, Qt::ControlModifier, "cmdCentre", "<p align=\"center\"></p>"},
+        {"Right", Qt::Key_R, Qt::ControlModifier, "cmdRight", "<p align=\"right\"></p>"},
+        {"Subscript", Qt::Key_3, Qt::ControlModifier, "cmdSub", "<sub></sub>"},
+        {"Superscript", Qt::Key_4, Qt::ControlModifier, "cmdSup", "<sup></sup>"},
+        {"Table", Qt::Key_T, Qt::ControlModifier, "cmdTable", "dialog:Table Creation"},
+        {"Link", Qt::Key_K, Qt::ControlModifier, "cmdAnchor", "prompt:Insert Link"},
+        {"Find", Qt::Key_F, Qt::ControlModifier, "cmdFindReplace", "dialog:Find and Replace"},
+        {"Picture file", Qt::Key_J, Qt::ControlModifier, "cmdImage", "file:Import Image"},
+        {"Clipboard picture", Qt::Key_Comma, Qt::ControlModifier, "cmdClipImg",
+         "message:Incorrect Clipboard Format"},
+        {"New", Qt::Key_N, Qt::ControlModifier, nullptr, "prompt:New Blog Entry Section"},
+        {"Preview", Qt::Key_F9, Qt::NoModifier, nullptr, "dialog:Blog Entry Preview"},
+        {"Contents", Qt::Key_F1, Qt::NoModifier, nullptr, "address:" + BuildInfo::helpAddress()},
+        {"About", Qt::Key_F1, Qt::ControlModifier, nullptr, "message:About Inkwick"},
+        {"Feedback", Qt::Key_F2, Qt::ControlModifier, nullptr,
+         "address:mailto:" + BuildInfo::feedbackEmail() + "?subject=Inkwick Feedback"},
+    };
+    frmBlog& w = startedWindow();
+    ui.clipboard = QImage();
+
+    const auto outcome = [&](const std::function<void()>& run) {
+        w.txtEntry->setText(QString());
+        // A dialog that has just closed may leave no window active.
+        QApplication::setActiveWindow(&w);
+        w.txtEntry->setFocus();
+        const auto prompts = ui.prompts.size();
+        const auto files = ui.fileDialogs.size();
+        const auto messages = ui.messages.size();
+        const auto addresses = ui.openedAddresses.size();
+        const QString dialog = closeModalOpenedBy(run);
+        if (!dialog.isEmpty())
+            return "dialog:" + dialog;
+        if (ui.prompts.size() > prompts)
+            return "prompt:" + ui.prompts.last().title;
+        if (ui.fileDialogs.size() > files)
+            return "file:" + ui.fileDialogs.last().title;
+        if (ui.messages.size() > messages)
+            return "message:" + ui.messages.last().title;
+        if (ui.openedAddresses.size() > addresses)
+            return "address:" + ui.openedAddresses.last();
+        return w.txtEntry->text();
+    };
+    for (const CommandCase& c : cases) {
+        EXPECT_EQ(outcome([&] { QTest::keyClick(w.txtEntry, c.key, c.modifiers); }), c.expected)
+            << c.name << " by key";
+        if (c.button) {
+            auto* button = w.findChild<QToolButton*>(QLatin1String(c.button));
+            ASSERT_NE(button, nullptr) << c.button;
+            EXPECT_EQ(outcome([&] { QTest::mouseClick(button, Qt::LeftButton); }), c.expected)
+                << c.name << " by button";
+        }
+    }
+
+    // F12: the options dialog.
+    const int opened = optionsOpened;
+    QTest::keyClick(w.txtEntry, Qt::Key_F12);
+    EXPECT_EQ(optionsOpened, opened + 1);
+
+    // Ctrl+A selects everything; the search item then follows the selection.
+    w.txtEntry->setText(QStringLiteral("ab"));
+    QTest::keyClick(w.txtEntry, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w.txtEntry->selText(), QStringLiteral("ab"));
+    EXPECT_TRUE(w.mnuToolsGoogle->isEnabled());
+    EXPECT_EQ(w.mnuToolsGoogle->text(), QStringLiteral("Search &Google for 'ab'..."));
+    QTest::keyClick(w.txtEntry, Qt::Key_M, Qt::ControlModifier);
+    ASSERT_FALSE(ui.openedAddresses.isEmpty());
+    EXPECT_TRUE(ui.openedAddresses.last().contains(QStringLiteral("q=%61%62&client=inkwick")));
+}
+
+TEST_F(WindowTest, SearchItemFollowsClicksAndKeyReleases) {
+    frmBlog& w = startedWindow();
+    EXPECT_FALSE(w.mnuToolsGoogle->isEnabled());
+    w.txtEntry->setText(QStringLiteral("Tom & Jerry went walking"));
+    QTest::keyClick(w.txtEntry, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(w.mnuToolsGoogle->text(), QStringLiteral("Search &Google for 'Tom && Jerry we'..."));
+    QTest::mouseClick(w.txtEntry->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(w.mnuToolsGoogle->isEnabled());
+    EXPECT_EQ(w.mnuToolsGoogle->text(), QStringLiteral("Search &Google..."));
+}
+
+TEST_F(WindowTest, ControlsCarryTheirCaptionsAndStartState) {
+    frmBlog& w = makeWindow();
+    const std::pair<const char*, const char*> groups[] = {
+        {"fraTitles", "Tit&les"},
+        {"fraSpecial", "&Special Characters"},
+        {"fraParaFormat", "Para&graphs and Formatting"},
+        {"fraTable", "Mis&c"},
+        {"fraPictures", "&Pictures"},
+        {"fraUpload", "Files to &Upload"},
+    };
+    for (const auto& [name, caption] : groups) {
+        auto* group = w.findChild<QGroupBox*>(QLatin1String(name));
+        ASSERT_NE(group, nullptr) << name;
+        EXPECT_EQ(group->title(), QString::fromUtf8(caption));
+    }
+    EXPECT_TRUE(w.chkAutoBR->isChecked());
+    EXPECT_TRUE(w.chkAutonbsp->isChecked());
+    EXPECT_EQ(w.chkAutoBR->text(), QStringLiteral("Auto '<&br>'"));
+    EXPECT_EQ(w.chkAutonbsp->text(), QStringLiteral("Auto '&&&nbsp;'"));
+    EXPECT_EQ(w.cmbPicSize->count(), 7);
+    EXPECT_EQ(w.cmdUploaded->text(), QStringLiteral("Uploa&ded"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Inkwick"));
+    EXPECT_EQ(w.txtEntry->font().family(), QStringLiteral("Courier New"));
+    EXPECT_DOUBLE_EQ(w.txtEntry->font().pointSizeF(), 10.5);
+    // Every button shows a picture or its character.
+    for (QToolButton* button : w.findChildren<QToolButton*>()) {
+        if (button->objectName().startsWith(QLatin1String("cmd"))) {
+            EXPECT_TRUE(!button->icon().isNull() || !button->text().isEmpty())
+                << button->objectName().toStdString();
+        }
+    }
+    const QStringList menus = {QStringLiteral("&File"), QStringLiteral("&Edit"),
+                               QStringLiteral("&Tools"), QStringLiteral("&Help")};
+    QStringList shown;
+    for (QAction* action : w.menuBar()->actions())
+        shown << action->text();
+    EXPECT_EQ(shown, menus);
+    EXPECT_EQ(w.mnuFile->actions().size(), 5); // four items and the separator
+}
+
+// The entry box takes the whole width and the height below the button row; a window too low
+// for it leaves its height alone while the width still follows.
+TEST_F(WindowTest, EntryBoxFollowsTheWindowSize) {
+    frmBlog& w = startedWindow();
+    QWidget* central = w.centralWidget();
+    QWidget* row = w.findChild<QWidget*>(QStringLiteral("buttonRow"));
+    const QPoint rowPlace = row->pos();
+
+    w.resize(1000, 700);
+    QApplication::processEvents();
+    const int top = w.txtEntry->y();
+    const int keptHeight = w.txtEntry->height();
+    EXPECT_EQ(w.txtEntry->width(), central->width());
+    EXPECT_EQ(w.txtEntry->y() + w.txtEntry->height(), central->height());
+    EXPECT_GE(top, row->height());
+
+    w.resize(400, top / 2);
+    QApplication::processEvents();
+    EXPECT_EQ(w.txtEntry->width(), central->width());
+    EXPECT_LE(central->height(), top);
+    EXPECT_EQ(w.txtEntry->height(), keptHeight);
+    EXPECT_EQ(row->pos(), rowPlace);
+
+    w.resize(900, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(w.txtEntry->y() + w.txtEntry->height(), central->height());
+    EXPECT_EQ(w.txtEntry->width(), central->width());
+}
+
+TEST_F(WindowTest, UploadListShowsTheListAndUploadedEmptiesIt) {
+    frmBlog& w = startedWindow();
+    w.uploads().FTP(QStringLiteral("rss.xml"));
+    w.uploads().FTP(QStringLiteral("index.php"));
+    ASSERT_EQ(w.lstUpload->count(), 2);
+    EXPECT_EQ(w.lstUpload->item(1)->text(), QStringLiteral("index.php"));
+    QTest::mouseClick(w.cmdUploaded, Qt::LeftButton);
+    EXPECT_EQ(w.lstUpload->count(), 0);
+    EXPECT_TRUE(w.uploads().lines().isEmpty());
+    EXPECT_TRUE(w.txtEntry->hasFocus());
+}
+
+TEST_F(WindowTest, AddEntryPublishesAndLocksTheEditor) {
+    frmBlog& w = startedWindow(QStringLiteral("Walk"));
+    QTest::keyClicks(w.txtEntry, QStringLiteral("Hello"));
+    QTest::keyClick(w.txtEntry, Qt::Key_F3);
+
+    EXPECT_TRUE(w.entryAdded());
+    EXPECT_TRUE(QFile::exists(blogFolder + QStringLiteral("/index.php")));
+    EXPECT_TRUE(read(blogFolder + QStringLiteral("/index.php")).contains("Hello"));
+    EXPECT_TRUE(w.uploads().contains(QStringLiteral("rss.xml")));
+    EXPECT_TRUE(w.txtEntry->isReadOnly());
+    EXPECT_EQ(w.txtEntry->text(),
+              QStringLiteral("Thank you for writing the blog entry for Thursday 17th December "
+                             "2026.  Please upload the files listed above and then exit the "
+                             "program."));
+    EXPECT_FALSE(w.mnuFile->menuAction()->isEnabled());
+    EXPECT_FALSE(w.mnuTools->menuAction()->isEnabled());
+    for (QGroupBox* group : {w.fraSpecial, w.fraTitles, w.fraParaFormat, w.fraTable, w.fraPictures})
+        EXPECT_FALSE(group->isEnabled()) << group->objectName().toStdString();
+    EXPECT_TRUE(w.fraUpload->isEnabled());
+
+    // The session is already saved as published; a second F3 publishes nothing more.
+    SettingsFile saved;
+    saved.LoadFile(datfile());
+    EXPECT_EQ(saved.GetValue(QStringLiteral("shortdate")), QStringLiteral("new"));
+    const QByteArray index = read(blogFolder + QStringLiteral("/index.php"));
+    QTest::keyClick(w.txtEntry, Qt::Key_F3);
+    EXPECT_EQ(read(blogFolder + QStringLiteral("/index.php")), index);
+
+    // The upload list still works, and closing keeps the entry file as it was.
+    QTest::mouseClick(w.cmdUploaded, Qt::LeftButton);
+    EXPECT_EQ(w.lstUpload->count(), 0);
+    w.close();
+    EXPECT_FALSE(QFile::exists(htmfile()));
+}
+
+TEST_F(WindowTest, PreviewShowsTheEntryAndRemovesItsPage) {
+    frmBlog& w = startedWindow();
+    w.txtEntry->setText(QStringLiteral("<p>Preview me</p>"));
+    const QString page = blogFolder + QStringLiteral("/temp.htm");
+
+    QString shownText;
+    bool pageThere = false;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<frmPreview*>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr);
+        pageThere = QFile::exists(page);
+        auto* view = qobject_cast<QWebEngineView*>(preview->wb1());
+        ASSERT_NE(view, nullptr) << preview->viewError().toStdString();
+        QSignalSpy loaded(preview, &frmPreview::loadFinished);
+        if (loaded.isEmpty())
+            loaded.wait(20000);
+        view->page()->toPlainText([&](const QString& text) { shownText = text; });
+        QTRY_VERIFY_WITH_TIMEOUT(!shownText.isEmpty(), 10000);
+        EXPECT_EQ(view->geometry(), preview->rect());
+        preview->reject();
+    });
+    w.mnuFilePreview_Click();
+
+    EXPECT_TRUE(pageThere);
+    EXPECT_TRUE(shownText.contains(QStringLiteral("Preview me")));
+    EXPECT_TRUE(shownText.contains(QStringLiteral("December 2026")));
+    EXPECT_FALSE(QFile::exists(page));
+    EXPECT_TRUE(w.uploads().lines().isEmpty());
+}
+
+TEST_F(WindowTest, AboutAndHelpTexts) {
+    EXPECT_EQ(frmBlog::aboutText(), "Inkwick - generate blog files for upload.  " +
+                                        BuildInfo::company() + ".\r\n\r\nVersion: 2.4.0\r\n\r\n" +
+                                        BuildInfo::website());
+    EXPECT_TRUE(BuildInfo::helpAddress().endsWith(QStringLiteral("/docs/index.html")));
+}
+
+} // namespace
+} // namespace inkwick::test
