@@ -8,10 +8,8 @@ namespace inkwick {
 PageHeader::PageHeader(PublishContext& context) : m_context(context) {}
 
 QString PageHeader::feedIconBlock() {
-    // Aligned by a style rather than the old align attribute, which HTML5 no longer has.
-    return QStringLiteral("<p class=\"subscribe\" style=\"text-align: right\"><a "
-                          "href=\"rss.xml\"><img src=\"rss.png\" alt=\"Subscribe\"> "
-                          "Subscribe</a></p>");
+    return QStringLiteral("<p align=\"right\"><a href=\"rss.xml\"><img src=\"rss.png\" "
+                          "alt=\"Subscribe\"> Subscribe</a></p>");
 }
 
 QString PageHeader::headerText(const QString& headerTemplate) const {

@@ -30,8 +30,8 @@ TEST_F(PageHeaderTest, FillsTheTitleAndTheIconBlockBetweenItsMarkers) {
         values.rssshow = c.show;
         EXPECT_EQ(PageHeader(context).headerText(c.header), c.expected) << c.name;
     }
-    EXPECT_EQ(icon, R"(<p class="subscribe" style="text-align: right"><a href="rss.xml">)"
-                    R"(<img src="rss.png" alt="Subscribe"> Subscribe</a></p>)");
+    EXPECT_EQ(icon, R"(<p align="right"><a href="rss.xml"><img src="rss.png" alt="Subscribe">)"
+                    R"( Subscribe</a></p>)");
 }
 
 TEST_F(PageHeaderTest, WritesHeaderAndFooterWithTheExtensionAndListsThem) {

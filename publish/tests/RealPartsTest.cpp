@@ -1,0 +1,273 @@
+// The generated blog checked by the real tools: PHP's own syntax check, PHP's built-in web
+// server serving the blog folder, and the Nu HTML checker on the pages as they are served.
+// A missing tool skips these tests with a loud message, except in CI, where it fails them.
+#include "PagesFixture.h"
+#include "publish/AddEntry.h"
+#include "publish/EntryDates.h"
+#include "publish/PreviewPage.h"
+#include "testsupport/MemoryEntryBox.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <optional>
+
+namespace inkwick {
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString output; // standard output and error together
+};
+
+// Runs a tool to its end, bounded in time.
+ToolRun runTool(const QString& program, const QStringList& args, int timeoutMs = 30000) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForStarted(5000))
+        return {-1, QStringLiteral("could not start %1: %2").arg(program, p.errorString())};
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(2000);
+        return {-1, QStringLiteral("%1 did not finish in %2 ms").arg(program).arg(timeoutMs)};
+    }
+    const int code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return {code, QString::fromUtf8(p.readAll())};
+}
+
+struct Reply {
+    int status = 0;
+    QString location;
+    QByteArray body;
+};
+
+// One plain HTTP/1.0 GET, so redirects are seen rather than followed.
+std::optional<Reply> httpGet(quint16 port, const QString& target) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(2000))
+        return std::nullopt;
+    socket.write("GET " + target.toUtf8() + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray bytes;
+    QElapsedTimer timer;
+    timer.start();
+    while (socket.state() == QAbstractSocket::ConnectedState && timer.elapsed() < 10000) {
+        socket.waitForReadyRead(500);
+        bytes += socket.readAll();
+    }
+    bytes += socket.readAll();
+    const qsizetype split = bytes.indexOf("\r\n\r\n");
+    if (split < 0)
+        return std::nullopt;
+    Reply reply;
+    const QList<QByteArray> head = bytes.left(split).split('\n');
+    const QList<QByteArray> statusLine = head.value(0).split(' ');
+    reply.status = statusLine.value(1).toInt();
+    for (const QByteArray& line : head) {
+        if (line.toLower().startsWith("location:"))
+            reply.location = QString::fromLatin1(line.mid(9).trimmed());
+    }
+    reply.body = bytes.mid(split + 4);
+    return reply;
+}
+
+// PHP's built-in server on a free port of 127.0.0.1, stopped when this goes.
+class PhpServer {
+public:
+    PhpServer(const QString& php, const QString& root) {
+        for (int attempt = 0; attempt < 3 && !m_ready; ++attempt) {
+            QTcpServer probe; // the system's choice of a free port
+            if (!probe.listen(QHostAddress::LocalHost, 0))
+                return;
+            m_port = probe.serverPort();
+            probe.close();
+            m_process.setProcessChannelMode(QProcess::MergedChannels);
+            m_process.start(php, {"-S", QStringLiteral("127.0.0.1:%1").arg(m_port), "-t", root});
+            if (!m_process.waitForStarted(5000))
+                return;
+            QElapsedTimer timer;
+            timer.start();
+            while (timer.elapsed() < 10000 && m_process.state() == QProcess::Running) {
+                QTcpSocket s;
+                s.connectToHost(QHostAddress::LocalHost, m_port);
+                if (s.waitForConnected(200)) {
+                    m_ready = true;
+                    break;
+                }
+                QThread::msleep(50);
+            }
+            if (!m_ready)
+                stop(); // the port was taken meanwhile, or PHP would not start: try again
+        }
+    }
+    ~PhpServer() { stop(); }
+    PhpServer(const PhpServer&) = delete;
+    PhpServer& operator=(const PhpServer&) = delete;
+
+    bool ready() const { return m_ready; }
+    quint16 port() const { return m_port; }
+    QString log() { return QString::fromUtf8(m_process.readAll()); }
+
+private:
+    void stop() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(3000)) {
+                m_process.kill();
+                m_process.waitForFinished(3000);
+            }
+        }
+    }
+
+    QProcess m_process;
+    quint16 m_port = 0;
+    bool m_ready = false;
+};
+
+class RealPartsTest : public test::PagesFixture {
+public:
+    void SetUp() override {
+        php = QStandardPaths::findExecutable("php");
+        java = QStandardPaths::findExecutable("java");
+        QStringList missing;
+        if (php.isEmpty())
+            missing << "php (Debian php-cli)";
+        if (java.isEmpty())
+            missing << "java (Debian openjdk-17-jre-headless)";
+        if (!QFileInfo::exists(vnu))
+            missing << vnu + " (scripts/install-deps runs npm ci in tools/htmlcheck)";
+        if (missing.isEmpty())
+            return;
+        const std::string what =
+            "REAL-PART CHECKS NOT RUN, missing: " + missing.join(", ").toStdString();
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << what;
+        std::fprintf(stderr, "\n*** %s ***\n\n", what.c_str());
+        GTEST_SKIP() << what;
+    }
+
+    // Publishes an entry begun on the given day, as one run of the program would.
+    void publish(int y, int m, int d, const QString& entry) {
+        clock.set(QDateTime(QDate(y, m, d), QTime(20, 15, 0)));
+        test::MemoryEntryBox box;
+        EntryDates(context).New(box, {});
+        AddEntry add(context, {}, [] {});
+        const AddEntryResult result = add.run(entry);
+        ASSERT_TRUE(result.published) << ui.messageTexts().join("\n").toStdString();
+    }
+
+    // The checker's errors for the files; empty when they pass.
+    QString checkerErrors(const QStringList& files) {
+        const ToolRun r = runTool(java, QStringList{"-jar", vnu, "--errors-only"} + files, 120000);
+        if (r.exitCode == 0 && r.output.trimmed().isEmpty())
+            return QString();
+        return QStringLiteral("exit %1:\n%2").arg(r.exitCode).arg(r.output);
+    }
+
+    QString php;
+    QString java;
+    const QString vnu = QStringLiteral(INKWICK_VNU_JAR);
+};
+
+TEST_F(RealPartsTest, NewMonthBlogLintsServesAndValidates) {
+    values.blogfolurl = "https://blog.example.org";
+    values.rsstitle = "Field notes";
+    publish(2026, 11, 12,
+            QString::fromUtf8("<h4>Frost</h4>\r\n<p>The first \u201cproper\u201d frost \u2013 "
+                              "caf\u00e9 closed \U0001F600.</p>"));
+    publish(2026, 11, 30, "<h4>Leaves</h4>\r\n<p>All down now.</p>");
+    publish(2026, 12, 17,
+            "<h4>Snow</h4>\r\n<p>Snow at last, see <a href=\"2026_11.php\">November</a>.</p>");
+
+    // Every page PHP would run is valid PHP.
+    const QStringList pages = QDir(dir.path()).entryList({"*.php"}, QDir::Files);
+    for (const char* leaf : {"index.php", "2026_11.php", "2026_12.php", "header.php", "footer.php"})
+        EXPECT_TRUE(pages.contains(leaf)) << leaf;
+    for (const QString& leaf : pages) {
+        const ToolRun lint = runTool(php, {"-l", path(leaf)});
+        EXPECT_EQ(lint.exitCode, 0) << leaf.toStdString() << ": " << lint.output.toStdString();
+    }
+
+    PhpServer server(php, dir.path());
+    ASSERT_TRUE(server.ready()) << server.log().toStdString();
+
+    const std::optional<Reply> index = httpGet(server.port(), "/");
+    ASSERT_TRUE(index) << "no reply for /";
+    EXPECT_EQ(index->status, 200);
+    const QByteArray& page = index->body;
+    EXPECT_TRUE(page.contains("<header class=\"site-header\">")) << page.constData();
+    EXPECT_TRUE(page.contains("Field notes"));
+    EXPECT_TRUE(page.contains("<a href=\"rss.xml\"><img src=\"rss.png\" alt=\"Subscribe\">"));
+    EXPECT_TRUE(page.contains("<p><a href=\".\">Current Month</a></p>"));
+    EXPECT_TRUE(page.contains("<p><a href=\"2026_11.php\">November</a></p>"));
+    EXPECT_TRUE(page.contains("<p>Snow at last"));
+    EXPECT_FALSE(page.contains("All down now"));
+    EXPECT_TRUE(page.contains("<footer class=\"site-footer\">"));
+    EXPECT_FALSE(page.contains("<?php"));
+
+    const std::optional<Reply> archive = httpGet(server.port(), "/2026_11.php");
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(archive->status, 200);
+    EXPECT_TRUE(archive->body.contains("All down now"));
+    EXPECT_TRUE(archive->body.contains("&#8220;proper&#8221; frost &#8211; caf&#233;"));
+    EXPECT_LT(archive->body.indexOf("All down now"), archive->body.indexOf("proper"))
+        << "newest entry first";
+    EXPECT_TRUE(archive->body.contains("<header class=\"site-header\">"));
+
+    const std::optional<Reply> current = httpGet(server.port(), "/2026_12.php");
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->status, 302);
+    EXPECT_EQ(current->location, "index.php");
+
+    // The pages as served, and the preview page, pass the HTML checker.
+    QTemporaryDir served;
+    QStringList files;
+    for (const auto& [leaf, body] :
+         {std::pair{"index.html", index->body}, std::pair{"2026_11.html", archive->body}}) {
+        QFile f(served.filePath(leaf));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(body);
+        files << f.fileName();
+    }
+    values.css = path("blog.css");
+    PreviewPage(context).write(
+        QString::fromUtf8("<h4>Draft</h4>\r\n<p>\u00e9 \u2013 <b>bold</b></p>"));
+    files << path("temp.htm");
+    for (const QString& file : files) {
+        const QByteArray bytes = bytesOf(file);
+        EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
+            << file.toStdString();
+    }
+    const QString errors = checkerErrors(files);
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+}
+
+TEST_F(RealPartsTest, RedirectPageWorksWithoutPhpToo) {
+    // Where pages are not run through PHP the browser follows the refresh or the link.
+    values.ext = "htm";
+    publish(2026, 12, 17, "<p>Plain pages.</p>");
+    const QByteArray redirect = get("2026_12.htm");
+    EXPECT_TRUE(redirect.contains("<meta http-equiv=\"refresh\" content=\"0; url=index.htm\">"));
+    EXPECT_TRUE(redirect.contains("<a href=\"index.htm\">"));
+
+    // A plain web server sends the file as it is. A browser takes the PHP block in front
+    // for a bogus comment; what follows it must be a valid page.
+    const qsizetype html = redirect.indexOf("<!DOCTYPE html>");
+    ASSERT_GT(html, 0);
+    QTemporaryDir checked;
+    QFile f(checked.filePath("redirect.html"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(redirect.mid(html));
+    f.close();
+    const QString errors = checkerErrors({f.fileName()});
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+}
+
+} // namespace
+} // namespace inkwick
