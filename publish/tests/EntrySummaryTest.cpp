@@ -1,0 +1,77 @@
+#include "publish/EntrySummary.h"
+
+#include "publish/tests/BlogFixture.h"
+
+#include <gtest/gtest.h>
+
+using inkwick::EntrySummary;
+
+namespace {
+
+// n characters of words "xxxx xxxx xx", ending in a letter.
+QString fill(int n) {
+    QString s;
+    while (s.size() < n)
+        s += QStringLiteral("xxxx ");
+    s.truncate(n);
+    if (s.endsWith(QLatin1Char(' ')))
+        s.back() = QLatin1Char('x');
+    return s;
+}
+
+} // namespace
+
+TEST(EntrySummary, ShortensAtWholeWordsTagsReferencesAndLinks) {
+    struct Case {
+        const char* tail;    // the end of an entry of exactly 708 characters
+        const char* summary; // what stands after the same filler in the summary
+    };
+    const Case cases[] = {
+        // Cut before the last space, then "...".
+        {" the last word", " the last..."},
+        // The 708th character falls inside a picture tag.
+        {" <img src=\"2026_12_17.jpg\" alt=\"", " ..."},
+        // A character reference cut short among the last ten characters.
+        {" a&#8211 bc", " a..."},
+        // A finished one stays.
+        {" &amp;b c", " &amp;b..."},
+        // A link left open is closed, whatever the case of its tag.
+        {" <A HREF=\"2026_11.php\">the month before", " <A HREF=\"2026_11.php\">the month</a>..."},
+        {" <a href=\"x\">y</a> z", " <a href=\"x\">y</a>..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        const QString tail = QLatin1String(c.tail);
+        const QString filler = fill(EntrySummary::maxLength - tail.size());
+        ASSERT_EQ((filler + tail).size(), 708);
+        EXPECT_EQ(EntrySummary::shorten(filler + tail), filler + QLatin1String(c.summary));
+        // Text behind the first 708 characters changes nothing.
+        EXPECT_EQ(EntrySummary::shorten(filler + tail + QStringLiteral("more text")),
+                  filler + QLatin1String(c.summary));
+    }
+
+    // Shorter entries are used whole, without "...".
+    const QString shortEntry = fill(707);
+    EXPECT_EQ(EntrySummary::shorten(shortEntry), shortEntry);
+    EXPECT_EQ(EntrySummary::shorten(QString()), QString());
+}
+
+TEST(EntrySummary, ACutThroughAnEmojiDropsItsHalf) {
+    // The 708th unit is the first half of an emoji that has no space before it.
+    const QString entry = QString(707, QLatin1Char('x')) + QStringLiteral("\U0001F600 tail");
+    const QString summary = EntrySummary::make(entry, QString());
+    EXPECT_EQ(summary, QString(707, QLatin1Char('x')) + QStringLiteral("..."));
+}
+
+TEST(EntrySummary, RelativeLinksToMonthPagesAndPicturesBecomeAbsolute) {
+    const QString url = QStringLiteral("https://blog.example.org");
+    EXPECT_EQ(EntrySummary::absoluteLinks(
+                  QStringLiteral("<a href=\"2026_12.php#thursday_17th_december_2026\">a</a> "
+                                 "<img src=\"2026_12_17_1.jpg\"> <a href=\"about.php\">b</a> "
+                                 "<a href='2026_11.php'>c</a> <img src=\"/2026.png\">"),
+                  url),
+              QStringLiteral("<a href=\"https://blog.example.org/2026_12.php#thursday_17th_"
+                             "december_2026\">a</a> <img src=\"https://blog.example.org/"
+                             "2026_12_17_1.jpg\"> <a href=\"about.php\">b</a> "
+                             "<a href='2026_11.php'>c</a> <img src=\"/2026.png\">"));
+}
