@@ -1,0 +1,245 @@
+#include "editor/EntryEdit.h"
+#include "editor/EntryKeyboard.h"
+
+#include "testsupport/ScriptedUi.h"
+
+#include <tarrow/Tarrow.h>
+
+#include <QAction>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace inkwick;
+
+namespace {
+
+// An entry box wired to the commands the way the main window wires it.
+struct Wired {
+    Wired() {
+        edit.setEvents(&keyboard);
+        keyboard.runWindowCommand = [this](EditorCommand c) { forWindow << c; };
+    }
+    test::ScriptedUi ui;
+    tarrow::Tarrow tarrow;
+    EntryEdit edit;
+    EditorCommands commands{edit, ui, tarrow};
+    EntryKeyboard keyboard{edit, commands};
+    QList<EditorCommand> forWindow;
+};
+
+TEST(EntryEdit, CrLfPositionsMatchTheDocumentBothWays) {
+    EntryEdit edit;
+    const QString text = "ab\r\ncd\r\n\r\nef";
+    edit.setText(text);
+    EXPECT_EQ(edit.text(), text);
+    EXPECT_EQ(edit.toPlainText(), "ab\ncd\n\nef");
+
+    // entry position -> document position; 3 lies between a CR and its LF.
+    const std::pair<int, int> toDocument[] = {{0, 0}, {2, 2},  {3, 2},  {4, 3},  {6, 5},
+                                              {8, 6}, {10, 7}, {12, 9}, {99, 9}, {-1, 0}};
+    for (const auto& [entry, document] : toDocument)
+        EXPECT_EQ(edit.toDocumentPosition(entry), document) << entry;
+    const std::pair<int, int> toEntry[] = {{0, 0}, {2, 2},  {3, 4}, {5, 6},
+                                           {6, 8}, {7, 10}, {9, 12}};
+    for (const auto& [document, entry] : toEntry)
+        EXPECT_EQ(edit.toEntryPosition(document), entry) << document;
+
+    edit.setSelStart(4);
+    edit.setSelLength(4);
+    EXPECT_EQ(edit.textCursor().selectionStart(), 3);
+    EXPECT_EQ(edit.selStart(), 4);
+    EXPECT_EQ(edit.selLength(), 4);
+    EXPECT_EQ(edit.selText(), "cd\r\n");
+    edit.setSelText("X\r\nY");
+    EXPECT_EQ(edit.text(), "ab\r\nX\r\nY\r\nef");
+    EXPECT_EQ(edit.selStart(), 8);
+    EXPECT_EQ(edit.selLength(), 0);
+
+    edit.setSelStart(0);
+    edit.setSelLength(100);
+    EXPECT_EQ(edit.selLength(), edit.text().size());
+}
+
+TEST(EntryEdit, EveryKindOfLineBreakReadsBackAsCrLf) {
+    EntryEdit edit;
+    edit.setText(QStringLiteral("a\nb\rc\u2028d"));
+    EXPECT_EQ(edit.text(), "a\r\nb\r\nc\r\nd");
+    EXPECT_EQ(edit.blockCount(), 4);
+
+    struct Paster : EntryEdit {
+        using EntryEdit::insertFromMimeData;
+    } paster;
+    QMimeData data;
+    data.setText(QStringLiteral("x\ry\u2028z"));
+    paster.insertFromMimeData(&data);
+    EXPECT_EQ(paster.text(), "x\r\ny\r\nz");
+}
+
+TEST(EntryEdit, CtrlBWrapsTheSelectionAndOneUndoRestoresIt) {
+    Wired w;
+    w.edit.setText("a word");
+    w.edit.setSelStart(2);
+    w.edit.setSelLength(4);
+    QTest::keyClick(&w.edit, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(w.edit.text(), "a <b>word</b>");
+    EXPECT_EQ(w.edit.selStart(), 9);
+    QTest::keyClick(&w.edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.edit.text(), "a word");
+}
+
+TEST(EntryEdit, EveryShortcutKeyReachesItsCommand) {
+    Wired w;
+    const std::pair<Qt::Key, QString> own[] = {
+        {Qt::Key_D, "&lt;"},
+        {Qt::Key_G, "&gt;"},
+        {Qt::Key_Q, "&quot;"},
+        {Qt::Key_1, "&amp;"},
+        {Qt::Key_W, "&copy;"},
+        {Qt::Key_2, "&pound;"},
+        {Qt::Key_B, "<b></b>"},
+        {Qt::Key_I, "<i></i>"},
+        {Qt::Key_U, "<u></u>"},
+        {Qt::Key_L, "<p></p>"},
+        {Qt::Key_E, "<p align=\"center\"></p>"},
+        {Qt::Key_R, "<p align=\"right\"></p>"},
+        {Qt::Key_3, "<sub></sub>"},
+        {Qt::Key_4, "<sup></sup>"},
+    };
+    for (const auto& [key, inserted] : own) {
+        w.edit.setText("");
+        QTest::keyClick(&w.edit, key, Qt::ControlModifier);
+        EXPECT_EQ(w.edit.text(), inserted) << inserted.toStdString();
+    }
+    w.edit.setText("");
+    w.ui.promptAnswers = {"Four", "Five", "http://a"};
+    QTest::keyClick(&w.edit, Qt::Key_F4, Qt::ControlModifier);
+    QTest::keyClick(&w.edit, Qt::Key_F5, Qt::ControlModifier);
+    QTest::keyClick(&w.edit, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(w.edit.text(), "<h4>Four</h4>\r\n\r\n<h5>Five</h5>\r\n\r\n"
+                             "<a href=\"http://a\" target=\"_blank\"></a>");
+
+    for (Qt::Key key : {Qt::Key_T, Qt::Key_F, Qt::Key_J, Qt::Key_Comma})
+        QTest::keyClick(&w.edit, key, Qt::ControlModifier);
+    EXPECT_EQ(w.forWindow, (QList<EditorCommand>{EditorCommand::Table, EditorCommand::FindReplace,
+                                                 EditorCommand::PictureFromFile,
+                                                 EditorCommand::PictureFromClipboard}));
+    // Keypad digits are no shortcut.
+    w.edit.setText("");
+    QTest::keyClick(&w.edit, Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_FALSE(w.edit.text().contains("&amp;"));
+}
+
+TEST(EntryEdit, EntryShortcutsComeBeforeAMenuShortcutOnTheSameKey) {
+    Wired w;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    w.edit.setParent(&window);
+    layout->addWidget(&w.edit);
+    QAction bold(&window);
+    bold.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    int menuRuns = 0;
+    QObject::connect(&bold, &QAction::triggered, [&] { ++menuRuns; });
+    window.addAction(&bold);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    w.edit.setFocus();
+    QTest::keyClick(&w.edit, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(w.edit.text(), "<b></b>");
+    EXPECT_EQ(menuRuns, 0);
+    w.edit.setParent(nullptr);
+}
+
+TEST(EntryEdit, EnterBreaksTheLineWithATagUnlessShiftIsHeld) {
+    Wired w;
+    w.edit.setText("one");
+    w.edit.setSelStart(3);
+    QTest::keyClick(&w.edit, Qt::Key_Return);
+    QTest::keyClicks(&w.edit, "two");
+    QTest::keyClick(&w.edit, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(&w.edit, "three");
+    QTest::keyClick(&w.edit, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(w.edit.text(), "one<br>\r\ntwo\r\nthree\r\n");
+    EXPECT_EQ(w.edit.blockCount(), 4); // real line breaks, never soft ones
+
+    w.edit.setText("x");
+    w.edit.setSelStart(1);
+    QTest::keyClick(&w.edit, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(w.edit.text(), "x<br>\r\n");
+    w.edit.undo();
+    EXPECT_EQ(w.edit.text(), "x");
+
+    w.keyboard.setAutoBR(false);
+    w.edit.setSelStart(0);
+    QTest::keyClick(&w.edit, Qt::Key_Return);
+    EXPECT_EQ(w.edit.text(), "\r\nx");
+}
+
+TEST(EntryEdit, TypedSpacesKeepTheUndoHistoryAndTheScrollPosition) {
+    Wired w;
+    w.edit.resize(300, 150);
+    w.edit.show();
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += QStringLiteral("line %1\r\n").arg(i);
+    w.edit.setText(text);
+    const int lineStart = static_cast<int>(text.indexOf("line 100"));
+    w.edit.setSelStart(lineStart + 8);
+    w.edit.centerCursor();
+    QCoreApplication::processEvents();
+    const int scroll = w.edit.verticalScrollBar()->value();
+    ASSERT_GT(scroll, 0);
+
+    QTest::keyClicks(&w.edit, "x");
+    QTest::keyClick(&w.edit, Qt::Key_Space);
+    QTest::keyClick(&w.edit, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.edit.text().contains("line 100x&nbsp; \r\nline 101"));
+    EXPECT_EQ(w.edit.selStart(), lineStart + 8 + 8);
+    EXPECT_EQ(w.edit.verticalScrollBar()->value(), scroll);
+
+    w.edit.undo(); // the second space with its rewrite
+    EXPECT_TRUE(w.edit.text().contains("line 100x \r\n"));
+    w.edit.undo();
+    w.edit.undo();
+    EXPECT_EQ(w.edit.text(), text);
+    w.edit.redo();
+    EXPECT_TRUE(w.edit.text().contains("line 100x\r\n"));
+}
+
+TEST(EntryEdit, ReportsKeyUpClickAndDoubleClickForTheSearchItem) {
+    Wired w;
+    QList<GoogleItem> items;
+    w.keyboard.googleChanged = [&](const GoogleItem& item) { items << item; };
+    w.edit.resize(300, 100);
+    w.edit.show();
+    w.edit.setText("find me");
+    w.edit.setSelStart(0);
+    QTest::keyClick(&w.edit, Qt::Key_End, Qt::ShiftModifier);
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items.last(), (GoogleItem{"Search &Google for 'find me'...", true}));
+    const QPoint inside = w.edit.viewport()->rect().center();
+    QTest::mouseClick(w.edit.viewport(), Qt::LeftButton, {}, inside);
+    const qsizetype afterClick = items.size();
+    QTest::mouseDClick(w.edit.viewport(), Qt::LeftButton, {}, inside);
+    EXPECT_GT(items.size(), afterClick);
+}
+
+TEST(EntryEdit, ReadOnlyKeepsTheTextFromKeys) {
+    Wired w;
+    w.edit.setText("done");
+    w.edit.setReadOnly(true);
+    EXPECT_TRUE(static_cast<EntryBox&>(w.edit).isReadOnly());
+    QTest::keyClick(&w.edit, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(&w.edit, Qt::Key_Return);
+    QTest::keyClick(&w.edit, Qt::Key_Space);
+    EXPECT_EQ(w.edit.text(), "done");
+}
+
+} // namespace

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include <ostream>
+
+// Failed expectations show texts as text, line breaks escaped.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    QString shown = text;
+    shown.replace(QStringLiteral("\r"), QStringLiteral("\\r"))
+        .replace(QStringLiteral("\n"), QStringLiteral("\\n"));
+    *os << '"' << shown.toStdString() << '"';
+}
