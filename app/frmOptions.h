@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ApplyOptions.h"
 #include "core/EditorLook.h"
 #include "publish/PublishContext.h"
 
@@ -14,8 +15,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace inkwick {
-
-class ApplyOptions;
 
 // The options dialog: the blog folder, the style sheet for the preview, the blog's address,
 // the page names, the feed options and the look of the entry editor. OK validates the fields
@@ -65,13 +64,8 @@ private:
     std::unique_ptr<ApplyOptions> m_apply;
     EditorLook m_look;
 
-    // Values remembered when the dialog opened, for OK to compare against.
-    QString m_formerExt;
-    QString m_formerIndx;
-    QString m_formerBlog;
-    bool m_formerRssShow = true;
-    qint16 m_formerRssEntries = 20;
-    QString m_formerRssTitle;
+    // The values as they stood when the dialog opened, for OK to compare against.
+    FormerOptions m_former;
 
     QLabel* lblBlogFol = nullptr;
     QLineEdit* txtBlogFol = nullptr;

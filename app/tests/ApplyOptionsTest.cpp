@@ -254,7 +254,9 @@ TEST_F(ApplyOptionsTest, FolderThatCannotBeMadeStopsBeforeAnythingIsStored) {
     ASSERT_EQ(press(f), ApplyOptions::Outcome::Failed);
 
     ASSERT_EQ(messageTitles(), QStringList{QStringLiteral("Folder Error")});
-    EXPECT_THAT(ui.messages[0].text.toStdString(), ::testing::EndsWith("Not a directory, 20"));
+    // The level that is in the way is named, with the system's reason.
+    EXPECT_THAT(ui.messages[0].text.toStdString(),
+                ::testing::EndsWith("plain' could not be created: File exists, 17"));
     EXPECT_FALSE(settings.contains(QStringLiteral("blog")));
     EXPECT_NE(values.blog, f.blogFolder);
     EXPECT_EQ(saves, 0);

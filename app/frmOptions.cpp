@@ -1,0 +1,335 @@
+#include "app/frmOptions.h"
+
+#include "app/ApplyOptions.h"
+#include "app/BuildInfo.h"
+#include "app/ColourNumber.h"
+#include "app/Legalise.h"
+
+#include <tarrow/Tarrow.h>
+
+#include <QCheckBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace inkwick {
+
+namespace {
+
+// A label whose access key moves the focus into its box.
+QLabel* makeLabel(const QString& caption, QWidget* buddy, const char* name, QWidget* parent) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setBuddy(buddy);
+    return label;
+}
+
+QLineEdit* makeText(const char* name, QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+QPushButton* makeButton(const QString& caption, const char* name, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+// Replaces the box's text by its cleaned form, keeping the caret where the person typed.
+void cleanText(QLineEdit* box, bool ex) {
+    const QString typed = box->text();
+    QString cleaned = typed;
+    Legalise(cleaned, ex);
+    if (cleaned == typed)
+        return;
+    QString beforeCaret = typed.left(box->cursorPosition());
+    Legalise(beforeCaret, ex);
+    box->setText(cleaned);
+    box->setCursorPosition(int(beforeCaret.size()));
+}
+
+} // namespace
+
+frmOptions::frmOptions(PublishContext& ctx, const EditorLook& look,
+                       std::function<void()> saveSession, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_saveSession(std::move(saveSession)), m_look(look) {
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowTitle(QStringLiteral("Options"));
+    setModal(true);
+
+    m_apply = std::make_unique<ApplyOptions>(
+        ctx, [this](const EditorLook& chosen) { Q_EMIT editorLookChanged(chosen); },
+        [this] {
+            if (m_saveSession)
+                m_saveSession();
+        });
+
+    txtBlogFol = makeText("txtBlogFol", this);
+    lblBlogFol = makeLabel(QStringLiteral("&Blog folder location (new or existing):"), txtBlogFol,
+                           "lblBlogFol", this);
+    cmdBlogFol = makeButton(QStringLiteral("..."), "cmdBlogFol", this);
+    txtCSSFile = makeText("txtCSSFile", this);
+    lblCSSFile = makeLabel(QStringLiteral("&CSS file location (for preview):"), txtCSSFile,
+                           "lblCSSFile", this);
+    cmdCSSFile = makeButton(QStringLiteral("..."), "cmdCSSFile", this);
+    txtURL = makeText("txtURL", this);
+    lblURL = makeLabel(QStringLiteral("Blog &URL:"), txtURL, "lblURL", this);
+
+    fraFNs = new QGroupBox(QStringLiteral("Filenames"), this);
+    fraFNs->setObjectName(QStringLiteral("fraFNs"));
+    txtIndex = makeText("txtIndex", fraFNs);
+    lblIndex = makeLabel(QStringLiteral("&Index page filename:"), txtIndex, "lblIndex", fraFNs);
+    lblIndexExt = new QLabel(fraFNs);
+    lblIndexExt->setObjectName(QStringLiteral("lblIndexExt"));
+    txtExt = makeText("txtExt", fraFNs);
+    lblExt = makeLabel(QStringLiteral("File &extensions:   ."), txtExt, "lblExt", fraFNs);
+
+    fraRSS = new QGroupBox(QStringLiteral("RSS"), this);
+    fraRSS->setObjectName(QStringLiteral("fraRSS"));
+    txtRSSTitle = makeText("txtRSSTitle", fraRSS);
+    lblRSSTitle = makeLabel(QStringLiteral("Blog &title:"), txtRSSTitle, "lblRSSTitle", fraRSS);
+    txtRSSEntries = makeText("txtRSSEntries", fraRSS);
+    lblRSSEntries =
+        makeLabel(QStringLiteral("E&ntries in feed:"), txtRSSEntries, "lblRSSEntries", fraRSS);
+    chkRSSShow = new QCheckBox(QStringLiteral("&Show icon"), fraRSS);
+    chkRSSShow->setObjectName(QStringLiteral("chkRSSShow"));
+
+    fraFontCol = new QGroupBox(QStringLiteral("Font and Colour"), this);
+    fraFontCol->setObjectName(QStringLiteral("fraFontCol"));
+    txtSample = makeText("txtSample", fraFontCol);
+    txtSample->setText(QStringLiteral("Sample Text"));
+    cmdFont = makeButton(QStringLiteral("&Font..."), "cmdFont", fraFontCol);
+    cmdFColour = makeButton(QStringLiteral("Font co&lour..."), "cmdFColour", fraFontCol);
+    cmdBColour = makeButton(QStringLiteral("Back&ground colour..."), "cmdBColour", fraFontCol);
+    cmdDFColour = makeButton(QStringLiteral("Def&ault font colour"), "cmdDFColour", fraFontCol);
+    cmdDBColour =
+        makeButton(QStringLiteral("&Default background colour"), "cmdDBColour", fraFontCol);
+    cmdReset = makeButton(QStringLiteral("&Reset..."), "cmdReset", fraFontCol);
+
+    lblInfo = new QLabel(
+        QStringLiteral("Changing some of the options in this dialog will cause some files to be "
+                       "renamed and some to be regenerated.  See the list of Files to Upload for "
+                       "details."),
+        this);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo->setWordWrap(true);
+
+    cmdOK = makeButton(QStringLiteral("OK"), "cmdOK", this);
+    cmdOK->setDefault(true);
+    cmdCancel = makeButton(QStringLiteral("Cancel"), "cmdCancel", this);
+    cmdHelp = makeButton(QStringLiteral("?"), "cmdHelp", this);
+
+    // Layout, in reading order.
+    auto* paths = new QGridLayout;
+    paths->addWidget(lblBlogFol, 0, 0, 1, 2);
+    paths->addWidget(txtBlogFol, 1, 0);
+    paths->addWidget(cmdBlogFol, 1, 1);
+    paths->addWidget(lblCSSFile, 2, 0, 1, 2);
+    paths->addWidget(txtCSSFile, 3, 0);
+    paths->addWidget(cmdCSSFile, 3, 1);
+    paths->addWidget(lblURL, 4, 0, 1, 2);
+    paths->addWidget(txtURL, 5, 0, 1, 2);
+
+    auto* names = new QGridLayout(fraFNs);
+    names->addWidget(lblIndex, 0, 0);
+    names->addWidget(txtIndex, 0, 1);
+    names->addWidget(lblIndexExt, 0, 2);
+    names->addWidget(lblExt, 1, 0);
+    names->addWidget(txtExt, 1, 1);
+
+    auto* feed = new QGridLayout(fraRSS);
+    feed->addWidget(lblRSSTitle, 0, 0);
+    feed->addWidget(txtRSSTitle, 0, 1);
+    feed->addWidget(lblRSSEntries, 1, 0);
+    feed->addWidget(txtRSSEntries, 1, 1);
+    feed->addWidget(chkRSSShow, 2, 0, 1, 2);
+
+    auto* looks = new QGridLayout(fraFontCol);
+    looks->addWidget(txtSample, 0, 0, 1, 3);
+    looks->addWidget(cmdFont, 1, 0);
+    looks->addWidget(cmdFColour, 1, 1);
+    looks->addWidget(cmdBColour, 1, 2);
+    looks->addWidget(cmdDFColour, 2, 0);
+    looks->addWidget(cmdDBColour, 2, 1);
+    looks->addWidget(cmdReset, 2, 2);
+
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(fraFNs);
+    frames->addWidget(fraRSS);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdHelp);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(paths);
+    main->addLayout(frames);
+    main->addWidget(fraFontCol);
+    main->addWidget(lblInfo);
+    main->addLayout(buttons);
+
+    connect(txtExt, &QLineEdit::textChanged, this, &frmOptions::txtExt_Change);
+    connect(txtIndex, &QLineEdit::textChanged, this, &frmOptions::txtIndex_Change);
+    connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmOptions::cmdHelp_Click);
+    connect(cmdBlogFol, &QPushButton::clicked, this, &frmOptions::cmdBlogFol_Click);
+    connect(cmdCSSFile, &QPushButton::clicked, this, &frmOptions::cmdCSSFile_Click);
+    connect(cmdFont, &QPushButton::clicked, this, &frmOptions::cmdFont_Click);
+    connect(cmdFColour, &QPushButton::clicked, this, &frmOptions::cmdFColour_Click);
+    connect(cmdBColour, &QPushButton::clicked, this, &frmOptions::cmdBColour_Click);
+    connect(cmdDFColour, &QPushButton::clicked, this, &frmOptions::cmdDFColour_Click);
+    connect(cmdDBColour, &QPushButton::clicked, this, &frmOptions::cmdDBColour_Click);
+    connect(cmdReset, &QPushButton::clicked, this, &frmOptions::cmdReset_Click);
+
+    // Filling the boxes runs the cleaning of the name boxes, as typing does.
+    const PublicValues& values = ctx.values;
+    txtBlogFol->setText(values.blog);
+    txtCSSFile->setText(values.css);
+    txtURL->setText(values.blogfolurl);
+    txtExt->setText(values.ext);
+    txtIndex->setText(values.indx);
+    txtExt_Change();
+
+    m_former = FormerOptions::of(values);
+
+    showSample();
+    chkRSSShow->setChecked(values.rssshow);
+    txtRSSEntries->setText(QString::number(values.rssentries));
+    txtRSSTitle->setText(ctx.tarrow.HTML2PT(values.rsstitle));
+    if (values.optexit)
+        cmdCancel->setText(QStringLiteral("Cancel and Exit"));
+
+    txtBlogFol->setFocus();
+}
+
+frmOptions::~frmOptions() = default;
+
+EditorLook frmOptions::look() const {
+    return m_look;
+}
+
+void frmOptions::showSample() {
+    QFont font(m_look.fontName);
+    font.setPointSizeF(m_look.fontSize > 0 ? m_look.fontSize : 10.0);
+    font.setBold(m_look.bold);
+    font.setItalic(m_look.italic);
+    font.setUnderline(m_look.underline);
+    font.setStrikeOut(m_look.strikethrough);
+    txtSample->setFont(font);
+    QPalette palette = txtSample->palette();
+    palette.setColor(QPalette::Text, colourFromNumber(m_look.foreColour));
+    palette.setColor(QPalette::Base, colourFromNumber(m_look.backColour));
+    txtSample->setPalette(palette);
+}
+
+void frmOptions::txtExt_Change() {
+    cleanText(txtExt, true);
+    lblIndexExt->setText(QLatin1Char('.') + txtExt->text());
+}
+
+void frmOptions::txtIndex_Change() {
+    cleanText(txtIndex, false);
+}
+
+void frmOptions::cmdBlogFol_Click() {
+    const QString folder = m_ctx.ui.pickFolder(QStringLiteral("&Select blog folder location:"));
+    if (!folder.isEmpty())
+        txtBlogFol->setText(folder);
+}
+
+void frmOptions::cmdCSSFile_Click() {
+    const QString file = m_ctx.ui.openFile(
+        QStringLiteral("Select Cascading Style Sheet Document"),
+        QStringLiteral("Cascading Style Sheet Document (*.css)|*.css|All Files (*.*)|*.*"));
+    if (!file.isEmpty())
+        txtCSSFile->setText(file);
+}
+
+void frmOptions::cmdFont_Click() {
+    const FontChoice initial{m_look.fontName,  m_look.fontSize,  m_look.bold,
+                             m_look.italic,    m_look.underline, m_look.strikethrough,
+                             m_look.foreColour};
+    const std::optional<FontChoice> chosen = m_ctx.ui.pickFont(initial);
+    if (!chosen)
+        return;
+    m_look.fontName = chosen->name;
+    m_look.fontSize = chosen->size;
+    m_look.bold = chosen->bold;
+    m_look.italic = chosen->italic;
+    m_look.underline = chosen->underline;
+    m_look.strikethrough = chosen->strikethrough;
+    m_look.foreColour = chosen->colour;
+    showSample();
+}
+
+void frmOptions::cmdFColour_Click() {
+    if (const std::optional<qint32> colour = m_ctx.ui.pickColour(m_look.foreColour)) {
+        m_look.foreColour = *colour;
+        showSample();
+    }
+}
+
+void frmOptions::cmdBColour_Click() {
+    if (const std::optional<qint32> colour = m_ctx.ui.pickColour(m_look.backColour)) {
+        m_look.backColour = *colour;
+        showSample();
+    }
+}
+
+void frmOptions::cmdDFColour_Click() {
+    m_look.foreColour = SystemWindowText;
+    showSample();
+}
+
+void frmOptions::cmdDBColour_Click() {
+    m_look.backColour = SystemWindow;
+    showSample();
+}
+
+void frmOptions::cmdReset_Click() {
+    if (m_ctx.ui.message(MsgIcon::Question, QStringLiteral("Options"),
+                         QStringLiteral("Reset font and colour options?"),
+                         MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+    EditorLook reset;
+    reset.fontName = QStringLiteral("Courier New");
+    reset.fontSize = 10.0f;
+    reset.foreColour = SystemWindowText;
+    reset.backColour = SystemWindow;
+    m_look = reset;
+    showSample();
+}
+
+void frmOptions::cmdHelp_Click() {
+    m_ctx.ui.openAddress(BuildInfo::helpAddress());
+    txtRSSTitle->setFocus();
+}
+
+void frmOptions::cmdOK_Click() {
+    OptionsFields fields;
+    fields.blogFolder = txtBlogFol->text();
+    fields.cssFile = txtCSSFile->text();
+    fields.url = txtURL->text();
+    fields.index = txtIndex->text();
+    fields.ext = txtExt->text();
+    fields.rssTitle = txtRSSTitle->text();
+    fields.rssEntries = txtRSSEntries->text();
+    fields.rssShow = chkRSSShow->isChecked();
+    fields.look = m_look;
+
+    if (m_apply->apply(fields, m_former) == ApplyOptions::Outcome::Applied)
+        accept();
+}
+
+} // namespace inkwick
