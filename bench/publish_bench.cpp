@@ -1,0 +1,181 @@
+// Add Entry to Blog on a large blog folder in memory: ten years of month pages, a long index
+// page and a full feed. Each iteration puts the folder back as it was before timing again.
+#include "core/PublicValues.h"
+#include "core/SessionValues.h"
+#include "core/UploadList.h"
+#include "publish/AddEntry.h"
+#include "publish/PublishContext.h"
+#include "publish/RssFeed.h"
+#include "settings/SettingsFile.h"
+#include "testsupport/FixedClock.h"
+#include "testsupport/ScriptedUi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <tarrow/Tarrow.h>
+
+#include <stdexcept>
+
+namespace {
+
+using namespace inkwick;
+
+void put(const QString& file, const QByteArray& bytes) {
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + file.toStdString());
+}
+
+QByteArray get(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + file.toStdString());
+    return f.readAll();
+}
+
+// An entry of about 1.5 KB with links, a picture and character references.
+QString sampleEntry() {
+    QString text = QStringLiteral("<h4>Walking the coast</h4>\r\n");
+    for (int i = 0; i < 12; ++i)
+        text += QStringLiteral("<p>The tide was out &amp; the sand went on for miles; see "
+                               "<a href=\"2026_11.php#x\">last month</a>.</p>\r\n");
+    return text + QStringLiteral("<img src=\"2026_12_17_1.jpg\" alt=\"shore\">\r\n");
+}
+
+struct BenchBlog {
+    BenchBlog() : dir(QStringLiteral("/dev/shm/inkwick-bench-XXXXXX")) {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        if (!dir.isValid())
+            throw std::runtime_error("no folder in /dev/shm");
+        values.blog = dir.path();
+        values.ap = dir.path(); // every template is in place: nothing is copied
+        values.blogfolurl = QStringLiteral("https://blog.example.org");
+        values.rsstitle = QStringLiteral("Field Notes");
+        values.rssentries = 20;
+
+        put(file("~blogentry.htm"), "<!--New blog entry-->\r\n<article id=\"{bookmark}\">\r\n"
+                                    "<h3>{longdate}</h3>\r\n{blogentrytext}\r\n</article>\r\n");
+        put(file("~index.php"),
+            "<!DOCTYPE html>\r\n<html lang=\"en\">\r\n<head><meta charset=\"utf-8\">"
+            "<title>{blogmonthfull}</title></head>\r\n<body>\r\n"
+            "<?php include 'header.php'; ?>\r\n<main data-month=\"{blogmonth}\">\r\n"
+            "<p>Updated <!--lastupdated--><!--/lastupdated--></p>\r\n<!--New blog entry-->\r\n"
+            "</main>\r\n<?php include 'blognav.htm'; ?>\r\n<p>&copy; {currentyear} "
+            "<!--rsstitle--></p>\r\n<?php include 'footer.php'; ?>\r\n</body>\r\n</html>\r\n");
+        put(file("~redirect.php"), "<?php header('Location: {indexpage}'); ?>\r\n");
+        put(file("~header.php"), "<h1>{rsstitle}</h1><!--rssicon--><!--/rssicon-->\r\n");
+        put(file("~footer.php"), "<footer></footer>\r\n");
+        put(file("rss.png"), "png");
+        put(file("blog.css"), "body{}");
+
+        // Ten years of month pages, 2017_01 to 2026_12, the last the current redirect page.
+        const QByteArray monthPage = QByteArray(20000, 'm');
+        for (int y = 2017; y <= 2026; ++y) {
+            for (int m = 1; m <= 12; ++m)
+                put(file(QStringLiteral("%1_%2.php").arg(y).arg(m, 2, 10, QLatin1Char('0'))),
+                    monthPage);
+        }
+        redirect = "<?php header('Location: index.php'); ?>\r\n";
+        put(file("2026_12.php"), redirect);
+
+        // A 300 KB index page of this month's entries.
+        QByteArray entries;
+        const QByteArray one = "<article id=\"x\">\r\n<h3>An earlier day</h3>\r\n" +
+                               sampleEntry().toLatin1() + "</article>\r\n";
+        while (entries.size() < 300 * 1024)
+            entries += one;
+        index = "<!DOCTYPE html>\r\n<html><body>\r\n<p>Updated <!--lastupdated-->Monday 14 "
+                "December 2026 08:00:00 AM<!--/lastupdated--></p>\r\n<!--New blog entry-->\r\n" +
+                entries + "</body></html>\r\n";
+        put(file("index.php"), index);
+
+        // A full feed of 99 items, made the way entries make it.
+        startEntry(QDate(2026, 12, 17));
+        RssFeed feed(ctx);
+        for (int i = 0; i < RssFeed::maxItems; ++i) {
+            QString summary = sampleEntry().left(708) + QStringLiteral("...");
+            feed.GenXML(summary, QStringLiteral("Day %1").arg(i), QStringLiteral("day_%1").arg(i));
+            clock.advance(60);
+        }
+        rss = get(file("rss.xml"));
+        settings.SetValue(AddEntry::lastBlogMonthKey(), "2026_12");
+    }
+
+    QString file(const char* leaf) const { return values.blogFile(QLatin1String(leaf)); }
+    QString file(const QString& leaf) const { return values.blogFile(leaf); }
+
+    void startEntry(const QDate& day) {
+        clock.set(QDateTime(day, QTime(21, 41, 7)));
+        const QLocale en = QLocale();
+        session.shortdate = day.toString(QStringLiteral("yyyyMMdd"));
+        session.ld[0] = en.dayName(day.dayOfWeek()) + QLatin1Char(' ') + QString::number(day.day());
+        session.ld[1] = QStringLiteral("th");
+        session.blogmonth = day.toString(QStringLiteral("yyyy_MM"));
+        session.blogmonthfull =
+            en.monthName(day.month()) + QLatin1Char(' ') + QString::number(day.year());
+        session.longdate = session.ld[0] + QStringLiteral("<sup>th</sup> ") + session.blogmonthfull;
+    }
+
+    // The folder and settings as they stood before the timed command.
+    void restore() {
+        put(file("index.php"), index);
+        put(file("rss.xml"), rss);
+        put(file("2026_12.php"), redirect);
+        QFile::remove(file("2027_01.php"));
+        settings.SetValue(AddEntry::lastBlogMonthKey(), "2026_12");
+        uploads.clear();
+    }
+
+    QTemporaryDir dir;
+    PublicValues values;
+    SessionValues session;
+    UploadList uploads;
+    SettingsFile settings;
+    tarrow::Tarrow tarrow;
+    test::FixedClock clock{2026, 12, 17};
+    test::ScriptedUi ui;
+    PublishContext ctx{values, session, uploads, settings, tarrow, clock, ui};
+    QByteArray index;
+    QByteArray rss;
+    QByteArray redirect;
+};
+
+void runAddEntry(benchmark::State& state, const QDate& day) {
+    BenchBlog blog;
+    blog.startEntry(day);
+    const QString entry = sampleEntry();
+    for (auto _ : state) {
+        state.PauseTiming();
+        blog.restore();
+        state.ResumeTiming();
+        AddEntry command(blog.ctx, {}, {});
+        const AddEntryResult result = command.run(entry);
+        benchmark::DoNotOptimize(result.published);
+        if (!result.published || !blog.ui.messages.isEmpty()) {
+            state.SkipWithError("Add Entry did not publish");
+            break;
+        }
+    }
+}
+
+void AddEntrySameMonth(benchmark::State& state) {
+    runAddEntry(state, QDate(2026, 12, 18));
+}
+
+void AddEntryNewMonth(benchmark::State& state) {
+    runAddEntry(state, QDate(2027, 1, 2));
+}
+
+BENCHMARK(AddEntrySameMonth)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(AddEntryNewMonth)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
