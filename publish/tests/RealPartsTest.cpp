@@ -5,6 +5,7 @@
 #include "publish/AddEntry.h"
 #include "publish/EntryDates.h"
 #include "publish/PreviewPage.h"
+#include "publish/tests/FeedReader.h"
 #include "testsupport/MemoryEntryBox.h"
 
 #include <QDir>
@@ -185,6 +186,21 @@ TEST_F(RealPartsTest, NewMonthBlogLintsServesAndValidates) {
     publish(2026, 12, 17,
             "<h4>Snow</h4>\r\n<p>Snow at last, see <a href=\"2026_11.php\">November</a>.</p>");
 
+    // The feed reads back as the three entries, newest first, the November ones now
+    // linking to their archive page.
+    const QByteArray rss = get("rss.xml");
+    const test::ParsedFeed feed = test::parseFeed(rss);
+    ASSERT_TRUE(feed.wellFormed) << feed.error.toStdString();
+    EXPECT_TRUE(test::isAscii(rss));
+    EXPECT_EQ(feed.titles(),
+              QStringList({"Thursday 17th December 2026", "Monday 30th November 2026",
+                           "Thursday 12th November 2026"}));
+    EXPECT_TRUE(feed.guidsUnique());
+    ASSERT_EQ(feed.items.size(), 3);
+    EXPECT_EQ(feed.items[0].link, "https://blog.example.org/index.php#thursday_17th_december_2026");
+    EXPECT_EQ(feed.items[2].link,
+              "https://blog.example.org/2026_11.php#thursday_12th_november_2026");
+
     // Every page PHP would run is valid PHP.
     const QStringList pages = QDir(dir.path()).entryList({"*.php"}, QDir::Files);
     for (const char* leaf : {"index.php", "2026_11.php", "2026_12.php", "header.php", "footer.php"})
@@ -252,6 +268,10 @@ TEST_F(RealPartsTest, RedirectPageWorksWithoutPhpToo) {
     // Where pages are not run through PHP the browser follows the refresh or the link.
     values.ext = "htm";
     publish(2026, 12, 17, "<p>Plain pages.</p>");
+    const test::ParsedFeed feed = test::parseFeed(get("rss.xml"));
+    ASSERT_TRUE(feed.wellFormed) << feed.error.toStdString();
+    ASSERT_EQ(feed.items.size(), 1);
+    EXPECT_TRUE(feed.items[0].link.endsWith("/index.htm#thursday_17th_december_2026"));
     const QByteArray redirect = get("2026_12.htm");
     EXPECT_TRUE(redirect.contains("<meta http-equiv=\"refresh\" content=\"0; url=index.htm\">"));
     EXPECT_TRUE(redirect.contains("<a href=\"index.htm\">"));
