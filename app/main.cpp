@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 
 namespace {
@@ -18,12 +19,14 @@ class StartupProbe : public QObject {
 public:
     StartupProbe(QWidget* window, const QElapsedTimer& clock)
         : QObject(window), m_window(window), m_clock(clock) {
-        window->installEventFilter(this);
+        // Exposure reaches the native window, not the widget: watch the whole application.
+        qApp->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_window && event->type() == QEvent::Expose && !m_reported) {
+        if (event->type() == QEvent::Expose && !m_reported && m_window->windowHandle() &&
+            watched == m_window->windowHandle() && m_window->windowHandle()->isExposed()) {
             m_reported = true;
             std::printf("inkwick: main window shown after %lld ms\n",
                         static_cast<long long>(m_clock.elapsed()));

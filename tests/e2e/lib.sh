@@ -1,0 +1,57 @@
+# Shared helpers of the whole-program tests: a private X server, a private home, and the
+# program started and driven from the keyboard.
+set -euo pipefail
+
+PROGRAM=$1
+WORK=$(mktemp -d)
+XVFB_PID=
+cleanup() {
+  local pid
+  for pid in $(jobs -p); do kill "$pid" 2>/dev/null || true; done
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+start_x() {
+  exec 3> "$WORK/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+  export DISPLAY=":$(head -n1 "$WORK/display")"
+  export QT_QPA_PLATFORM=xcb
+}
+
+export HOME="$WORK/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_STATE_HOME="$HOME/.local/state"
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+DAT="$XDG_CONFIG_HOME/inkwick/Inkwick.dat"
+HTM="$XDG_STATE_HOME/inkwick/Inkwick.htm"
+BLOG="$WORK/blog"
+
+# Starts the program in the background; its id is in $APP.
+launch() { "$PROGRAM" > "$WORK/app.log" 2>&1 & APP=$!; }
+
+# Waits for a window whose title matches, gives it the focus; its id is in $WIN.
+window() {
+  WIN=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1) || fail "no window '$1'"
+  xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
+  sleep 0.3
+}
+
+keys() { xdotool key --clearmodifiers --delay 60 "$@"; }
+typed() { xdotool type --delay 20 "$1"; }
+
+# Waits until the program has ended; its exit code is in $STATUS.
+ended() {
+  for _ in $(seq 200); do kill -0 "$APP" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$APP" 2>/dev/null && fail "the program did not end"
+  STATUS=0; wait "$APP" || STATUS=$?
+}
+
+value() { # a key of the settings file
+  python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get(sys.argv[2], "<absent>"))' "$DAT" "$1"
+}
