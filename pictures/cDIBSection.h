@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QtGlobal>
 
-#include <cstdlib>
+#include <cstddef>
 #include <memory>
 
 namespace inkwick {
@@ -73,13 +73,14 @@ public:
 
 private:
     struct FreeBits {
-        void operator()(quint8* p) const { std::free(p); }
+        std::size_t length;
+        void operator()(quint8* p) const;
     };
 
     bool CreateDIB(qint32 lWidth, qint32 lHeight);
 
     BitmapInfoHeader m_tHeader;
-    std::unique_ptr<quint8[], FreeBits> m_pBits;
+    std::unique_ptr<quint8[], FreeBits> m_pBits{nullptr, FreeBits{0}};
 };
 
 } // namespace inkwick

@@ -35,12 +35,17 @@ TEST_F(LoadedPictureTest, BitmapsAndIconsBecomePlainBitmaps) {
     QImage icon(16, 16, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
     icon.setPixel(3, 3, qRgba(0, 128, 0, 255));
-    const LoadedPicture p =
-        LoadedPicture::fromFile(file(QStringLiteral("a.ico"), test::encode(icon, "ICO")), "ico");
-    EXPECT_EQ(p.size(), QSize(16, 16));
-    EXPECT_FALSE(p.image().hasAlphaChannel());
-    EXPECT_EQ(p.image().pixel(0, 0), qRgb(255, 255, 255)); // transparent: white
-    EXPECT_EQ(p.image().pixel(3, 3), qRgb(0, 128, 0));
+    QByteArray cursor = test::encode(icon, "ICO");
+    cursor[2] = 2; // the same directory, typed as a cursor
+    for (const auto& [leaf, bytes] :
+         {std::pair{"a.ico", test::encode(icon, "ICO")}, std::pair{"a.cur", cursor}}) {
+        const LoadedPicture p =
+            LoadedPicture::fromFile(file(QLatin1String(leaf), bytes), QLatin1String(leaf).mid(2));
+        EXPECT_EQ(p.size(), QSize(16, 16)) << leaf;
+        EXPECT_FALSE(p.image().hasAlphaChannel());
+        EXPECT_EQ(p.image().pixel(0, 0), qRgb(255, 255, 255)) << leaf; // transparent: white
+        EXPECT_EQ(p.image().pixel(3, 3), qRgb(0, 128, 0)) << leaf;
+    }
 }
 
 TEST_F(LoadedPictureTest, MetafilesAreDrawnAtTheirOwnSizeOntoWhite) {

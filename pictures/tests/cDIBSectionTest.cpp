@@ -65,6 +65,29 @@ TEST(cDIBSection, PictureIsStoredBlueGreenRedBottomUp) {
               QByteArray(reinterpret_cast<const char*>(row1), 12));
 }
 
+TEST(cDIBSection, EveryPixelOfEveryWidthLandsInItsPlace) {
+    // Rows are packed several pixels at a time; the widths cover every remainder.
+    quint32 seed = 1;
+    for (int width = 1; width <= 19; ++width) {
+        QImage picture(width, 3, QImage::Format_RGB32);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < width; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                picture.setPixel(x, y, 0xFF000000u | (seed >> 8));
+            }
+        cDIBSection dib;
+        dib.CreateFromPicture(picture);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(storedPixel(dib, x, y), picture.pixel(x, y) | 0xFF000000u)
+                    << "width " << width << " at " << x << "," << y;
+            const quint8* row = dib.DIBSectionBitsPtr() + (2 - y) * dib.BytesPerScanLine();
+            for (int b = width * 3; b < dib.BytesPerScanLine(); ++b)
+                ASSERT_EQ(row[b], 0) << "filler of width " << width;
+        }
+    }
+}
+
 TEST(cDIBSection, AnyPictureFormatIsConvertedAndTransparencyPutOnWhite) {
     QImage argb(2, 1, QImage::Format_ARGB32);
     argb.setPixel(0, 0, qRgba(200, 100, 50, 255));
