@@ -193,7 +193,7 @@ bool EntryEdit::event(QEvent* e) {
 }
 
 void EntryEdit::keyPressEvent(QKeyEvent* e) {
-    if (!m_events || isReadOnly()) {
+    if (isReadOnly()) {
         QPlainTextEdit::keyPressEvent(e);
         return;
     }
@@ -201,23 +201,28 @@ void EntryEdit::keyPressEvent(QKeyEvent* e) {
     const int shift = keys::shiftState(e->modifiers());
 
     // A key that ran a shortcut is not handed on: some would edit the text themselves.
-    if (keys::shortcutFor(code, shift) != EditorCommand::None) {
+    if (m_events && keys::shortcutFor(code, shift) != EditorCommand::None) {
         m_events->KeyDown(code, shift);
         e->accept();
         return;
     }
 
     if (code == keys::Enter) {
-        // The automatic "<br>" and the line break undo together. Every Enter, Shift+Enter
-        // included, makes a real line break, never a soft one.
+        // Every Enter, Shift+Enter included, makes a real line break, never a soft one
+        // inside the line; the automatic "<br>" and the break undo together.
         EditBlock block(*this);
-        m_events->KeyDown(code, shift);
+        if (m_events)
+            m_events->KeyDown(code, shift);
         setSelText(QStringLiteral("\r\n"));
         ensureCursorVisible();
         e->accept();
         return;
     }
 
+    if (!m_events) {
+        QPlainTextEdit::keyPressEvent(e);
+        return;
+    }
     m_events->KeyDown(code, shift);
     const QString typed = e->text();
     if (typed.size() == 1 && typed.at(0).isPrint()) {

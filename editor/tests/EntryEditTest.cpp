@@ -71,6 +71,11 @@ TEST(EntryEdit, EveryKindOfLineBreakReadsBackAsCrLf) {
     edit.setText(QStringLiteral("a\nb\rc\u2028d"));
     EXPECT_EQ(edit.text(), "a\r\nb\r\nc\r\nd");
     EXPECT_EQ(edit.blockCount(), 4);
+    // Also without a handler, Shift+Enter breaks the line for real.
+    edit.setSelStart(1);
+    QTest::keyClick(&edit, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(edit.text(), "a\r\n\r\nb\r\nc\r\nd");
+    EXPECT_EQ(edit.selStart(), 3);
 
     struct Paster : EntryEdit {
         using EntryEdit::insertFromMimeData;
