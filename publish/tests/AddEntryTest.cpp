@@ -398,3 +398,30 @@ TEST(AddEntry, ASessionThatCannotBeSavedIsReportedAfterPublishing) {
     // One run publishes one entry.
     EXPECT_FALSE(command.run(QStringLiteral("<p>again</p>")).published);
 }
+
+TEST(AddEntry, TheShippedTemplatesTakeEntriesNewestFirstAcrossMonths) {
+    Blog b;
+    b.values.ap = QStringLiteral(INKWICK_TEST_TEMPLATES_DIR);
+    ASSERT_TRUE(b.add(QStringLiteral("<p>One</p>")).published);
+    b.beginEntry(2026, 12, 18);
+    ASSERT_TRUE(b.add(QStringLiteral("<p>Two</p>")).published);
+    b.beginEntry(2027, 1, 2);
+    ASSERT_TRUE(b.add(QStringLiteral("<p>Three \u00e9</p>")).published);
+    EXPECT_TRUE(b.ui.messages.isEmpty()) << b.ui.messageTexts().join('\n').toStdString();
+
+    const QString december = b.text("2026_12.php");
+    const QString january = b.text("index.php");
+    EXPECT_LT(december.indexOf(QLatin1String("<p>Two</p>")),
+              december.indexOf(QLatin1String("<p>One</p>")));
+    EXPECT_GE(december.indexOf(QLatin1String("<p>Two</p>")), 0);
+    EXPECT_TRUE(january.contains(QLatin1String("<p>Three &#233;</p>")));
+    EXPECT_FALSE(january.contains(QLatin1String("<p>Two</p>")));
+    // Each page keeps exactly one place for the next entry.
+    EXPECT_EQ(december.count(QLatin1String("<!--New blog entry-->")), 1);
+    EXPECT_EQ(january.count(QLatin1String("<!--New blog entry-->")), 1);
+    EXPECT_FALSE(january.contains(QLatin1Char('{'))) << january.toStdString();
+    for (const char* leaf : {"index.php", "2026_12.php", "2027_01.php", "header.php", "footer.php",
+                             "blognav.htm", "rss.xml", "blogpreview.htm"})
+        EXPECT_TRUE(isAscii(b.read(QLatin1String(leaf)))) << leaf;
+    EXPECT_EQ(feedOf(b).items.size(), 3);
+}
