@@ -1,0 +1,44 @@
+#include "WindowFixture.h"
+
+#include "app/frmPreview.h"
+
+#include <QSignalSpy>
+#include <QWebEngineView>
+
+namespace inkwick::test {
+namespace {
+
+using WindowTest = WindowFixture;
+
+TEST_F(WindowTest, PreviewShowsTheEntryAndRemovesItsPage) {
+    frmBlog& w = startedWindow();
+    w.txtEntry->setText(QStringLiteral("<p>Preview me</p>"));
+    const QString page = blogFolder + QStringLiteral("/temp.htm");
+
+    QString shownText;
+    bool pageThere = false;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<frmPreview*>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr);
+        pageThere = QFile::exists(page);
+        auto* view = qobject_cast<QWebEngineView*>(preview->wb1());
+        ASSERT_NE(view, nullptr) << preview->viewError().toStdString();
+        QSignalSpy loaded(preview, &frmPreview::loadFinished);
+        if (loaded.isEmpty())
+            loaded.wait(20000);
+        view->page()->toPlainText([&](const QString& text) { shownText = text; });
+        QTRY_VERIFY_WITH_TIMEOUT(!shownText.isEmpty(), 10000);
+        EXPECT_EQ(view->geometry(), preview->rect());
+        preview->reject();
+    });
+    w.mnuFilePreview_Click();
+
+    EXPECT_TRUE(pageThere);
+    EXPECT_TRUE(shownText.contains(QStringLiteral("Preview me")));
+    EXPECT_TRUE(shownText.contains(QStringLiteral("December 2026")));
+    EXPECT_FALSE(QFile::exists(page));
+    EXPECT_TRUE(w.uploads().lines().isEmpty());
+}
+
+} // namespace
+} // namespace inkwick::test
