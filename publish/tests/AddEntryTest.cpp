@@ -361,6 +361,15 @@ TEST(AddEntry, AFileThatCannotBeWrittenStopsTheCommandBeforeTheLock) {
          "index.php",
          {"rss.png", "blog.css"},
          0},
+        {"the old index page cannot be renamed to its month's name",
+         [](Blog& b) {
+             b.settings.SetValue(lastBlogMonth, "2026_11");
+             b.write(QStringLiteral("index.php"), "<!--New blog entry-->");
+             ASSERT_TRUE(QDir(b.values.blog).mkpath(QStringLiteral("2026_11.php/x")));
+         },
+         "index.php",
+         {"rss.png", "blog.css"},
+         0},
         {"the preview copy cannot be written",
          blockWith("blogpreview.htm"),
          "blogpreview.htm",

@@ -1,9 +1,12 @@
 #include "publish/tests/BlogFixture.h"
 
+#include "publish/tests/FeedReader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 
@@ -30,6 +33,15 @@ BlogFixture::BlogFixture() {
     values.blogfolurl = QStringLiteral("https://blog.example.org");
     values.rsstitle = QStringLiteral("Field Notes");
     beginEntry(2026, 12, 17);
+}
+
+BlogFixture::~BlogFixture() {
+    const QString feed = path(QStringLiteral("rss.xml"));
+    if (!checkFeedAtEnd || !QFileInfo(feed).isFile())
+        return;
+    const ParsedFeed parsed = parseFeed(read(QStringLiteral("rss.xml")));
+    EXPECT_TRUE(parsed.wellFormed) << "rss.xml: " << parsed.error.toStdString();
+    EXPECT_TRUE(parsed.guidsUnique()) << parsed.guids().join(QLatin1Char(' ')).toStdString();
 }
 
 void BlogFixture::beginEntry(int y, int m, int d, int hh, int mm, int ss) {

@@ -25,6 +25,11 @@ namespace inkwick::test {
 // on Thursday 17 December 2026 at 21:41:07 until a test moves it.
 struct BlogFixture {
     BlogFixture();
+    // Every feed a test leaves behind must read back as well-formed XML with no two guids
+    // alike; a test that plants a broken feed on purpose turns this off.
+    ~BlogFixture();
+    BlogFixture(const BlogFixture&) = delete;
+    BlogFixture& operator=(const BlogFixture&) = delete;
 
     // Moves the clock and stamps the session values with that day, as New does.
     void beginEntry(int y, int m, int d, int hh = 21, int mm = 41, int ss = 7);
@@ -34,6 +39,7 @@ struct BlogFixture {
     void write(const QString& leaf, const QByteArray& bytes) const;
     bool exists(const QString& leaf) const;
 
+    bool checkFeedAtEnd = true;
     QTemporaryDir dir;
     PublicValues values;
     SessionValues session;

@@ -290,6 +290,7 @@ TEST(RssFeed, AMalformedOldFeedIsReportedAndLeftAsItWas) {
     for (const char* old : feeds) {
         SCOPED_TRACE(old);
         BlogFixture f;
+        f.checkFeedAtEnd = false; // broken on purpose
         f.write(QStringLiteral("rss.xml"), old);
         RssFeed feed(f.ctx);
         QString content = QStringLiteral("<p><item></p>");
