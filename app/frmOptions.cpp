@@ -127,6 +127,10 @@ frmOptions::frmOptions(PublishContext& ctx, const EditorLook& look,
     cmdCancel = makeButton(QStringLiteral("Cancel"), "cmdCancel", this);
     cmdHelp = makeButton(QStringLiteral("?"), "cmdHelp", this);
 
+    // The small buttons only as wide as their caption needs.
+    for (QPushButton* small : {cmdBlogFol, cmdCSSFile, cmdHelp})
+        small->setMaximumWidth(small->fontMetrics().horizontalAdvance(small->text()) * 2 + 24);
+
     // Layout, in reading order.
     auto* paths = new QGridLayout;
     paths->addWidget(lblBlogFol, 0, 0, 1, 2);

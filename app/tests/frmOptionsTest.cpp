@@ -158,6 +158,12 @@ TEST_F(frmOptionsTest, ValidationMessagesKeepTheDialogOpenAndStoreNothing) {
         EXPECT_TRUE(settings.values().isEmpty());
         EXPECT_TRUE(values.blog.isEmpty());
     }
+    // Enter in a box presses OK, the default button.
+    ui.messages.clear();
+    QTest::keyClick(box("txtURL"), Qt::Key_Return);
+    EXPECT_EQ(
+        ui.messageTexts(),
+        QStringList{QStringLiteral("Please enter a valid URL e.g. https://www.example.com/blog")});
     EXPECT_EQ(saves, 0);
 }
 
