@@ -16,9 +16,11 @@
 
 #include <tarrow/Tarrow.h>
 
-#include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
 
 #include <exception>
+#include <optional>
 
 namespace inkwick {
 
@@ -32,6 +34,25 @@ bool isJpegExtension(const QString& e) {
     return e == QLatin1String("jpg") || e == QLatin1String("jpeg") || e == QLatin1String("jpe") ||
            e == QLatin1String("jfif");
 }
+
+// A busy cursor while a large picture is read, scaled and written; not while a dialog is
+// waiting for the person. Without a GUI application (tests, tools) there is no cursor.
+class BusyCursor {
+public:
+    BusyCursor() : m_active(qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (m_active)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyCursor() {
+        if (m_active)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool m_active;
+};
 
 } // namespace
 
@@ -124,6 +145,7 @@ QString PictureImport::caption() {
 
 void PictureImport::insertPic(const LoadedPicture& picBig) {
     requireBlogFolder();
+    std::optional<BusyCursor> busy(std::in_place);
 
     // The thumbnail is made before any file is written, so a picture that cannot be
     // scaled leaves nothing behind.
@@ -148,6 +170,7 @@ void PictureImport::insertPic(const LoadedPicture& picBig) {
     }
     m_uploads.FTP(base + QLatin1String(".jpg"));
 
+    busy.reset();
     const QString T = caption();
     QString html;
     if (m_picw == -1) {
@@ -198,9 +221,12 @@ void PictureImport::cmdImage() {
             const QString E = P.mid(P.lastIndexOf(QLatin1Char('.')) + 1).toLower();
             if (E == QLatin1String("bmp") || E == QLatin1String("dib") ||
                 E == QLatin1String("wmf") || E == QLatin1String("emf") ||
-                E == QLatin1String("ico") || E == QLatin1String("cur") || isJpegExtension(E))
-                insertPic(LoadedPicture::fromFile(P, E));
-            else if (E == QLatin1String("png"))
+                E == QLatin1String("ico") || E == QLatin1String("cur") || isJpegExtension(E)) {
+                std::optional<BusyCursor> busy(std::in_place);
+                const LoadedPicture picture = LoadedPicture::fromFile(P, E);
+                busy.reset();
+                insertPic(picture);
+            } else if (E == QLatin1String("png"))
                 importPng(P);
             else
                 m_ui.message(MsgIcon::Exclamation, QStringLiteral("Import Error"),
