@@ -75,6 +75,12 @@ QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& caption) 
     return group;
 }
 
+// The groups are packed as tightly as the window's width asks for.
+void tighten(QLayout* layout) {
+    layout->setContentsMargins(6, 2, 6, 4);
+    layout->setSpacing(4);
+}
+
 QAction* makeAction(QMenu* menu, const char* name, const QString& caption,
                     const QKeySequence& shortcut = {}) {
     QAction* action = menu->addAction(caption);
@@ -136,8 +142,10 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
     connectCommands();
 
     setEditorLook(m_look);
-    // 12375 by 7275 twips inside the frame.
-    resize(825, 485);
+    // 12375 by 7275 twips inside the frame, or wider when this desktop's fonts make the
+    // button row wider, so that every group shows at the start.
+    const QWidget* row = findChild<QWidget*>(QStringLiteral("buttonRow"));
+    resize(qMax(825, row ? row->sizeHint().width() : 0), 485);
 }
 
 frmBlog::~frmBlog() {
@@ -155,8 +163,8 @@ void frmBlog::buildControls() {
     auto* row = new QWidget(central);
     row->setObjectName(QStringLiteral("buttonRow"));
     auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(8, 0, 8, 6);
-    rowLayout->setSpacing(6);
+    rowLayout->setContentsMargins(4, 0, 4, 6);
+    rowLayout->setSpacing(4);
 
     // Titles
     fraTitles = makeGroup(row, "fraTitles", tr("Tit&les"));
@@ -268,6 +276,7 @@ void frmBlog::buildControls() {
         cmbPicSize->setObjectName(QStringLiteral("cmbPicSize"));
         cmbPicSize->addItems(PictureImport::presetTexts());
         cmbPicSize->setCurrentIndex(-1);
+        cmbPicSize->setFixedWidth(90);
         lblPicSize->setBuddy(cmbPicSize);
         grid->addWidget(cmdImage, 0, 0);
         grid->addWidget(cmdClipImg, 0, 1);
@@ -281,7 +290,7 @@ void frmBlog::buildControls() {
         auto* layout = new QHBoxLayout(fraUpload);
         lstUpload = new QListWidget(fraUpload);
         lstUpload->setObjectName(QStringLiteral("lstUpload"));
-        lstUpload->setFixedSize(145, 57); // 2172 by 852 twips
+        lstUpload->setFixedSize(112, 57); // 2172 by 852 twips
         cmdUploaded = new QPushButton(tr("Uploa&ded"), fraUpload);
         cmdUploaded->setObjectName(QStringLiteral("cmdUploaded"));
         auto* side = new QVBoxLayout;
@@ -291,6 +300,9 @@ void frmBlog::buildControls() {
         layout->addLayout(side);
     }
 
+    for (QGroupBox* group :
+         {fraTitles, fraSpecial, fraParaFormat, fraTable, fraPictures, fraUpload})
+        tighten(group->layout());
     for (QGroupBox* group : {fraTitles, fraSpecial, fraParaFormat, fraTable, fraPictures})
         rowLayout->addWidget(group, 0, Qt::AlignTop);
     rowLayout->addWidget(fraUpload, 0, Qt::AlignTop);
