@@ -166,7 +166,12 @@ void ApplyOptions::redirect() {
     // Before the first entry there is no month yet, so no month page to point at the index.
     if (m_context.session.blogmonth.isEmpty())
         return;
-    BlogFolder(m_context).redirect();
+    BlogFolder folder(m_context);
+    // A blog folder chosen in the same OK gets its templates only further on; the redirect
+    // page needs its template now, or it would be written empty.
+    if (!m_context.tarrow.FExists(m_context.values.blogFile(QStringLiteral("~redirect.php"))))
+        folder.ReCopyTemplates();
+    folder.redirect();
 }
 
 QStringList ApplyOptions::changeExtension(const FormerOptions& former, bool indexChanged) {

@@ -220,6 +220,18 @@ TEST_F(ApplyOptionsTest, NewNestedFolderIsCreatedLevelByLevelAndGetsTheTemplates
                 IsSupersetOf({QStringLiteral("rss.png"), QStringLiteral("blog.css")}));
 }
 
+TEST_F(ApplyOptionsTest, NewFolderAndNewIndexNameGetAFilledRedirectPage) {
+    const QString folder = root.filePath(QStringLiteral("moved"));
+    OptionsFields f = fieldsNow();
+    f.blogFolder = folder;
+    f.index = QStringLiteral("home");
+
+    ASSERT_EQ(press(f), ApplyOptions::Outcome::Applied);
+
+    EXPECT_THAT(get(QStringLiteral("2026_12.php")).toStdString(), HasSubstr("home.php"));
+    EXPECT_EQ(messageTitles(), QStringList{QStringLiteral("Blog Folder Changed")});
+}
+
 TEST_F(ApplyOptionsTest, RenameOntoAnExistingFileStopsWithFolderError) {
     publishedBlog();
     put(QStringLiteral("2026_11.htm"), "someone's own page");
