@@ -5,12 +5,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace inkwick {
 
 namespace {
 
 QByteArray toBytes(const QString& text) {
+    // Pages are mostly one byte per character already; converting them in one pass keeps a
+    // large index page cheap to write.
+    const bool oneByteEach =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+    if (oneByteEach)
+        return text.toLatin1();
+
     QByteArray bytes;
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
