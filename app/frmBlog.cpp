@@ -647,16 +647,21 @@ void frmBlog::mnuFilePreview_Click() {
 void frmBlog::mnuFileAdd_Click() {
     if (m_entryAdded)
         return; // one run publishes one entry
+    const AddEntry* running = nullptr;
     AddEntry add(
         m_context, [this] { openOptions(); },
-        [this] {
+        [this, &running] {
+            // The command also saves when it stops unpublished after storing a new month:
+            // the entry is then still under way and is saved as such.
+            const bool published = running && running->published();
             // The command shows a failure itself; it must see it as a FileError.
-            const Session::SaveResult result = Session::save(m_settings, snapshot(true));
+            const Session::SaveResult result = Session::save(m_settings, snapshot(published));
             if (result.settingsError)
                 throw *result.settingsError;
             if (result.entryError)
                 throw *result.entryError;
         });
+    running = &add;
     const AddEntryResult result = add.run(txtEntry->text());
     if (result.published)
         lockEditor(result.closingText);
