@@ -27,6 +27,18 @@ const QString updatedMarker = QStringLiteral("<!--lastupdated-->");
 const QString updatedEndMarker = QStringLiteral("<!--/lastupdated-->");
 const QString rssTitleMarker = QStringLiteral("<!--rsstitle-->");
 
+// A page or template that has no place for the entry: publishing it would drop the entry
+// from the page while the editor is locked and emptied, so the command stops instead.
+struct NoPlaceForEntry {
+    QString file;
+    QString what; // the missing marker or placeholder
+};
+
+void requirePlace(const QString& text, const QString& what, const QString& file) {
+    if (!text.contains(what))
+        throw NoPlaceForEntry{file, what};
+}
+
 void replaceAll(QString& text, const QString& what, const QString& with) {
     if (!what.isEmpty())
         text.replace(what, with);
@@ -79,6 +91,15 @@ AddEntryResult AddEntry::run(const QString& entryText) {
                            "The entry stays in the editor. Files written before "
                            "this one are in the blog folder and listed for upload.")
                 .arg(e.message()));
+        if (monthStored)
+            saveSessionReporting();
+        return {};
+    } catch (const NoPlaceForEntry& e) {
+        m_context.ui.message(
+            MsgIcon::Exclamation, title,
+            QStringLiteral("The entry was not added: '%1' has no '%2' where the entry goes.  "
+                           "Please put it back and add the entry again.")
+                .arg(e.file, e.what));
         if (monthStored)
             saveSessionReporting();
         return {};
@@ -136,7 +157,9 @@ void AddEntry::publish(const QString& entryText, bool& monthStored) {
 
 QString AddEntry::mergedEntry(const QString& entryText) const {
     const EntryDates dates(m_context);
-    QString merged = GetFileContents(m_context.values.blogFile(QStringLiteral("~blogentry.htm")));
+    const QString file = m_context.values.blogFile(QStringLiteral("~blogentry.htm"));
+    QString merged = GetFileContents(file);
+    requirePlace(merged, QStringLiteral("{blogentrytext}"), file);
     // The entry goes in last, so placeholders typed in it stay as typed.
     replaceAll(merged, QStringLiteral("{longdate}"), toPageText(m_context.session.longdate));
     replaceAll(merged, QStringLiteral("{bookmark}"), toPageText(dates.bookmark()));
@@ -151,6 +174,11 @@ void AddEntry::freshIndexPage(const QString& storedMonth, bool indexExists, cons
     BlogFolder folder(m_context);
     const EntryDates dates(m_context);
 
+    const QString templateFile = v.blogFile(QStringLiteral("~index.php"));
+    QString page = GetFileContents(templateFile);
+    // Checked before the old page is archived, so a stop leaves the blog as it was.
+    requirePlace(page, newEntryMarker, templateFile);
+
     if (indexExists) {
         // The old index page becomes its month's archive, taking the redirect page's place.
         const QString archive = storedMonth + QLatin1Char('.') + v.ext;
@@ -158,7 +186,6 @@ void AddEntry::freshIndexPage(const QString& storedMonth, bool indexExists, cons
         m_context.uploads.FTP(archive);
     }
 
-    QString page = GetFileContents(v.blogFile(QStringLiteral("~index.php")));
     replaceAll(page, QStringLiteral("{blogmonthfull}"), toPageText(s.blogmonthfull));
     replaceAll(page, QStringLiteral("{blogmonth}"), toPageText(s.blogmonth));
     replaceAll(page, QStringLiteral("{currentyear}"),
@@ -182,6 +209,7 @@ void AddEntry::updateIndexPage(const QString& merged) {
     const QString indexPath = v.blogFile(folder.indexPage());
 
     QString page = GetFileContents(indexPath);
+    requirePlace(page, newEntryMarker, indexPath);
     replaceAll(page, newEntryMarker, merged);
 
     const qsizetype p = page.indexOf(updatedMarker);

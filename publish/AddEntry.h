@@ -26,8 +26,9 @@ struct AddEntryResult {
 //
 // A file that cannot be read, renamed, deleted or written is shown in one message box, with
 // the file and the system's reason, and the command stops unpublished; what it wrote before
-// stays written and listed. A feed that cannot be made is reported by the feed itself and
-// does not stop the command.
+// stays written and listed. An index page, "~index.php" or "~blogentry.htm" with no place
+// for the entry stops the command the same way, before the index page is touched. A feed
+// that cannot be made is reported by the feed itself and does not stop the command.
 class AddEntry {
 public:
     // openOptions: shows the options dialog modally; used when the blog folder is missing.

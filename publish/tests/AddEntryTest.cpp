@@ -395,6 +395,50 @@ TEST(AddEntry, AFileThatCannotBeWrittenStopsTheCommandBeforeTheLock) {
     }
 }
 
+TEST(AddEntry, APageOrTemplateWithNoPlaceForTheEntryStopsBeforeTheIndexPageChanges) {
+    // Published anyway, the entry would be missing from the page while the editor is
+    // emptied and locked.
+    struct Case {
+        const char* file;   // the file without the place
+        const char* what;   // the marker or placeholder it lacks
+        const char* stored; // the stored month: an earlier one makes a fresh index page
+        const char* master; // "" or the master index template
+    };
+    const Case cases[] = {
+        {"index.php", "<!--New blog entry-->", "2026_12", ""},
+        {"~index.php", "<!--New blog entry-->", "2026_11", "<p>no place</p>"},
+        {"~blogentry.htm", "{blogentrytext}", "2026_12", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Blog b;
+        if (*c.master)
+            b.putMaster("~index.php", c.master);
+        if (QLatin1String(c.file) == QLatin1String("~blogentry.htm"))
+            b.putMaster("~blogentry.htm", "<!--New blog entry--><h3>{longdate}</h3>");
+        b.settings.SetValue(lastBlogMonth, QLatin1String(c.stored));
+        const QByteArray old = QLatin1String(c.file) == QLatin1String("index.php")
+                                   ? QByteArray("<p>Older entries, marker deleted</p>")
+                                   : QByteArray("<!--New blog entry--><p>Older</p>");
+        b.write(QStringLiteral("index.php"), old);
+
+        const AddEntryResult r = b.add(QStringLiteral("<p>Keep me</p>"));
+        EXPECT_FALSE(r.published);
+        ASSERT_EQ(b.ui.messages.size(), 1);
+        EXPECT_EQ(b.ui.messages[0].icon, MsgIcon::Exclamation);
+        EXPECT_EQ(b.ui.messages[0].title, QLatin1String("Add Entry to Blog"));
+        EXPECT_EQ(b.ui.messages[0].text,
+                  QStringLiteral("The entry was not added: '%1' has no '%2' where the entry goes."
+                                 "  Please put it back and add the entry again.")
+                      .arg(b.path(QLatin1String(c.file)), QLatin1String(c.what)));
+        EXPECT_EQ(b.read(QStringLiteral("index.php")), old);
+        EXPECT_FALSE(b.exists(QStringLiteral("2026_11.php")));
+        EXPECT_EQ(b.uploads.lines(), (QStringList{"rss.png", "blog.css"}));
+        EXPECT_EQ(b.settings.GetValue(lastBlogMonth), QLatin1String(c.stored));
+        EXPECT_FALSE(b.exists(QStringLiteral("rss.xml")));
+    }
+}
+
 TEST(AddEntry, ASessionThatCannotBeSavedIsReportedAfterPublishing) {
     Blog b;
     AddEntry command(
