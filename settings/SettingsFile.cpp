@@ -84,9 +84,11 @@ void SettingsFile::SetValue(const QString& key, qint32 value) {
 }
 
 void SettingsFile::SetValue(const QString& key, float value) {
-    // The shortest text that reads back as the same float, with a dot in every locale.
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    // The shortest text that reads back as the same float, with a dot in every locale and
+    // never in exponent form, which the number conversions do not take ("1e+08").
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     m_values.insert(key, QString::fromLatin1(buffer, result.ptr - buffer));
 }
 

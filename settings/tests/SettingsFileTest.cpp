@@ -58,6 +58,8 @@ TEST_F(SettingsFileTest, EveryKindOfValueReadsBackAsTextInAnyLocale) {
     store.SetValue("FontSize", 10.5f);
     store.SetValue("tenth", 0.1f);
     store.SetValue("whole", 12.0f);
+    store.SetValue("large", 1e8f); // no exponent form, large or small
+    store.SetValue("small", 1e-5f);
     store.SetValue("RSSTitle", title); // replaces, does not add
     store.SaveFile(datfile);
 
@@ -70,7 +72,9 @@ TEST_F(SettingsFileTest, EveryKindOfValueReadsBackAsTextInAnyLocale) {
                                           {"BackColour", "-2147483643"},
                                           {"FontSize", "10.5"},
                                           {"tenth", "0.1"},
-                                          {"whole", "12"}};
+                                          {"whole", "12"},
+                                          {"large", "100000000"},
+                                          {"small", "0.00001"}};
     EXPECT_EQ(loaded.values(), expected);
 
     // On disk: one JSON object of texts in UTF-8.
