@@ -176,6 +176,32 @@ TEST(AddEntry, TheFirstEntryOfANewMonthArchivesTheIndexPage) {
               QLatin1String("https://blog.example.org/2026_12.php#thursday_17th_december_2026"));
 }
 
+TEST(AddEntry, AnEntryKeepsTheDayItWasBegunOnWhenAddedInTheNextMonth) {
+    Blog b;
+    b.beginEntry(2026, 11, 30, 23, 0, 0);
+    b.clock.set(QDateTime(QDate(2026, 12, 1), QTime(0, 30, 0)));
+    ASSERT_TRUE(b.add(QStringLiteral("<p>Late</p>")).published);
+
+    // Month, heading and bookmark are the entry's; only the stamp is the moment of adding.
+    EXPECT_EQ(b.settings.GetValue(lastBlogMonth), QLatin1String("2026_11"));
+    EXPECT_EQ(b.uploads.lines(),
+              (QStringList{"rss.png", "blog.css", "index.php", "2026_11.php", "blognav.htm",
+                           "header.php", "footer.php", "rss.xml", "blogpreview.htm"}));
+    EXPECT_EQ(b.text("index.php"),
+              QStringLiteral("<h2>November 2026 2026_11</h2>\r\n"
+                             "<p>Updated <!--lastupdated-->Tuesday 01 December 2026 12:30:00 "
+                             "AM<!--/lastupdated--></p>\r\n") +
+                  merged("monday_30th_november_2026", "Monday 30<sup>th</sup> November 2026",
+                         "<p>Late</p>") +
+                  QStringLiteral("\r\n<p>2026 <!--rsstitle-->Field Notes</p>\r\n"));
+    const ParsedFeed feed = feedOf(b);
+    ASSERT_EQ(feed.items.size(), 1);
+    EXPECT_EQ(feed.items[0].title, QLatin1String("Monday 30th November 2026"));
+    EXPECT_EQ(feed.items[0].guid, QLatin1String("2026_11#monday_30th_november_2026"));
+    EXPECT_EQ(feed.items[0].link,
+              QLatin1String("https://blog.example.org/index.php#monday_30th_november_2026"));
+}
+
 TEST(AddEntry, AnIndexPageDeletedWithinTheStoredMonthIsMadeAfresh) {
     Blog b;
     ASSERT_TRUE(b.add(QStringLiteral("<p>First</p>")).published);
