@@ -42,11 +42,18 @@ bool FindReplace::selectionMatches() const {
 }
 
 void FindReplace::Replace() {
-    if (selectionMatches()) {
+    if (!selectionMatches()) {
+        FindIt(true);
+        return;
+    }
+    const int start = m_entry.selStart();
+    {
         EditBlock block(m_entry);
         m_entry.setSelText(replaceText);
     }
-    FindIt(true);
+    // The next match may begin right behind the inserted text ("catcat"); a search from the
+    // caret would start one character later and skip it.
+    select(start + replaceText.size(), true);
 }
 
 void FindReplace::ReplaceAll() {

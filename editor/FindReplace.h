@@ -23,7 +23,8 @@ public:
     // without it changes nothing and returns 0.
     int FindIt(bool FindMode);
 
-    // Replaces the selection if it is the search text, then finds the next match.
+    // Replaces the selection if it is the search text, then finds the next match, which may
+    // begin right behind the inserted text.
     void Replace();
 
     // Replaces every match from the top to the end, never searching inserted text, and

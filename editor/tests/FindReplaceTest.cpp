@@ -80,6 +80,31 @@ TEST(FindReplace, ReplaceFirstFindsThenReplacesTheMatch) {
     EXPECT_EQ(f.entry.selStart(), 8);
 }
 
+TEST(FindReplace, ReplaceFindsAMatchRightBehindTheInsertedText) {
+    struct Case {
+        QString text;
+        QString find;
+        QString replace;
+        int start; // of the first match
+        QString after;
+        int next;
+    };
+    const Case cases[] = {
+        {"catcat", "cat", "dog", 0, "dogcat", 3},
+        {"x&nbsp;&nbsp; y", "&nbsp;", " ", 1, "x &nbsp; y", 2},
+        {"xabab", "ab", "", 1, "xab", 1},
+    };
+    for (const Case& c : cases) {
+        Fixture f(c.text, c.find, c.replace);
+        f.entry.select(c.start, static_cast<int>(c.find.size()));
+        f.finder.Replace();
+        EXPECT_EQ(f.entry.text(), c.after);
+        EXPECT_EQ(f.entry.selStart(), c.next) << c.text.toStdString();
+        EXPECT_EQ(f.entry.selLength(), c.find.size()) << c.text.toStdString();
+        EXPECT_TRUE(f.ui.messages.isEmpty()) << c.text.toStdString();
+    }
+}
+
 TEST(FindReplace, ReplaceAllDoublesEveryLetterOnce) {
     Fixture f("banana", "a", "aa");
     f.entry.select(3, 2);
