@@ -31,7 +31,9 @@ std::optional<QByteArray> IniKeyRemover::removeKey(const QByteArray& content,
     if (key.isEmpty())
         return std::nullopt;
     bool inSection = section.isEmpty();
-    qsizetype lineStart = 0;
+    // A file saved by an editor as UTF-8 may begin with a byte-order mark; it is no part of
+    // the first line's text, and stays in the file.
+    qsizetype lineStart = content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (lineStart < content.size()) {
         const qsizetype newline = content.indexOf('\n', lineStart);
         const qsizetype next = newline < 0 ? content.size() : newline + 1;
