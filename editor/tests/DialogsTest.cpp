@@ -98,12 +98,19 @@ TEST(frmReplace, FocusSelectsTheWholeText) {
     test::ScriptedUi ui;
     frmReplace dialog(entry, ui);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.txtFind->setText("find this");
     dialog.txtReplace->setText("old text");
-    dialog.txtReplace->deselect();
-    dialog.txtReplace->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
+    // A line edit selects all by itself only when Tab brings the focus; a click, and the
+    // focus put back when the dialog opens again, need the dialog's own rule.
+    dialog.txtReplace->setFocus(Qt::OtherFocusReason);
     EXPECT_EQ(dialog.txtReplace->selectedText(), "old text");
+    dialog.txtFind->deselect();
+    QTest::mouseClick(dialog.txtFind, Qt::LeftButton, {}, dialog.txtFind->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.txtFind->hasFocus());
+    EXPECT_EQ(dialog.txtFind->selectedText(), "find this");
 }
 
 TEST(frmT, ControlsStartFromTheirStartValues) {
