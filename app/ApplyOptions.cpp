@@ -56,6 +56,17 @@ void renameNoReplace(const QString& from, const QString& to) {
         throwErrno(what);
 }
 
+// The system's number for a file failure. Qt words a failed system call with the system's
+// own description, so the number is the one whose description that is; Qt's own checks (a
+// folder standing where a page should be written, say) have none and count as EIO.
+int fileErrorNumber(const FileError& error) {
+    for (int number = 1; number < 256; ++number) {
+        if (error.reason() == QString::fromLocal8Bit(std::strerror(number)))
+            return number;
+    }
+    return EIO;
+}
+
 void showFolderError(Ui& ui, const QString& detail) {
     ui.message(MsgIcon::Critical, QStringLiteral("Folder Error"),
                QStringLiteral("An error occurred: ") + detail);
@@ -312,7 +323,8 @@ ApplyOptions::Outcome ApplyOptions::apply(OptionsFields fields, const FormerOpti
                         e.description() + QStringLiteral(", ") + QString::number(e.number()));
         outcome = Outcome::Failed;
     } catch (const FileError& e) {
-        showFolderError(m_context.ui, e.message());
+        showFolderError(m_context.ui,
+                        e.message() + QStringLiteral(", ") + QString::number(fileErrorNumber(e)));
         outcome = Outcome::Failed;
     }
 

@@ -274,6 +274,43 @@ TEST_F(ApplyOptionsTest, FolderThatCannotBeMadeStopsBeforeAnythingIsStored) {
     EXPECT_EQ(saves, 0);
 }
 
+TEST_F(ApplyOptionsTest, FileThatCannotBeWrittenStopsWithFolderErrorAndItsNumber) {
+    // A master template that is missing, in an install that lost it.
+    {
+        values.ap = root.filePath(QStringLiteral("no-masters"));
+        OptionsFields f = fieldsNow();
+        f.blogFolder = root.filePath(QStringLiteral("moved"));
+
+        ASSERT_EQ(press(f), ApplyOptions::Outcome::Failed);
+
+        EXPECT_EQ(messageTitles(), (QStringList{QStringLiteral("Blog Folder Changed"),
+                                                QStringLiteral("Folder Error")}));
+        const std::string text = ui.messages.last().text.toStdString();
+        EXPECT_THAT(text, ::testing::StartsWith("An error occurred: '"));
+        EXPECT_THAT(text, HasSubstr("no-masters/~blogentry.htm"));
+        EXPECT_THAT(text, ::testing::EndsWith("': No such file or directory, 2"));
+    }
+    // A folder standing where the navigation is written: the renames before it stay done.
+    {
+        values.ap = QStringLiteral(INKWICK_TEST_TEMPLATES_DIR);
+        values.blog = root.filePath(QStringLiteral("blog"));
+        publishedBlog();
+        ASSERT_TRUE(QFile::remove(path(QStringLiteral("blognav.htm"))));
+        ASSERT_TRUE(QDir(values.blog).mkdir(QStringLiteral("blognav.htm")));
+        OptionsFields f = fieldsNow();
+        f.ext = QStringLiteral("htm");
+
+        ASSERT_EQ(press(f), ApplyOptions::Outcome::Failed);
+
+        ASSERT_EQ(messageTitles(), QStringList{QStringLiteral("Folder Error")});
+        EXPECT_THAT(ui.messages[0].text.toStdString(),
+                    ::testing::MatchesRegex("An error occurred: '.*blognav\\.htm': .+, [0-9]+"));
+        EXPECT_EQ(get(QStringLiteral("index.htm")), "december entries");
+        EXPECT_TRUE(uploads.contains(QStringLiteral("DELETE: index.php")));
+    }
+    EXPECT_EQ(saves, 2);
+}
+
 TEST_F(ApplyOptionsTest, FeedTitleAndIconChangesRegenerateHeaderAndFeed) {
     publishedBlog();
     OptionsFields f = fieldsNow();
