@@ -24,9 +24,28 @@ QImage onWhite(const QImage& image) {
     return out;
 }
 
+// Qt refuses pictures above 128 MB by default, and a page scanned at 600 dpi is already
+// 35 megapixels, 140 MB as 32-bit pixels. For one read the limit is a gigabyte (a quarter
+// gigapixel, as for metafiles) and is put back afterwards.
+class AllocationLimit {
+public:
+    AllocationLimit() : m_old(QImageReader::allocationLimit()) {
+        if (m_old != 0 && m_old < Megabytes)
+            QImageReader::setAllocationLimit(Megabytes);
+    }
+    ~AllocationLimit() { QImageReader::setAllocationLimit(m_old); }
+    AllocationLimit(const AllocationLimit&) = delete;
+    AllocationLimit& operator=(const AllocationLimit&) = delete;
+
+private:
+    static constexpr int Megabytes = 1024;
+    int m_old;
+};
+
 QImage readWith(const QString& path, const char* format) {
     QImageReader reader(path, format);
     reader.setAutoTransform(false);
+    const AllocationLimit limit;
     QImage image = reader.read();
     if (image.isNull())
         throw FileError(path, reader.errorString());

@@ -48,6 +48,15 @@ TEST_F(LoadedPictureTest, BitmapsAndIconsBecomePlainBitmaps) {
     }
 }
 
+TEST_F(LoadedPictureTest, LargeBitmapsLoad) {
+    // 144 megapixels: more than the image readers take by default.
+    const LoadedPicture p = LoadedPicture::fromFile(
+        file(QStringLiteral("scan.bmp"), test::makeRle8Bmp(12000, 12000)), "bmp");
+    ASSERT_EQ(p.size(), QSize(12000, 12000));
+    EXPECT_EQ(p.image().pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(p.image().pixel(11999, 11999), qRgb(0, 0, 255));
+}
+
 TEST_F(LoadedPictureTest, MetafilesAreDrawnAtTheirOwnSizeOntoWhite) {
     const QRgb red = qRgb(255, 0, 0);
     const LoadedPicture wmf =

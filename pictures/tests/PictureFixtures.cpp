@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -87,6 +88,31 @@ QByteArray makeEmf(int w, int h, QRgb colour) {
     for (quint32 v : {0u, 0u, 0u, 1920u, 1080u, 508u, 286u})
         u32(header, v);
     return header + records;
+}
+
+QByteArray makeRle8Bmp(int w, int h) {
+    // Rows are stored bottom-up, each as runs of at most 255 pixels and an end-of-line.
+    QByteArray rle;
+    for (int y = 0; y < h; ++y) {
+        for (int left = w; left > 0; left -= 255) {
+            rle.append(char(std::min(left, 255)));
+            rle.append(char(y < h / 2 ? 1 : 0));
+        }
+        rle.append("\0\0", 2);
+    }
+    rle.append("\0\1", 2); // end of the bitmap
+
+    const quint32 offset = 14 + 40 + 2 * 4;
+    QByteArray b("BM");
+    for (quint32 v : {quint32(offset + rle.size()), 0u, offset, 40u, quint32(w), quint32(h)})
+        u32(b, v);
+    u16(b, 1); // planes
+    u16(b, 8); // bits per pixel
+    for (quint32 v : {1u /* RLE8 */, quint32(rle.size()), 2835u, 2835u, 2u, 0u})
+        u32(b, v);
+    u32(b, 0x00FF0000); // colour 0 red (blue, green, red, 0)
+    u32(b, 0x000000FF); // colour 1 blue
+    return b + rle;
 }
 
 QByteArray pngHead(quint32 w, quint32 h) {

@@ -13,6 +13,9 @@ QByteArray makeWmf(int w, int h, QRgb colour);
 // An enhanced metafile whose bounds are w × h device pixels, holding one rectangle of
 // the colour over them.
 QByteArray makeEmf(int w, int h, QRgb colour);
+// A run-length coded 8-bit bitmap w × h whose top half is red and bottom half blue: a
+// large picture in a small file.
+QByteArray makeRle8Bmp(int w, int h);
 // The first 24 bytes of a PNG file: signature and header chunk with the size.
 QByteArray pngHead(quint32 w, quint32 h);
 
