@@ -493,6 +493,10 @@ bool frmBlog::startUp() {
                                      "Inkwick starts with its default settings.")
                           .arg(m_settings.brokenCopy()));
     }
+    // A signal or the end of the desktop session may close the window while any question of
+    // start-up is open; start-up then goes no further.
+    if (m_shutDownDone)
+        return false;
 
     // 6: there must be a blog folder; the person chooses one or ends the program.
     if (m_values.blog.isEmpty() || !m_tarrow.DirExists(m_values.blog)) {
@@ -504,9 +508,11 @@ bool frmBlog::startUp() {
                            "for the first time, this should be a new, empty folder that can be "
                            "used from now on to store your blog files.  Otherwise, set the "
                            "location to the one used by this program previously."));
+        if (m_shutDownDone)
+            return false;
         m_values.optexit = true;
         openOptions();
-        if (m_values.optexit) {
+        if (m_values.optexit || m_shutDownDone) {
             close();
             return false;
         }
@@ -515,7 +521,7 @@ bool frmBlog::startUp() {
     // 7: continue the unfinished entry, or begin a new one.
     restoreEntry();
     if (m_shutDownDone)
-        return false; // closed from outside while a question was open
+        return false;
     // 8: the title from the values now in force (New has set it already).
     setWindowTitle(EntryDates(m_context).windowTitle());
 

@@ -145,6 +145,73 @@ TEST_F(StartUpTest, ClosingFromOutsideCancelsOpenDialogsAndSaves) {
     EXPECT_EQ(readEntryFile(htmfile()), QStringLiteral("<h4>Day</h4>\r\n\r\n"));
 }
 
+// The scripted Ui, except that the window is closed from outside (a signal, the desktop
+// session ending) while the message with a given title is open.
+class ClosingUi final : public Ui {
+public:
+    ClosingUi(ScriptedUi& inner, QString closeOn) : m_inner(inner), m_closeOn(std::move(closeOn)) {}
+    frmBlog* window = nullptr;
+
+    MsgResult message(MsgIcon icon, const QString& title, const QString& text,
+                      MsgButtons buttons) override {
+        const MsgResult result = m_inner.message(icon, title, text, buttons);
+        if (title == m_closeOn && window)
+            window->closeFromOutside();
+        return result;
+    }
+    QString prompt(const QString& title, const QString& text, const QString& def) override {
+        return m_inner.prompt(title, text, def);
+    }
+    QString openFile(const QString& title, const QString& filter) override {
+        return m_inner.openFile(title, filter);
+    }
+    QString pickFolder(const QString& prompt) override { return m_inner.pickFolder(prompt); }
+    std::optional<FontChoice> pickFont(const FontChoice& initial) override {
+        return m_inner.pickFont(initial);
+    }
+    std::optional<qint32> pickColour(qint32 initial) override {
+        return m_inner.pickColour(initial);
+    }
+    void openAddress(const QString& address) override { m_inner.openAddress(address); }
+    QImage clipboardImage() override { return m_inner.clipboardImage(); }
+    void showMainWindow() override { m_inner.showMainWindow(); }
+
+private:
+    ScriptedUi& m_inner;
+    QString m_closeOn;
+};
+
+// Closing from outside while start-up shows a message ends start-up there: nothing behind
+// that message opens any more, and what start-up had not yet loaded stays untouched.
+TEST_F(StartUpTest, ClosingFromOutsideDuringStartUpEndsIt) {
+    const char* titles[] = {"Inkwick", "Blog Folder Required"};
+    for (const char* title : titles) {
+        SCOPED_TRACE(title);
+        write(datfile(), "this is no settings file");
+        write(htmfile(), "draft from before");
+        ui.messages.clear();
+        optionsOpened = 0;
+        optionsAnswer = blogFolder;
+        ui.promptAnswers = {QStringLiteral("Sub")};
+        ClosingUi closing(ui, QString::fromLatin1(title));
+        windowUi = &closing;
+        frmBlog& w = makeWindow();
+        closing.window = &w;
+
+        EXPECT_FALSE(w.startUp());
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(ui.messages.last().title, QString::fromLatin1(title));
+        EXPECT_EQ(optionsOpened, 0);
+        EXPECT_TRUE(ui.prompts.isEmpty());
+        EXPECT_EQ(read(htmfile()), QByteArray("draft from before"));
+        window.reset();
+        windowUi = nullptr;
+        for (const QString& broken :
+             QDir(root.path()).entryList({QStringLiteral("Inkwick.dat.broken*")}))
+            QFile::remove(root.filePath(broken));
+    }
+}
+
 TEST_F(StartUpTest, SignalsArriveOnTheEventLoop) {
     QuitSignals signals;
     ASSERT_TRUE(signals.isActive());

@@ -31,7 +31,7 @@ protected:
 
     frmBlog& makeWindow() {
         frmBlogSetup setup;
-        setup.ui = &ui;
+        setup.ui = windowUi ? windowUi : &ui;
         setup.clock = &clock;
         setup.datfile = root.filePath(QStringLiteral("Inkwick.dat"));
         setup.htmfile = root.filePath(QStringLiteral("Inkwick.htm"));
@@ -102,6 +102,7 @@ protected:
     QString optionsAnswer;
     int optionsOpened = 0;
     ScriptedUi ui;
+    Ui* windowUi = nullptr; // another Ui for the window, when a test needs one
     FixedClock clock{2026, 12, 17, 21, 41, 7};
     std::unique_ptr<frmBlog> window;
 };
