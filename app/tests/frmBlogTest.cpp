@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "app/BuildInfo.h"
+#include "core/EntryFile.h"
 #include "settings/SettingsFile.h"
 
 #include <QAction>
@@ -114,6 +115,125 @@ TEST_F(WindowTest, EveryShortcutAndButtonReachesItsCommand) {
     QTest::keyClick(w.txtEntry, Qt::Key_M, Qt::ControlModifier);
     ASSERT_FALSE(ui.openedAddresses.isEmpty());
     EXPECT_TRUE(ui.openedAddresses.last().contains(QStringLiteral("q=%61%62&client=inkwick")));
+}
+
+struct MenuCase {
+    const char* menu;    // the menu's caption
+    const char* item;    // the item's object name
+    const char* caption; // the item's caption
+    QKeySequence shortcut;
+    QString expected; // as in CommandCase; "options" for the options dialog
+};
+
+// The menu tree as it shows: every item in its menu with its caption and shortcut, and each
+// one reached from the keyboard through its menu's and its own access key.
+TEST_F(WindowTest, EveryMenuItemHasItsCaptionAndShortcutAndRunsItsCommand) {
+    const MenuCase cases[] = {
+        {"&File", "mnuFileNew", "&New...", QKeySequence(Qt::CTRL | Qt::Key_N),
+         "prompt:New Blog Entry Section"},
+        {"&File", "mnuFilePreview", "&Preview...", QKeySequence(Qt::Key_F9),
+         "dialog:Blog Entry Preview"},
+        {"&File", "mnuFileAdd", "&Add Entry to Blog...", QKeySequence(Qt::Key_F3), {}},
+        {"&File", "mnuFileExit", "&Save and Exit", QKeySequence(), {}},
+        {"&Edit", "mnuEditSelectAll", "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A),
+         "selected"},
+        {"&Tools", "mnuToolsGoogle", "Search &Google...", QKeySequence(Qt::CTRL | Qt::Key_M), {}},
+        {"&Tools", "mnuToolsOptions", "&Options...", QKeySequence(Qt::Key_F12), "options"},
+        {"&Help", "mnuHelpContents", "&Contents...", QKeySequence(Qt::Key_F1),
+         "address:" + BuildInfo::helpAddress()},
+        {"&Help", "mnuHelpAbout", "&About...", QKeySequence(Qt::CTRL | Qt::Key_F1),
+         "message:About Inkwick"},
+        {"&Help", "mnuHelpSendFeedback", "&Send Feedback...", QKeySequence(Qt::CTRL | Qt::Key_F2),
+         "address:mailto:" + BuildInfo::feedbackEmail() + "?subject=Inkwick Feedback"},
+    };
+    frmBlog& w = startedWindow();
+
+    QStringList seen;
+    for (QAction* top : w.menuBar()->actions()) {
+        for (QAction* action : top->menu()->actions()) {
+            if (!action->isSeparator())
+                seen << top->text() + QLatin1Char('>') + action->objectName();
+        }
+    }
+    QStringList expectedTree;
+    for (const MenuCase& c : cases)
+        expectedTree << QString::fromLatin1(c.menu) + QLatin1Char('>') + QLatin1String(c.item);
+    EXPECT_EQ(seen, expectedTree);
+    ASSERT_TRUE(w.mnuFile->actions().at(3)->isSeparator()); // before "Save and Exit"
+
+    // Alt and the menu's letter, then the item's letter, as a person walks the menus.
+    const auto accessKey = [](const QString& caption) {
+        const qsizetype at = caption.indexOf(QLatin1Char('&'));
+        return Qt::Key(QKeySequence(caption.mid(at + 1, 1).toUpper())[0].key());
+    };
+    for (const MenuCase& c : cases) {
+        auto* action = w.findChild<QAction*>(QLatin1String(c.item));
+        ASSERT_NE(action, nullptr) << c.item;
+        EXPECT_EQ(action->text(), QString::fromUtf8(c.caption)) << c.item;
+        EXPECT_EQ(action->shortcut(), c.shortcut) << c.item;
+    }
+    for (const MenuCase& c : cases) {
+        SCOPED_TRACE(c.item);
+        if (c.expected.isEmpty())
+            continue; // Add Entry, Save and Exit and the search have tests of their own
+
+        w.txtEntry->setText(QStringLiteral("ab"));
+        QApplication::setActiveWindow(&w);
+        w.txtEntry->setFocus();
+        const auto prompts = ui.prompts.size();
+        const auto messages = ui.messages.size();
+        const auto addresses = ui.openedAddresses.size();
+        const int opened = optionsOpened;
+        const QString dialog = closeModalOpenedBy([&] {
+            QTest::keyClick(w.txtEntry, accessKey(QString::fromLatin1(c.menu)), Qt::AltModifier);
+            QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << "the menu did not open";
+            QTest::keyClick(menu, accessKey(QString::fromUtf8(c.caption)));
+        });
+        QString outcome;
+        if (!dialog.isEmpty())
+            outcome = "dialog:" + dialog;
+        else if (optionsOpened > opened)
+            outcome = QStringLiteral("options");
+        else if (ui.prompts.size() > prompts)
+            outcome = "prompt:" + ui.prompts.last().title;
+        else if (ui.messages.size() > messages)
+            outcome = "message:" + ui.messages.last().title;
+        else if (ui.openedAddresses.size() > addresses)
+            outcome = "address:" + ui.openedAddresses.last();
+        else if (w.txtEntry->selText() == QStringLiteral("ab"))
+            outcome = QStringLiteral("selected");
+        EXPECT_EQ(outcome, c.expected);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+}
+
+// The access keys of the captions: a group's moves the focus into the group, the size
+// label's to the size list, and a check box's or the button's presses it.
+TEST_F(WindowTest, AccessKeysOfTheWindowReachTheirControls) {
+    frmBlog& w = startedWindow();
+    const std::pair<Qt::Key, QWidget*> focusing[] = {
+        {Qt::Key_L, w.fraTitles},  {Qt::Key_S, w.fraSpecial},  {Qt::Key_G, w.fraParaFormat},
+        {Qt::Key_C, w.fraTable},   {Qt::Key_P, w.fraPictures}, {Qt::Key_U, w.fraUpload},
+        {Qt::Key_Z, w.cmbPicSize},
+    };
+    for (const auto& [key, target] : focusing) {
+        w.txtEntry->setFocus();
+        QTest::keyClick(&w, key, Qt::AltModifier);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && (focus == target || target->isAncestorOf(focus)))
+            << target->objectName().toStdString() << " got "
+            << (focus ? focus->objectName().toStdString() : "nothing");
+    }
+    // A pressed access key clicks its button a moment later, as a mouse click shows.
+    w.txtEntry->setFocus();
+    QTest::keyClick(w.txtEntry, Qt::Key_B, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.chkAutoBR->isChecked(); }));
+    QTest::keyClick(w.txtEntry, Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.chkAutonbsp->isChecked(); }));
+    w.uploads().FTP(QStringLiteral("rss.xml"));
+    QTest::keyClick(w.txtEntry, Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.uploads().lines().isEmpty(); }));
 }
 
 TEST_F(WindowTest, SearchItemFollowsClicksAndKeyReleases) {
@@ -241,6 +361,31 @@ TEST_F(WindowTest, AddEntryPublishesAndLocksTheEditor) {
     EXPECT_EQ(w.lstUpload->count(), 0);
     w.close();
     EXPECT_FALSE(QFile::exists(htmfile()));
+}
+
+// Add Entry stores a new month and then fails on a later file: the settings file must match
+// the blog folder, yet the entry is still under way and is saved as such.
+TEST_F(WindowTest, AddEntryStoppedAfterANewMonthSavesTheEntryAsUnderWay) {
+    frmBlog& w = startedWindow(QStringLiteral("Walk"));
+    QTest::keyClicks(w.txtEntry, QStringLiteral("Hello"));
+    const QString entry = w.txtEntry->text();
+    // A folder where the preview copy goes: the last file of the command cannot be written.
+    ASSERT_TRUE(QDir(blogFolder).mkpath(QStringLiteral("blogpreview.htm")));
+    QTest::keyClick(w.txtEntry, Qt::Key_F3);
+
+    EXPECT_FALSE(w.entryAdded());
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_EQ(ui.messages.last().title, QStringLiteral("Add Entry to Blog"));
+    EXPECT_FALSE(w.txtEntry->isReadOnly());
+    EXPECT_EQ(w.txtEntry->text(), entry);
+    EXPECT_TRUE(w.mnuFile->menuAction()->isEnabled());
+
+    SettingsFile saved;
+    saved.LoadFile(datfile());
+    EXPECT_EQ(saved.GetValue(QStringLiteral("lastblogmonth")), QStringLiteral("2026_12"));
+    EXPECT_EQ(saved.GetValue(QStringLiteral("shortdate")), QStringLiteral("20261217"));
+    EXPECT_EQ(saved.GetValue(QStringLiteral("ld(0)")), QStringLiteral("Thursday 17"));
+    EXPECT_EQ(readEntryFile(htmfile()), entry);
 }
 
 TEST_F(WindowTest, AboutAndHelpTexts) {
