@@ -1,5 +1,5 @@
 // Draws the main window with a sample entry into a PNG file, for the README and the manual:
-//   inkwick_screenshot docs/screenshot.png
+//   build/tests/inkwick_screenshot docs/screenshot.png
 #include "app/frmBlog.h"
 #include "editor/EntryEdit.h"
 #include "testsupport/FixedClock.h"
