@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLibrary>
 #include <QVBoxLayout>
 
@@ -13,10 +14,10 @@ using CreateView = QWidget* (*)(QWidget*);
 
 QString frmPreview::modulePath() {
     return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/../lib/inkwick/libinkwick_webview.so"));
+                           QStringLiteral("/../" INKWICK_LIBDIR "/inkwick/libinkwick_webview.so"));
 }
 
-frmPreview::frmPreview(const QUrl& page, QWidget* parent) : QDialog(parent) {
+frmPreview::frmPreview(const QUrl& page, QWidget* parent, const QString& module) : QDialog(parent) {
     setObjectName(QStringLiteral("frmPreview"));
     setWindowTitle(QStringLiteral("Blog Entry Preview"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -24,11 +25,19 @@ frmPreview::frmPreview(const QUrl& page, QWidget* parent) : QDialog(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
 
     // The module stays loaded for the rest of the run: Qt WebEngine cannot be unloaded.
-    QLibrary module(modulePath());
-    module.setLoadHints(QLibrary::PreventUnloadHint);
-    auto create = reinterpret_cast<CreateView>(module.resolve("inkwick_create_web_view"));
+    QLibrary library(module);
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    auto create = reinterpret_cast<CreateView>(library.resolve("inkwick_create_web_view"));
     if (!create) {
-        m_viewError = module.errorString();
+        // Without its web view the window still opens, and says why it shows no page.
+        m_viewError = library.errorString();
+        auto* reason =
+            new QLabel(QStringLiteral("The preview cannot be shown: %1").arg(m_viewError), this);
+        reason->setObjectName(QStringLiteral("lblViewError"));
+        reason->setWordWrap(true);
+        reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        reason->setMargin(12);
+        layout->addWidget(reason);
         return;
     }
     m_view = create(this);

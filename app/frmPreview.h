@@ -10,14 +10,16 @@ namespace inkwick {
 class frmPreview : public QDialog {
     Q_OBJECT
 public:
-    explicit frmPreview(const QUrl& page, QWidget* parent = nullptr);
+    // module: the web view module; the installed one unless a test names another.
+    explicit frmPreview(const QUrl& page, QWidget* parent = nullptr,
+                        const QString& module = modulePath());
 
     // The browser view; null when the web view module could not be loaded.
     QWidget* wb1() const { return m_view; }
-    // Why there is no view, for the message the window shows instead.
+    // Why there is no view; the window shows it in place of the page.
     const QString& viewError() const { return m_viewError; }
 
-    // Where the module is looked for: <prefix>/lib/inkwick beside <prefix>/bin.
+    // Where the module is looked for: <prefix>/<libdir>/inkwick beside <prefix>/bin.
     static QString modulePath();
 
 Q_SIGNALS:

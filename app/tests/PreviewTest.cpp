@@ -2,6 +2,7 @@
 
 #include "app/frmPreview.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QWebEngineView>
 
@@ -38,6 +39,21 @@ TEST_F(WindowTest, PreviewShowsTheEntryAndRemovesItsPage) {
     EXPECT_TRUE(shownText.contains(QStringLiteral("December 2026")));
     EXPECT_FALSE(QFile::exists(page));
     EXPECT_TRUE(w.uploads().lines().isEmpty());
+}
+
+// Without its web view module the window still opens and names the reason, instead of
+// standing empty.
+TEST(PreviewWindowTest, MissingWebViewModuleIsShown) {
+    QTemporaryDir folder;
+    const QString module = folder.filePath(QStringLiteral("libnot_there.so"));
+    frmPreview preview(QUrl::fromLocalFile(folder.filePath(QStringLiteral("temp.htm"))), nullptr,
+                       module);
+    EXPECT_EQ(preview.wb1(), nullptr);
+    auto* reason = preview.findChild<QLabel*>(QStringLiteral("lblViewError"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->text().startsWith(QStringLiteral("The preview cannot be shown: ")));
+    EXPECT_TRUE(reason->text().contains(QStringLiteral("libnot_there.so")))
+        << reason->text().toStdString();
 }
 
 } // namespace
