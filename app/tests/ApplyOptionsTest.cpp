@@ -96,6 +96,12 @@ TEST_F(ApplyOptionsTest, ExtensionChangeRenamesEveryPageAndListsTheOldNames) {
     EXPECT_THAT(get(QStringLiteral("blognav.htm")).toStdString(), HasSubstr("\"2026_11.htm\""));
     EXPECT_THAT(uploads.lines(),
                 IsSupersetOf({QStringLiteral("blognav.htm"), QStringLiteral("rss.xml")}));
+    // Month pages, header and footer, the index page, then navigation and feed.
+    EXPECT_EQ(
+        uploads.lines(),
+        (QStringList{"2026_11.htm", "DELETE: 2026_11.php", "2026_12.htm", "DELETE: 2026_12.php",
+                     "header.htm", "DELETE: header.php", "footer.htm", "DELETE: footer.php",
+                     "index.htm", "DELETE: index.php", "blognav.htm", "rss.xml"}));
     // Both the current month's item and the archived one link to .htm pages.
     const std::string rss = feed().toStdString();
     EXPECT_THAT(rss, HasSubstr("<link>https://blog.example.org/index.htm#b2</link>"));
@@ -156,6 +162,12 @@ TEST_F(ApplyOptionsTest, BothChangedMoveTheIndexPageStraightToItsNewName) {
                 IsSupersetOf({QStringLiteral("home.htm"), QStringLiteral("DELETE: index.php"),
                               QStringLiteral("2026_11.htm"), QStringLiteral("2026_12.htm")}));
     EXPECT_THAT(get(QStringLiteral("2026_12.htm")).toStdString(), HasSubstr("home.htm"));
+    // The index page moves after the navigation is regenerated, then the feed follows.
+    EXPECT_EQ(
+        uploads.lines(),
+        (QStringList{"2026_11.htm", "DELETE: 2026_11.php", "2026_12.htm", "DELETE: 2026_12.php",
+                     "header.htm", "DELETE: header.php", "footer.htm", "DELETE: footer.php",
+                     "blognav.htm", "home.htm", "DELETE: index.php", "rss.xml"}));
     const std::string rss = feed().toStdString();
     EXPECT_THAT(rss, HasSubstr("<link>https://blog.example.org/home.htm#b2</link>"));
     EXPECT_THAT(rss, HasSubstr("<link>https://blog.example.org/2026_11.htm#b1</link>"));

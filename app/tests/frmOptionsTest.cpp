@@ -130,6 +130,10 @@ TEST_F(frmOptionsTest, ValidationMessagesKeepTheDialogOpenAndStoreNothing) {
         const char* title;
         const char* text;
     } cases[] = {
+        // Later fields empty as well: the checks run in order and only the first one shows.
+        {"", "", "", "", "Blog Folder Location", "Please set the blog folder location"},
+        {"B", "", "", "", "Filename Extension", "Please set a filename extension"},
+        {"B", "php", "", "", "Index Filename", "Please set an index filename e.g. 'index'"},
         {"", "php", "index", "https://blog.example.org", "Blog Folder Location",
          "Please set the blog folder location"},
         {"B", "", "index", "https://blog.example.org", "Filename Extension",
