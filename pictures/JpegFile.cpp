@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace inkwick {
 
@@ -34,18 +35,31 @@ bool WriteJPEGFile(const cDIBSection& dib, const QString& path, int quality, Jpe
     if (const int rc = encoder.encode(dib, quality, jpeg, reason); rc != 0)
         throw JpegError(QStringLiteral("Failed to save to JPG ") + QString::number(rc), reason);
 
+    // QSaveFile will not replace a file that its owner may not write, though the folder lets
+    // it be renamed over. A read-only picture is made writable for the moment of the save;
+    // it gets its own mode back below, or at once when the save fails.
+    const bool unlocked = replacing && ::access(native.constData(), W_OK) != 0 &&
+                          ::chmod(native.constData(), (old.st_mode & 07777) | S_IWUSR) == 0;
+    const auto relock = [&] {
+        if (unlocked)
+            (void)::chmod(native.constData(), old.st_mode & 07777);
+    };
+
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(jpeg) != jpeg.size()) {
         const QString why = out.errorString();
         const int code = int(out.error());
         out.cancelWriting();
+        relock();
         throw JpegError(QStringLiteral("Failed to save to JPG ") + QString::number(code),
                         QStringLiteral("'%1': %2").arg(path, why));
     }
-    if (!out.commit())
+    if (!out.commit()) {
+        relock();
         throw JpegError(QStringLiteral("Failed to save to JPG ") +
                             QString::number(int(out.error())),
                         QStringLiteral("'%1': %2").arg(path, out.errorString()));
+    }
 
     if (replacing) {
         // The old file's times, then its mode. Linux cannot set a birth time; the rest

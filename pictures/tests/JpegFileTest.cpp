@@ -11,8 +11,11 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace inkwick {
 namespace {
@@ -76,6 +79,42 @@ TEST_F(JpegFile, ReplacedFileKeepsItsModeAndTimes) {
     EXPECT_EQ(st.st_atim.tv_nsec, old[0].tv_nsec);
     EXPECT_EQ(st.st_mtim.tv_sec, old[1].tv_sec);
     EXPECT_EQ(st.st_mtim.tv_nsec, old[1].tv_nsec);
+}
+
+TEST_F(JpegFile, ReadOnlyFileIsReplacedForAnOrdinaryUser) {
+    // Root may write any file, the person running the program may not: the write runs in
+    // a child process that is an ordinary user.
+    const QString file = writeFile(path(QStringLiteral("locked.jpg")), "old picture");
+    const QByteArray native = QFile::encodeName(file);
+    ASSERT_EQ(::chmod(native.constData(), 0444), 0);
+    const uid_t nobody = 65534;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(native.constData(), nobody, nobody), 0);
+    }
+    cDIBSection dib;
+    dib.CreateFromPicture(redOverBlue(8, 8));
+
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            std::_Exit(2);
+        try {
+            std::_Exit(WriteJPEGFile(dib, file, 90) ? 0 : 1);
+        } catch (...) {
+            std::_Exit(1);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    EXPECT_EQ(QImage(file, "jpeg").size(), QSize(8, 8));
+    struct stat st {};
+    ASSERT_EQ(::stat(native.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
 TEST_F(JpegFile, FailuresAreError26001AndKeepTheOldFile) {
