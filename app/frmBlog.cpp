@@ -142,10 +142,10 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
     connectCommands();
 
     setEditorLook(m_look);
-    // 12375 by 7275 twips inside the frame, or wider when this desktop's fonts make the
+    // 12375 by 7275 twips below the menu bar, or wider when this desktop's fonts make the
     // button row wider, so that every group shows at the start.
     const QWidget* row = findChild<QWidget*>(QStringLiteral("buttonRow"));
-    resize(qMax(825, row ? row->sizeHint().width() : 0), 485);
+    resize(qMax(825, row ? row->sizeHint().width() : 0), 485 + menuBar()->sizeHint().height());
 }
 
 frmBlog::~frmBlog() {

@@ -294,6 +294,9 @@ TEST_F(WindowTest, EntryBoxFollowsTheWindowSize) {
     QWidget* central = w.centralWidget();
     QWidget* row = w.findChild<QWidget*>(QStringLiteral("buttonRow"));
     const QPoint rowPlace = row->pos();
+    // The area below the menu bar starts 825 by 485, wider when the button row needs it.
+    EXPECT_EQ(central->height(), 485);
+    EXPECT_GE(central->width(), 825);
 
     w.resize(1000, 700);
     QApplication::processEvents();
