@@ -137,12 +137,19 @@ TEST_F(StartUpTest, CloseBoxAndSaveAndExitSaveTheSame) {
 }
 
 TEST_F(StartUpTest, ClosingFromOutsideCancelsOpenDialogsAndSaves) {
-    frmBlog& w = startedWindow(QStringLiteral("Day"));
-    QTimer::singleShot(50, &w, [&w] { w.closeFromOutside(); });
-    // The table builder is open when the request comes.
-    QTest::keyClick(w.txtEntry, Qt::Key_T, Qt::ControlModifier);
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(readEntryFile(htmfile()), QStringLiteral("<h4>Day</h4>\r\n\r\n"));
+    // The table builder, and the find dialog that shut-down destroys, open when the request
+    // comes.
+    for (Qt::Key key : {Qt::Key_T, Qt::Key_F}) {
+        SCOPED_TRACE(key == Qt::Key_T ? "table" : "find");
+        QFile::remove(datfile());
+        QFile::remove(htmfile());
+        frmBlog& w = startedWindow(QStringLiteral("Day"));
+        QTimer::singleShot(50, &w, [&w] { w.closeFromOutside(); });
+        QTest::keyClick(w.txtEntry, key, Qt::ControlModifier);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(readEntryFile(htmfile()), QStringLiteral("<h4>Day</h4>\r\n\r\n"));
+        window.reset();
+    }
 }
 
 // The scripted Ui, except that the window is closed from outside (a signal, the desktop
