@@ -25,6 +25,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -541,17 +543,38 @@ void frmBlog::restoreEntry() {
     try {
         text = readEntryFile(m_values.htmfile);
     } catch (const FileError& error) {
-        // The saved entry stays on disk untouched: closing must not replace it with nothing.
+        // The unreadable draft is kept under a name of its own, so that this run can go on and
+        // closing saves what is typed now. When it cannot even be moved, it stays where it is
+        // and this run leaves the saved entry file alone.
+        const QString kept = keepAside(m_values.htmfile);
+        if (kept.isEmpty()) {
+            m_ui->message(
+                MsgIcon::Exclamation, QStringLiteral("Inkwick"),
+                QStringLiteral("The saved entry could not be read, and is left as it is: %1")
+                    .arg(error.message()));
+            return;
+        }
         m_ui->message(MsgIcon::Exclamation, QStringLiteral("Inkwick"),
-                      QStringLiteral("The saved entry could not be read, and is left as it is: %1")
-                          .arg(error.message()));
-        return;
+                      QStringLiteral("The saved entry could not be read: %1\r\nIt is kept as "
+                                     "'%2'.")
+                          .arg(error.message(), kept));
     }
     m_entryStepReached = true;
     txtEntry->setText(text);
+    // Loading is no edit of the person's: one Ctrl+Z must not empty the restored entry.
+    txtEntry->document()->clearUndoRedoStacks();
     if (text.isEmpty() &&
         EntryDates(m_context).today(QStringLiteral("YYYYMMDD")) != m_session.shortdate)
         New();
+}
+
+QString frmBlog::keepAside(const QString& file) {
+    const QString stamp = m_clock->now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = file + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 1; QFileInfo::exists(target); ++n)
+        target =
+            file + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
+    return QFile::rename(file, target) ? target : QString();
 }
 
 void frmBlog::New() {

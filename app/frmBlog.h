@@ -173,6 +173,8 @@ private:
     void lockEditor(const QString& closingText);
     void New();
     void restoreEntry();
+    // Moves an unreadable file aside under a name of its own; empty when that fails.
+    QString keepAside(const QString& file);
     void showFileError(const QString& title, const QString& message);
     // published: the entry has just been added, so it is saved as an added one.
     Session::Snapshot snapshot(bool published) const;

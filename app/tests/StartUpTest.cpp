@@ -110,6 +110,47 @@ TEST_F(StartUpTest, RestoresOrBeginsTheEntry) {
     }
 }
 
+// Loading the saved entry is no edit of the person's, so Ctrl+Z cannot empty it; a draft that
+// cannot be read is kept aside under its own name and the run goes on, saving what is typed.
+TEST_F(StartUpTest, RestoredEntryIsNoUndoStepAndAnUnreadableOneIsKeptAside) {
+    QDir(blogFolder).mkpath(QStringLiteral("."));
+    {
+        SettingsFile settings;
+        settings.SetValue(QStringLiteral("blog"), blogFolder);
+        settings.SetValue(QStringLiteral("shortdate"), QStringLiteral("20261201"));
+        settings.SaveFile(datfile());
+    }
+    write(htmfile(), "kept text");
+    {
+        frmBlog& w = makeWindow();
+        ASSERT_TRUE(w.startUp());
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.txtEntry->setFocus();
+        QTest::keyClick(w.txtEntry, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(w.txtEntry->text(), QStringLiteral("kept text"));
+        w.close();
+        window.reset();
+    }
+
+    // A folder where the saved entry should be: it cannot be read as a file.
+    QFile::remove(htmfile());
+    ASSERT_TRUE(QDir().mkpath(htmfile()));
+    write(htmfile() + QStringLiteral("/inside"), "the person's own file");
+    ui.messages.clear();
+    ui.promptAnswers = {QStringLiteral("Sub")};
+    frmBlog& w = makeWindow();
+    ASSERT_TRUE(w.startUp());
+    ASSERT_EQ(ui.messages.size(), 1);
+    const QString kept = htmfile() + QStringLiteral(".unreadable-20261217-214107");
+    EXPECT_TRUE(ui.messages[0].text.contains(kept)) << ui.messages[0].text.toStdString();
+    EXPECT_EQ(read(kept + QStringLiteral("/inside")), QByteArray("the person's own file"));
+    // The entry of a later day was empty, so a new one began; closing saves it.
+    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("<h4>Sub</h4>\r\n\r\n"));
+    w.close();
+    EXPECT_EQ(read(htmfile()), QByteArray("<h4>Sub</h4>\r\n\r\n"));
+}
+
 // The close box and "Save and Exit" save the same: the entry, its dates and the settings.
 TEST_F(StartUpTest, CloseBoxAndSaveAndExitSaveTheSame) {
     QByteArray files[2][2];
