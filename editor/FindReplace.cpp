@@ -21,10 +21,14 @@ int FindReplace::select(qsizetype from, bool FindMode) {
     }
     if (!FindMode)
         return 0;
+    finished();
+    return -1;
+}
+
+void FindReplace::finished() {
     m_ui.message(MsgIcon::Information, QStringLiteral("Find"),
                  QStringLiteral("Inkwick has finished searching"));
     m_entry.setSelStart(0);
-    return -1;
 }
 
 int FindReplace::FindIt(bool FindMode) {
@@ -59,19 +63,25 @@ void FindReplace::Replace() {
 void FindReplace::ReplaceAll() {
     if (findText.isEmpty())
         return;
-    EditBlock block(m_entry);
-    m_entry.setSelStart(0);
-    // Each search starts right behind the text just inserted, so inserted text is never
-    // searched again. (Leaving that to the caret rule of FindIt would find a one-character
-    // replacement at the very top again when it matches, and never end.)
+    // Every match of the text as it stands, left to right, is replaced; the scan goes on
+    // behind each match, so inserted text is never searched again. The new text is built in
+    // one pass and set at once: one undo step, and fast in a long entry with many matches.
+    const QString text = m_entry.text();
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    QString result;
     qsizetype from = 0;
-    for (;;) {
-        const int found = select(from, true);
-        if (found == -1)
-            break;
-        m_entry.setSelText(replaceText);
-        from = found + replaceText.size();
+    for (qsizetype found; (found = text.indexOf(findText, from, cs)) >= 0;
+         from = found + findText.size()) {
+        if (result.isEmpty())
+            result.reserve(text.size());
+        result.append(QStringView(text).mid(from, found - from)).append(replaceText);
     }
+    if (from > 0) {
+        result.append(QStringView(text).mid(from));
+        EditBlock block(m_entry);
+        m_entry.setText(result);
+    }
+    finished();
 }
 
 } // namespace inkwick

@@ -36,6 +36,8 @@ private:
     int findFrom(qsizetype from) const;
     // Selects the first match at or after from; otherwise as FindIt.
     int select(qsizetype from, bool FindMode);
+    // The end of a search: "Inkwick has finished searching", and the caret back at the top.
+    void finished();
 
     EntryBox& m_entry;
     Ui& m_ui;

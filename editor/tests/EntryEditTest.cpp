@@ -1,5 +1,6 @@
 #include "editor/EntryEdit.h"
 #include "editor/EntryKeyboard.h"
+#include "editor/FindReplace.h"
 
 #include "testsupport/ScriptedUi.h"
 
@@ -96,6 +97,25 @@ TEST(EntryEdit, CtrlBWrapsTheSelectionAndOneUndoRestoresIt) {
     EXPECT_EQ(w.edit.selStart(), 9);
     QTest::keyClick(&w.edit, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(w.edit.text(), "a word");
+}
+
+// Replace All in a long entry with many matches is one undo step.
+TEST(EntryEdit, ReplaceAllIsOneUndoStep) {
+    EntryEdit edit;
+    QString text;
+    for (int i = 0; i < 2000; ++i)
+        text += "one&nbsp;&nbsp;two\r\n";
+    edit.setText(text);
+    test::ScriptedUi ui;
+    FindReplace finder(edit, ui);
+    finder.findText = "&nbsp;";
+    finder.replaceText = " ";
+    finder.ReplaceAll();
+    EXPECT_EQ(edit.text(), QString(text).replace("&nbsp;", " "));
+    EXPECT_EQ(edit.selStart(), 0);
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Inkwick has finished searching"});
+    edit.undo();
+    EXPECT_EQ(edit.text(), text);
 }
 
 TEST(EntryEdit, EveryShortcutKeyReachesItsCommand) {
