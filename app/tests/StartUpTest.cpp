@@ -185,8 +185,18 @@ TEST_F(StartUpTest, ClosingFromOutsideCancelsOpenDialogsAndSaves) {
         QFile::remove(datfile());
         QFile::remove(htmfile());
         frmBlog& w = startedWindow(QStringLiteral("Day"));
-        QTimer::singleShot(50, &w, [&w] { w.closeFromOutside(); });
+        // Close from outside as soon as the dialog stands, however long it takes to come.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &w, [&w, &poll] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != &w) {
+                poll.stop();
+                w.closeFromOutside();
+            }
+        });
+        poll.start(10);
         QTest::keyClick(w.txtEntry, key, Qt::ControlModifier);
+        poll.stop();
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(readEntryFile(htmfile()), QStringLiteral("<h4>Day</h4>\r\n\r\n"));
         window.reset();
