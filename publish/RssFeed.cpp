@@ -38,6 +38,22 @@ QString monthOf(const QString& guid) {
     return guid.left(7);
 }
 
+// The blog's address is typed as it stands in a browser; in the feed it is XML text, where
+// "&" (a query string) and angle brackets must be escaped or the feed cannot be read.
+QString xmlText(QString text) {
+    replaceAll(text, QStringLiteral("&"), QStringLiteral("&amp;"));
+    replaceAll(text, QStringLiteral("<"), QStringLiteral("&lt;"));
+    replaceAll(text, QStringLiteral(">"), QStringLiteral("&gt;"));
+    return text;
+}
+
+// The feed title is HTML text made from what was typed; XML knows no "&nbsp;", which runs of
+// spaces become, so it is written as the number of the same character.
+QString feedTitle(QString html) {
+    replaceAll(html, QStringLiteral("&nbsp;"), QStringLiteral("&#160;"));
+    return html;
+}
+
 // Hidden items stand inside an XML comment, which must not hold "--". "-&#45;" reads
 // the same wherever the item may later show: as XML text in title, link and guid, and as
 // HTML in the description.
@@ -158,7 +174,7 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
                        const QString& oldIndex) {
     const PublicValues& v = m_context.values;
     const QString path = v.blogFile(leafName());
-    const QString url = toPageText(v.blogfolurl);
+    const QString url = xmlText(toPageText(v.blogfolurl));
     const QString ext = toPageText(v.ext);
     const QString indexPage = toPageText(v.indx) + QLatin1Char('.') + ext;
     const QString blogmonth = toPageText(m_context.session.blogmonth);
@@ -242,8 +258,8 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         out += QLatin1String("<rss version=\"2.0\">") + crlf;
         out += crlf;
         out += QLatin1String("<channel>") + crlf;
-        out +=
-            QLatin1String("  <title>") + toPageText(v.rsstitle) + QLatin1String("</title>") + crlf;
+        out += QLatin1String("  <title>") + feedTitle(toPageText(v.rsstitle)) +
+               QLatin1String("</title>") + crlf;
         out += QLatin1String("  <link>") + url + QLatin1String("</link>") + crlf;
         out += QLatin1String("  <description></description>") + crlf;
 

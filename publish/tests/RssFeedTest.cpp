@@ -101,6 +101,23 @@ TEST(RssFeed, FirstEntryWritesTheFeedLayout) {
     EXPECT_EQ(readFeed(f).items.value(0).pubDate, QLatin1String("Fri, 18 Dec 2026 07:05:00 -0330"));
 }
 
+// An address with a query string and a title with a run of spaces (as the options store it,
+// "&nbsp; ") still give a feed that reads back, with the address and title as typed.
+TEST(RssFeed, AddressAndTitleAreWrittenAsXmlText) {
+    BlogFixture f;
+    f.values.blogfolurl = QStringLiteral("https://example.org/blog?id=3&view=full");
+    f.values.rsstitle = QStringLiteral("Notes &amp; Sketches&nbsp; &lt;b&gt;");
+    RssFeed feed(f.ctx);
+    QString content = QStringLiteral("<p>Hello</p>");
+    ASSERT_TRUE(feed.GenXML(content, entryTitleOf(f.session), bookmarkOf(f.session)));
+    const ParsedFeed parsed = readFeed(f);
+    EXPECT_EQ(parsed.link, f.values.blogfolurl);
+    EXPECT_EQ(parsed.title, QStringLiteral("Notes & Sketches\u00a0 <b>"));
+    ASSERT_EQ(parsed.items.size(), 1);
+    EXPECT_EQ(parsed.items[0].link,
+              f.values.blogfolurl + QStringLiteral("/index.php#") + bookmarkOf(f.session));
+}
+
 TEST(RssFeed, VisibleItemsAndTheCommentThatKeepsTheRest) {
     struct Case {
         qint16 rssentries;
