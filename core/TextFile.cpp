@@ -1,11 +1,11 @@
 #include "core/TextFile.h"
 
+#include "core/FileBytes.h"
 #include "core/FileError.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 
 namespace inkwick {
 
@@ -38,47 +38,20 @@ QByteArray toBytes(const QString& text) {
     return bytes;
 }
 
-void writeAtomically(const QByteArray& bytes, const QString& file) {
-    // QSaveFile writes beside the target and renames over it, keeping the old file's
-    // permissions: a failed write never leaves a half page behind.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        throw FileError(file, out.errorString());
-    if (out.write(bytes) != bytes.size()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
-        throw FileError(file, reason);
-    }
-    if (!out.commit())
-        throw FileError(file, out.errorString());
-}
-
 } // namespace
 
 QString GetFileContents(const QString& file) {
-    QFile in(file);
-    if (!in.exists())
-        return QString();
-    if (!in.open(QIODevice::ReadOnly))
-        throw FileError(file, in.errorString());
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        throw FileError(file, in.errorString());
-    return QString::fromLatin1(bytes);
+    return QString::fromLatin1(readFileBytes(file));
 }
 
 void WriteFileContents(const QString& text, const QString& file) {
-    writeAtomically(toBytes(text), file);
+    writeFileBytes(toBytes(text), file);
 }
 
 void CopyFileContents(const QString& from, const QString& to) {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        throw FileError(from, in.errorString());
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        throw FileError(from, in.errorString());
-    writeAtomically(bytes, to);
+    if (!QFileInfo::exists(from))
+        throw FileError(from, qt_error_string(ENOENT));
+    writeFileBytes(readFileBytes(from), to);
 }
 
 } // namespace inkwick

@@ -1,12 +1,12 @@
 #include "settings/SettingsFile.h"
 
+#include "core/FileBytes.h"
 #include "core/FileError.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <charconv>
@@ -17,15 +17,15 @@ void SettingsFile::LoadFile(const QString& path) {
     m_values.clear();
     m_brokenCopy.clear();
 
-    QFile in(path);
-    if (!in.exists())
+    if (!QFile::exists(path))
         return;
-    if (!in.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    try {
+        bytes = readFileBytes(path);
+    } catch (const FileError&) {
         moveAside(path);
         return;
     }
-    const QByteArray bytes = in.readAll();
-    in.close();
 
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
@@ -122,16 +122,7 @@ void SettingsFile::SaveFile(const QString& path) const {
         object.insert(it.key(), it.value());
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
 
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        throw FileError(path, out.errorString());
-    if (out.write(bytes) != bytes.size()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
-        throw FileError(path, reason);
-    }
-    if (!out.commit())
-        throw FileError(path, out.errorString());
+    writeFileBytes(bytes, path);
 }
 
 } // namespace inkwick
