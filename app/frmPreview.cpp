@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLibrary>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace inkwick {
@@ -41,6 +42,14 @@ frmPreview::frmPreview(const QUrl& page, QWidget* parent, const QString& module)
         return;
     }
     m_view = create(this);
+    // The page takes the keys, so Escape would never reach the dialog: close on it (and on
+    // the desktop's Close keys) before the page sees it.
+    for (const QKeySequence& keys :
+         {QKeySequence(QKeySequence::Cancel), QKeySequence(QKeySequence::Close)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &QDialog::reject);
+    }
     m_view->setObjectName(QStringLiteral("wb1"));
     layout->addWidget(m_view);
     connect(m_view, SIGNAL(loadFinished(bool)), this, SIGNAL(loadFinished(bool)));

@@ -30,7 +30,14 @@ TEST_F(WindowTest, PreviewShowsTheEntryAndRemovesItsPage) {
         view->page()->toPlainText([&](const QString& text) { shownText = text; });
         QTRY_VERIFY_WITH_TIMEOUT(!shownText.isEmpty(), 10000);
         EXPECT_EQ(view->geometry(), preview->rect());
-        preview->reject();
+        // Escape closes the window, although the page has the keyboard focus.
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && view->isAncestorOf(focus));
+        QTest::keyClick(focus ? focus : view, Qt::Key_Escape);
+        if (preview->isVisible()) {
+            ADD_FAILURE() << "Escape left the preview open";
+            preview->reject();
+        }
     });
     w.mnuFilePreview_Click();
 
