@@ -6,12 +6,15 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace inkwick {
@@ -106,7 +109,21 @@ QString QtUi::plainCaption(const QString& caption) {
 
 QString QtUi::openFile(const QString& title, const QString& filter) {
     // Only existing files can be chosen in an open dialog; there is no read-only box.
-    return QFileDialog::getOpenFileName(m_owner, title, QString(), qtFilter(filter));
+    const QString chosen =
+        QFileDialog::getOpenFileName(m_owner, title, startFolder(title), qtFilter(filter));
+    if (!chosen.isEmpty())
+        m_lastFolders.insert(title, QFileInfo(chosen).absolutePath());
+    return chosen;
+}
+
+QString QtUi::startFolder(const QString& title) const {
+    const QString last = m_lastFolders.value(title);
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
 }
 
 QString QtUi::pickFolder(const QString& prompt) {

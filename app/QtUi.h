@@ -2,6 +2,7 @@
 
 #include "core/Ui.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -32,8 +33,13 @@ public:
     // The caption of a prompt without the "&" that marks an access key ("&&" stays "&").
     static QString plainCaption(const QString& caption);
 
+    // Where an open-file dialog with this title starts: the folder of the file last chosen
+    // in it during this run, else the desktop's pictures folder, else home.
+    QString startFolder(const QString& title) const;
+
 private:
     QPointer<QWidget> m_owner;
+    QHash<QString, QString> m_lastFolders; // by dialog title
 };
 
 } // namespace inkwick

@@ -3,10 +3,13 @@
 #include "core/EditorLook.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -38,6 +41,39 @@ TEST(QtUiTest, ColourNumbersAreBlueGreenRed) {
     EXPECT_EQ(numberFromColour(QColor(1, 2, 3)), 0x030201);
     EXPECT_EQ(colourFromNumber(SystemWindow), QGuiApplication::palette().color(QPalette::Base));
     EXPECT_EQ(colourFromNumber(SystemWindowText), QGuiApplication::palette().color(QPalette::Text));
+}
+
+// An open-file dialog starts in the folder of the file last chosen in it, and only there.
+TEST(QtUiTest, OpenFileStartsWhereItsLastFileWasChosen) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("sea.jpg"));
+    QFile(file).open(QIODevice::WriteOnly);
+    QWidget owner;
+    QtUi ui(&owner);
+    QString startedIn;
+    const auto answer = [&startedIn](const QString& pick) {
+        QTimer::singleShot(0, [&startedIn, pick] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            startedIn = dialog->directory().absolutePath();
+            if (pick.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(pick);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    };
+    const QString filter = QStringLiteral("All Files (*.*)|*.*");
+    answer(file);
+    EXPECT_EQ(ui.openFile(QStringLiteral("Insert Picture"), filter), file);
+    EXPECT_NE(startedIn, folder.path());
+    answer(QString());
+    EXPECT_TRUE(ui.openFile(QStringLiteral("Insert Picture"), filter).isEmpty());
+    EXPECT_EQ(startedIn, folder.path());
+    answer(QString());
+    ui.openFile(QStringLiteral("Select Cascading Style Sheet Document"), filter);
+    EXPECT_NE(startedIn, folder.path());
 }
 
 // Answers the next message box by its button, after noting what it showed.
