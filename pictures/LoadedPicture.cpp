@@ -2,27 +2,15 @@
 
 #include "core/FileError.h"
 #include "pictures/Metafile.h"
+#include "pictures/OnWhite.h"
 
 #include <QFile>
 #include <QImageReader>
-#include <QPainter>
 #include <QTransform>
 
 namespace inkwick {
 
 namespace {
-
-// Icons and cursors become plain bitmaps: transparent parts take the white background.
-QImage onWhite(const QImage& image) {
-    if (!image.hasAlphaChannel())
-        return image;
-    QImage out(image.size(), QImage::Format_RGB32);
-    out.fill(Qt::white);
-    QPainter painter(&out);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    return out;
-}
 
 // Qt refuses pictures above 128 MB by default, and a page scanned at 600 dpi is already
 // 35 megapixels, 140 MB as 32-bit pixels. For one read the limit is a gigabyte (a quarter

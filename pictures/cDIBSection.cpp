@@ -1,6 +1,6 @@
 #include "pictures/cDIBSection.h"
 
-#include <QPainter>
+#include "pictures/OnWhite.h"
 
 #include <algorithm>
 #include <cstring>
@@ -70,20 +70,6 @@ void cDIBSection::CreateFromPicture(const QImage& picThis) {
 
 namespace {
 
-// The source as 32-bit pixels 0xffRRGGBB; transparent parts put on white.
-QImage opaqueRgb32(const QImage& picture) {
-    if (picture.format() == QImage::Format_RGB32)
-        return picture;
-    if (!picture.hasAlphaChannel())
-        return picture.convertToFormat(QImage::Format_RGB32);
-    QImage out(picture.size(), QImage::Format_RGB32);
-    out.fill(Qt::white);
-    QPainter painter(&out);
-    painter.drawImage(0, 0, picture);
-    painter.end();
-    return out;
-}
-
 // Pixels 0xffRRGGBB to bytes blue, green, red, from `x` on.
 void packRowPlain(const quint32* in, quint8* out, qint64 x, qint64 count) {
     in += x;
@@ -148,7 +134,7 @@ void cDIBSection::LoadPictureBlt(const QImage& picThis, qint32 lSrcLeft, qint32 
     if (cols <= 0 || rows <= 0)
         return;
 
-    const QImage source = opaqueRgb32(picThis);
+    const QImage source = onWhite(picThis);
     const qint32 bpl = BytesPerScanLine();
     for (qint64 y = 0; y < rows; ++y) {
         const auto* in =
