@@ -1,7 +1,7 @@
 #include "app/frmBlog.h"
 
 #include "app/BuildInfo.h"
-#include "app/ColourNumber.h"
+#include "app/EditorLookStyle.h"
 #include "app/MainAreaLayout.h"
 #include "app/QtUi.h"
 #include "app/frmOptions.h"
@@ -459,19 +459,7 @@ void frmBlog::cmdUploaded_Click() {
 
 void frmBlog::setEditorLook(const EditorLook& look) {
     m_look = look;
-    QFont font(look.fontName);
-    font.setPointSizeF(look.fontSize > 0 ? look.fontSize : 10.5);
-    font.setBold(look.bold);
-    font.setItalic(look.italic);
-    font.setUnderline(look.underline);
-    font.setStrikeOut(look.strikethrough);
-    // A font that is not installed falls back to a fixed-pitch one, like the default.
-    font.setStyleHint(QFont::TypeWriter);
-    txtEntry->setFont(font);
-    QPalette palette = txtEntry->palette();
-    palette.setColor(QPalette::Text, colourFromNumber(look.foreColour));
-    palette.setColor(QPalette::Base, colourFromNumber(look.backColour));
-    txtEntry->setPalette(palette);
+    applyEditorLook(*txtEntry, look, 10.5);
 }
 
 // ---- Start-up and shut-down ----

@@ -2,7 +2,7 @@
 
 #include "app/ApplyOptions.h"
 #include "app/BuildInfo.h"
-#include "app/ColourNumber.h"
+#include "app/EditorLookStyle.h"
 #include "app/Legalise.h"
 
 #include <tarrow/Tarrow.h>
@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -224,17 +223,7 @@ EditorLook frmOptions::look() const {
 }
 
 void frmOptions::showSample() {
-    QFont font(m_look.fontName);
-    font.setPointSizeF(m_look.fontSize > 0 ? m_look.fontSize : 10.0);
-    font.setBold(m_look.bold);
-    font.setItalic(m_look.italic);
-    font.setUnderline(m_look.underline);
-    font.setStrikeOut(m_look.strikethrough);
-    txtSample->setFont(font);
-    QPalette palette = txtSample->palette();
-    palette.setColor(QPalette::Text, colourFromNumber(m_look.foreColour));
-    palette.setColor(QPalette::Base, colourFromNumber(m_look.backColour));
-    txtSample->setPalette(palette);
+    applyEditorLook(*txtSample, m_look, 10.0);
 }
 
 void frmOptions::txtExt_Change() {
