@@ -6,7 +6,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run test deps build build-asan check check-asan install-tools clean format
+.PHONY: run test deps build build-asan check check-asan install-tools clean format format-check
 
 deps:
 	@scripts/install-deps
@@ -29,15 +29,23 @@ check: build
 check-asan: build-asan
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE no-sanitize
 
-# Every test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: check check-asan
+# The layout check, every test, then every test again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+test: format-check check check-asan
 
 run: build
 	@if [ -x $(BUILD)/bin/inkwick ]; then exec $(BUILD)/bin/inkwick; \
 	else echo "There is no program yet: everything else is built."; fi
 
-format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+# `format` rewrites and `format-check` checks exactly the same files: the C++ sources in git.
+FORMAT_FILES = git ls-files -z '*.cpp' '*.h'
+
+format: deps
+	$(FORMAT_FILES) | xargs -0 clang-format -i
+
+format-check: deps
+	@$(FORMAT_FILES) | xargs -0 clang-format --dry-run --Werror || \
+	{ echo "format-check: the files above are not formatted; run 'make format'." >&2; exit 1; }
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
