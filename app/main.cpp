@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
 #include "app/frmBlog.h"
@@ -47,6 +48,11 @@ private:
 int main(int argc, char* argv[]) {
     QElapsedTimer launched;
     launched.start();
+    // Help, the version and a wrong command line are answered before anything of Qt's GUI
+    // exists, so they work without a display.
+    const inkwick::CommandLine commandLine = inkwick::CommandLine::parse(argc, argv);
+    if (const int status = commandLine.answer(stdout, stderr); status >= 0)
+        return status;
     // Needed before the application exists, so the preview can load Qt WebEngine later.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
