@@ -1,5 +1,6 @@
 #include <tarrow/Tarrow.h>
 
+#include "DurableWrite.h"
 #include "IniKeyRemover.h"
 #include "MountTable.h"
 
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
-#include <QSaveFile>
 #include <QWidget>
 
 #include <array>
@@ -328,14 +328,7 @@ void Tarrow::RemoveINIKey(const QString& SectionName, const QString& Keyname,
         IniKeyRemover::removeKey(*content, SectionName, Keyname);
     if (!changed)
         return;
-    // Written beside the old file and renamed over it, so a failed write keeps the old one.
-    QSaveFile file(INIFile);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(*changed) == changed->size() && file.commit();
-    if (!written) {
-        const int error = errno;
-        throw Error(quint32(error), QStringLiteral("%1: %2").arg(INIFile, file.errorString()));
-    }
+    replaceFileDurably(INIFile, *changed);
 }
 
 // --- dates -------------------------------------------------------------------------------

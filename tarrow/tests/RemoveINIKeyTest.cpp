@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <csignal>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -124,6 +127,57 @@ TEST_F(RemoveINIKey, AFolderInPlaceOfTheFileIsAnError) {
         EXPECT_EQ(e.number(), quint32(EISDIR));
         EXPECT_TRUE(e.description().startsWith(m_dir.path() + ": ")) << e.what();
     }
+}
+
+// The folder's names, but for the test's own files.
+QStringList folderNames(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// A size limit on the files this process writes: a write past it stores a part and then
+// fails with EFBIG, as a full disk stores a part and fails with ENOSPC.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(RemoveINIKey, AWriteThatStopsHalfwayKeepsTheOldFileAndSaysSo) {
+    QByteArray before = "[A]\nk=1\n";
+    for (int i = 0; i < 250; ++i) // about 11 KB, less than a buffered write holds
+        before += "key" + QByteArray::number(i) + "=some value to make the file long\n";
+    const QString file = path("big.ini");
+    writeAll(file, before);
+    const QStringList names = folderNames(m_dir.path());
+    try {
+        const FileSizeLimit limit(4096); // below the new content's size
+        m_tarrow.RemoveINIKey("A", "k", file);
+        ADD_FAILURE() << "a short write was taken for success";
+    } catch (const tarrow::Error& e) {
+        EXPECT_EQ(e.number(), quint32(EFBIG));
+        EXPECT_TRUE(e.description().startsWith(file + ": ")) << e.what();
+    }
+    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(folderNames(m_dir.path()), names) << "the new file is left behind";
+
+    // Without the limit the same change goes through, and leaves nothing beside the file.
+    m_tarrow.RemoveINIKey("A", "k", file);
+    EXPECT_EQ(readAll(file), before.mid(QByteArray("[A]\nk=1\n").size()).prepend("[A]\n"));
+    EXPECT_EQ(folderNames(m_dir.path()), names);
 }
 
 } // namespace

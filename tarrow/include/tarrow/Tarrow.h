@@ -51,7 +51,9 @@ public:
     // Deletes the key Keyname from the section SectionName of the INI file INIFile (names
     // compared without regard to case). Only that key's line goes; every other byte of the
     // file stays as it was. A missing file, section or key changes nothing. Throws when an
-    // existing file cannot be read or rewritten.
+    // existing file cannot be read or rewritten; every step of the rewrite is checked (all
+    // bytes written, synced, renamed into place, the folder synced), and a failure before
+    // the rename keeps the old file as it was.
     void RemoveINIKey(const QString& SectionName, const QString& Keyname,
                       const QString& INIFile) const;
 
