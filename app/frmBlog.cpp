@@ -292,7 +292,8 @@ void frmBlog::buildControls() {
         auto* layout = new QHBoxLayout(fraUpload);
         lstUpload = new QListWidget(fraUpload);
         lstUpload->setObjectName(QStringLiteral("lstUpload"));
-        lstUpload->setFixedSize(112, 57); // 2172 by 852 twips
+        lstUpload->setFixedSize(112, 57);     // 2172 by 852 twips
+        lstUpload->setUniformItemSizes(true); // one line each: no measuring of every item
         cmdUploaded = new QPushButton(tr("Uploa&ded"), fraUpload);
         cmdUploaded->setObjectName(QStringLiteral("cmdUploaded"));
         auto* side = new QVBoxLayout;
@@ -448,8 +449,18 @@ void frmBlog::showGoogle(const GoogleItem& item) {
 }
 
 void frmBlog::refreshUploadList() {
-    lstUpload->clear();
-    lstUpload->addItems(m_uploads.lines());
+    // The list grows line by line or is emptied: add only what is new, so a long saved list
+    // is not shown afresh for every file a command lists.
+    const QStringList& lines = m_uploads.lines();
+    const int shown = lstUpload->count();
+    if (shown > lines.size() ||
+        (shown > 0 && lstUpload->item(shown - 1)->text() != lines[shown - 1])) {
+        lstUpload->clear();
+        lstUpload->addItems(lines);
+        return;
+    }
+    if (shown < lines.size())
+        lstUpload->addItems(lines.mid(shown));
 }
 
 void frmBlog::cmdUploaded_Click() {

@@ -11,10 +11,9 @@ using namespace inkwick;
 
 namespace {
 
-constexpr int kUploadItems = 1000;
-
-// A session as a long-running blog would leave it: every key, 1,000 files to upload.
-Session::Snapshot makeSnapshot(const QTemporaryDir& dir) {
+// A session as a long-running blog would leave it: every key, and uploadItems files to
+// upload (1,000 for a blog uploaded now and then, 100,000 for one never uploaded).
+Session::Snapshot makeSnapshot(const QTemporaryDir& dir, int uploadItems) {
     Session::Snapshot s;
     s.values.datfile = dir.filePath("Inkwick.dat");
     s.values.htmfile = dir.filePath("Inkwick.htm");
@@ -24,7 +23,7 @@ Session::Snapshot makeSnapshot(const QTemporaryDir& dir) {
                  "2026_12",
                  "December 2026",
                  {"Thursday 17", "th"}};
-    for (int i = 0; i < kUploadItems; ++i)
+    for (int i = 0; i < uploadItems; ++i)
         s.uploads << QStringLiteral("2026_12_17_%1_picture_thumbnail.jpg").arg(i);
     s.entryText = QStringLiteral("<p>An entry of some length.</p>\r\n").repeated(300);
     s.picSizeIndex = 1;
@@ -34,7 +33,7 @@ Session::Snapshot makeSnapshot(const QTemporaryDir& dir) {
 
 void BM_LoadSession(benchmark::State& state) {
     QTemporaryDir dir;
-    const Session::Snapshot snapshot = makeSnapshot(dir);
+    const Session::Snapshot snapshot = makeSnapshot(dir, static_cast<int>(state.range(0)));
     SettingsFile writer;
     if (!Session::save(writer, snapshot).ok()) {
         state.SkipWithError("could not write the settings file");
@@ -53,13 +52,15 @@ void BM_LoadSession(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadSession)
+    ->Arg(1000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
 void BM_SaveSession(benchmark::State& state) {
     QTemporaryDir dir;
-    const Session::Snapshot snapshot = makeSnapshot(dir);
+    const Session::Snapshot snapshot = makeSnapshot(dir, static_cast<int>(state.range(0)));
     SettingsFile settings;
     settings.LoadFile(snapshot.values.datfile);
     for (auto _ : state) {
@@ -70,6 +71,8 @@ void BM_SaveSession(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveSession)
+    ->Arg(1000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);

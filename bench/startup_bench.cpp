@@ -18,14 +18,19 @@ namespace {
 
 struct ThrowAwayHome {
     fs::path root;
-    ThrowAwayHome() {
+    // uploads: how many files the saved list holds (a blog never uploaded has many).
+    explicit ThrowAwayHome(long uploads) {
         char pattern[] = "/tmp/inkwick-startup-XXXXXX";
         root = ::mkdtemp(pattern);
         fs::create_directories(root / "config/inkwick");
         fs::create_directories(root / "state/inkwick");
         fs::create_directories(root / "blog");
-        std::ofstream(root / "config/inkwick/Inkwick.dat")
-            << R"({"blog": ")" << (root / "blog").string() << R"(", "shortdate": "20261201"})";
+        std::ofstream settings(root / "config/inkwick/Inkwick.dat");
+        settings << R"({"blog": ")" << (root / "blog").string() << R"(", "shortdate": "20261201")"
+                 << R"(, "Uploads": ")" << uploads << '"';
+        for (long i = 1; i <= uploads; ++i)
+            settings << R"(, "Upload)" << i << R"(": "2026_12_01_)" << i << R"(.jpg")";
+        settings << "}";
         std::ofstream(root / "state/inkwick/Inkwick.htm") << "an entry under way";
     }
     ~ThrowAwayHome() { fs::remove_all(root); }
@@ -36,7 +41,7 @@ fs::path program() {
 }
 
 void BM_StartUpUntilWindowShown(benchmark::State& state) {
-    ThrowAwayHome home;
+    ThrowAwayHome home(static_cast<long>(state.range(0)));
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     const std::string command = "INKWICK_STARTUP_PROBE=1 QT_QPA_PLATFORM=" +
                                 std::string(platform ? platform : "offscreen") +
@@ -71,6 +76,8 @@ void BM_StartUpUntilWindowShown(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_StartUpUntilWindowShown)
+    ->Arg(0)
+    ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -4,17 +4,34 @@ namespace inkwick {
 
 UploadList::UploadList(QObject* parent) : QObject(parent) {}
 
+bool UploadList::append(const QString& line) {
+    if (m_present.contains(line)) // QString compares exactly, case-sensitively
+        return false;
+    m_present.insert(line);
+    m_lines.append(line);
+    return true;
+}
+
 void UploadList::FTP(const QString& FleNme) {
-    if (m_lines.contains(FleNme)) // QStringList compares exactly, case-sensitively
-        return;
-    m_lines.append(FleNme);
-    Q_EMIT changed();
+    if (append(FleNme))
+        Q_EMIT changed();
+}
+
+void UploadList::add(const QStringList& lines) {
+    m_present.reserve(m_present.size() + lines.size());
+    m_lines.reserve(m_lines.size() + lines.size());
+    bool added = false;
+    for (const QString& line : lines)
+        added = append(line) || added;
+    if (added)
+        Q_EMIT changed();
 }
 
 void UploadList::clear() {
     if (m_lines.isEmpty())
         return;
     m_lines.clear();
+    m_present.clear();
     Q_EMIT changed();
 }
 

@@ -105,15 +105,18 @@ void loadUploads(const SettingsFile& settings, UploadList& uploads) {
     }
     std::sort(stored.begin(), stored.end());
 
+    QStringList lines;
+    lines.reserve(qsizetype(stored.size()) + 1);
     qint64 next = 1;
     for (const qint32 i : stored) {
         if (i > next)
-            uploads.FTP(QString());
-        uploads.FTP(settings.GetValue(kUpload + QString::number(i)));
+            lines.append(QString());
+        lines.append(settings.GetValue(kUpload + QString::number(i)));
         next = qint64(i) + 1;
     }
     if (next <= *count)
-        uploads.FTP(QString());
+        lines.append(QString());
+    uploads.add(lines);
 }
 
 } // namespace

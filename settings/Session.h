@@ -28,7 +28,7 @@ public:
     // Reads every value in the fixed order. Keys of the values and the session give their
     // defaults when absent; a value that does not convert, and any absent key of the editor's
     // look, leaves what the caller passed in (start from default-constructed values).
-    // Saved upload items are added with FTP, so names already listed are skipped.
+    // Saved upload items are added as FTP adds them, so names already listed are skipped.
     // picSizeIndex becomes a stored choice 0..6 (absent counts as 0), is reset by a stored
     // -1, and is left as it was by any other value; the caller applies a choice as if the
     // person had made it.

@@ -28,4 +28,21 @@ TEST(UploadListTest, AddsEachExactLineOnceInTheOrderOfAdding) {
     EXPECT_EQ(list.lines(), QStringList{"rss.xml"});
 }
 
+TEST(UploadListTest, AddingManyLinesSkipsListedOnesAndAnnouncesOnce) {
+    UploadList list;
+    list.FTP(QStringLiteral("rss.xml"));
+    QSignalSpy changed(&list, &UploadList::changed);
+    list.add({"index.php", "rss.xml", "index.php", "Index.php", ""});
+    EXPECT_EQ(list.lines(), (QStringList{"rss.xml", "index.php", "Index.php", ""}));
+    EXPECT_EQ(changed.count(), 1);
+    list.add({"rss.xml", "Index.php"}); // nothing new: no announcement
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(list.contains(QStringLiteral("Index.php")));
+
+    list.clear(); // the lines may come again after an upload
+    EXPECT_FALSE(list.contains(QStringLiteral("rss.xml")));
+    list.add({"rss.xml"});
+    EXPECT_EQ(list.lines(), QStringList{"rss.xml"});
+}
+
 } // namespace

@@ -259,6 +259,24 @@ TEST_F(SessionTest, UploadItemsWithGapsAndAHugeCountLoadAsIfEveryKeyWereAsked) {
     EXPECT_EQ(uploads.lines(), (QStringList{"b.php", "a.php"}));
 }
 
+TEST_F(SessionTest, AHundredThousandUploadItemsComeBackInOrderEachOnce) {
+    Session::Snapshot s = snapshot();
+    QStringList expected;
+    for (int i = 0; i < 100000; ++i)
+        s.uploads << QStringLiteral("2026_12_17_%1.jpg").arg(i);
+    expected = s.uploads;
+    // A saved list with repeats (written by hand, or by an older run) loses only the repeats.
+    s.uploads << QStringLiteral("2026_12_17_5.jpg") << QStringLiteral("2026_12_17_99999.jpg");
+    SettingsFile settings;
+    ASSERT_TRUE(Session::save(settings, s).ok());
+
+    loadFromDisk();
+    EXPECT_EQ(uploads.size(), 100000);
+    EXPECT_EQ(uploads.lines(), expected);
+    uploads.FTP(QStringLiteral("2026_12_17_77777.jpg"));
+    EXPECT_EQ(uploads.size(), 100000);
+}
+
 TEST_F(SessionTest, EditorLookKeepsWhatDoesNotConvert) {
     EditorLook earlier;
     earlier.fontName = "Liberation Mono";
