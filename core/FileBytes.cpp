@@ -3,9 +3,85 @@
 #include "core/FileError.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace inkwick {
+
+namespace {
+
+const QLatin1String tempPrefix(".inkwick-");
+const QLatin1String tempSuffix(".tmp");
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+QString reasonOf(int error) {
+    return qt_error_string(error);
+}
+
+[[noreturn]] void fail(const QString& file, int error) {
+    throw FileError(file, reasonOf(error));
+}
+
+QString folderOf(const QString& file) {
+    const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : file.left(slash);
+}
+
+QString leafOf(const QString& file) {
+    return file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString randomTag() {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString tag;
+    for (int i = 0; i < 6; ++i)
+        tag += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
+    return tag;
+}
+
+// Writes every byte, going on after short writes and interruptions.
+int writeAll(FileOps& ops, int fd, const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ops.write(fd, data, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return ENOSPC; // the kernel took nothing: the disk has no room for it
+        data += n;
+        left -= n;
+    }
+    return 0;
+}
+
+// The file a write really replaces: a symbolic link stays and what it points to changes.
+QString resolvedTarget(const QString& file) {
+    struct stat st {};
+    if (::lstat(native(file).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return file;
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    return QFileInfo(file).symLinkTarget(); // dangling: the file it names is made
+}
+
+} // namespace
 
 QByteArray readFileBytes(const QString& file) {
     QFile in(file);
@@ -19,17 +95,124 @@ QByteArray readFileBytes(const QString& file) {
     return bytes;
 }
 
-void writeFileBytes(const QByteArray& bytes, const QString& file) {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        throw FileError(file, out.errorString());
-    if (out.write(bytes) != bytes.size()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
-        throw FileError(file, reason);
+TempFile::TempFile(const QByteArray& bytes, const QString& target, FileOps& ops)
+    : m_target(target), m_ops(&ops) {
+    const QString folder = folderOf(target);
+    // Long leaves are cut so the temporary name stays within the system's name limit.
+    const QString stem =
+        folder + QLatin1Char('/') + tempPrefix + leafOf(target).left(100) + QLatin1Char('.');
+    int fd = -1;
+    QString path;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        path = stem + randomTag() + tempSuffix;
+        fd = ops.open(native(path).constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt == 100))
+            fail(target, errno);
     }
-    if (!out.commit())
-        throw FileError(file, out.errorString());
+
+    int error = 0;
+    struct stat old {};
+    if (::stat(native(target).constData(), &old) == 0 && S_ISREG(old.st_mode) &&
+        ops.fchmod(fd, old.st_mode & 07777) != 0)
+        error = errno;
+    if (error == 0)
+        error = writeAll(ops, fd, bytes);
+    if (error == 0 && ops.fdatasync(fd) != 0)
+        error = errno;
+    if (ops.close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        ops.unlink(native(path).constData());
+        fail(target, error);
+    }
+    m_path = path;
+}
+
+TempFile::~TempFile() {
+    if (!m_path.isEmpty())
+        m_ops->unlink(native(m_path).constData());
+}
+
+TempFile::TempFile(TempFile&& other) noexcept
+    : m_path(std::move(other.m_path)), m_target(std::move(other.m_target)), m_ops(other.m_ops) {
+    other.m_path.clear();
+}
+
+void TempFile::renameIntoPlace() {
+    if (m_ops->rename(native(m_path).constData(), native(m_target).constData()) != 0)
+        fail(m_target, errno); // the destructor removes the temporary file
+    m_path.clear();
+}
+
+void syncFolder(const QString& folder, FileOps& ops) {
+    const int fd = ops.open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0)
+        fail(folder, errno);
+    int error = 0;
+    if (ops.fsync(fd) != 0)
+        error = errno;
+    if (ops.close(fd) != 0 && error == 0)
+        error = errno;
+    // Some file systems cannot sync a folder at all; their renames are as safe as they get.
+    if (error != 0 && error != EINVAL && error != ENOTSUP)
+        fail(folder, error);
+}
+
+void writeFileBytes(const QByteArray& bytes, const QString& file, FileOps& ops) {
+    const QString target = resolvedTarget(file);
+    struct stat st {};
+    if (::stat(native(target).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        fail(file, EISDIR); // the rename would otherwise say something less clear
+    try {
+        TempFile temp(bytes, target, ops);
+        temp.renameIntoPlace();
+        syncFolder(folderOf(target), ops);
+    } catch (const FileError& e) {
+        throw FileError(file, e.reason());
+    }
+}
+
+bool writeNewFileBytes(const QByteArray& bytes, const QString& file, FileOps& ops) {
+    struct stat st {};
+    if (::lstat(native(file).constData(), &st) == 0)
+        return false;
+    TempFile temp(bytes, file, ops);
+    // The rename never replaces a name and never follows one: a link, even a dangling one,
+    // or a file put there meanwhile makes it fail with EEXIST.
+    if (ops.renameNoReplace(native(temp.path()).constData(), native(file).constData()) != 0) {
+        if (errno == EEXIST)
+            return false;
+        fail(file, errno);
+    }
+    temp.release();
+    syncFolder(folderOf(file), ops);
+    return true;
+}
+
+bool isTemporaryName(const QString& leaf) {
+    return leaf.startsWith(tempPrefix) && leaf.endsWith(tempSuffix) &&
+           leaf.size() > tempPrefix.size() + tempSuffix.size();
+}
+
+QStringList removeStaleTemporaryFiles(const QString& folder, FileOps& ops) {
+    QStringList removed;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(native(folder).constData()),
+                                                  ::closedir);
+    if (!dir)
+        return removed;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QString leaf = QFile::decodeName(entry->d_name);
+        if (!isTemporaryName(leaf))
+            continue;
+        const QString path = folder + QLatin1Char('/') + leaf;
+        struct stat st {};
+        if (::lstat(native(path).constData(), &st) != 0 || S_ISDIR(st.st_mode))
+            continue;
+        if (ops.unlink(native(path).constData()) == 0)
+            removed.append(leaf);
+    }
+    return removed;
 }
 
 } // namespace inkwick

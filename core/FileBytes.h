@@ -1,18 +1,69 @@
 #pragma once
 
+#include "core/FileOps.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace inkwick {
 
-// Whole-file reads and atomic writes, the one place every file of the program goes through.
-// Failures throw FileError with the file and the system's reason.
+// Whole-file reads and durable writes, the one place every file of the program goes
+// through. Every step of a write is checked (all bytes written, data synced, renamed, the
+// folder synced); any failure keeps the old file, leaves no temporary file behind and
+// throws FileError with the file and the system's reason.
 
 // The file's bytes; a missing file reads as nothing and is not created.
 QByteArray readFileBytes(const QString& file);
 
-// Replaces the file with the bytes: written beside it and renamed over it, keeping the old
-// file's permissions, so a failed write never leaves a half-written file behind.
-void writeFileBytes(const QByteArray& bytes, const QString& file);
+// Replaces the file with the bytes: written and synced beside it under a temporary name,
+// renamed over it, then the folder synced. The old file's permissions are kept; a symbolic
+// link is kept and the file it points to replaced.
+void writeFileBytes(const QByteArray& bytes, const QString& file, FileOps& ops = FileOps::system());
+
+// Creates a new file with the bytes, never through a symbolic link: any name already in
+// use, a dangling link included, counts as taken and gives false, with nothing written.
+// The file appears whole or not at all. Other failures throw FileError.
+bool writeNewFileBytes(const QByteArray& bytes, const QString& file,
+                       FileOps& ops = FileOps::system());
+
+// Temporary files are ".inkwick-<leaf>.<random>.tmp" beside their target, so a start-up
+// after a crash can tell them from the person's own files, and uploads can leave them out.
+bool isTemporaryName(const QString& leaf);
+
+// Removes the temporary files that an interrupted write left in the folder and returns
+// their leaf names. A folder that cannot be read gives an empty list.
+QStringList removeStaleTemporaryFiles(const QString& folder, FileOps& ops = FileOps::system());
+
+// Syncs the folder's entries, so renames and removals in it survive a power cut.
+void syncFolder(const QString& folder, FileOps& ops = FileOps::system());
+
+// The bytes of a target written and synced beside it under a temporary name, not yet in
+// its place. The temporary file is removed when the object goes unless it was renamed into
+// place or released.
+class TempFile {
+public:
+    // Throws FileError naming the target; nothing is left behind then. The temporary file
+    // gets the target's permissions when the target exists.
+    TempFile(const QByteArray& bytes, const QString& target, FileOps& ops = FileOps::system());
+    ~TempFile();
+    TempFile(TempFile&& other) noexcept;
+    TempFile& operator=(TempFile&&) = delete;
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    const QString& path() const { return m_path; }
+    const QString& target() const { return m_target; }
+
+    // Renames the temporary file over the target (the folder is not synced here).
+    void renameIntoPlace();
+    // Hands the temporary file over to someone else (a journal that names it).
+    void release() { m_path.clear(); }
+
+private:
+    QString m_path;
+    QString m_target;
+    FileOps* m_ops;
+};
 
 } // namespace inkwick

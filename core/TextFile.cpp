@@ -9,9 +9,7 @@
 
 namespace inkwick {
 
-namespace {
-
-QByteArray toBytes(const QString& text) {
+QByteArray fileBytesOf(const QString& text) {
     // Pages are mostly one byte per character already; converting them in one pass keeps a
     // large index page cheap to write.
     const bool oneByteEach =
@@ -38,20 +36,18 @@ QByteArray toBytes(const QString& text) {
     return bytes;
 }
 
-} // namespace
-
 QString GetFileContents(const QString& file) {
     return QString::fromLatin1(readFileBytes(file));
 }
 
-void WriteFileContents(const QString& text, const QString& file) {
-    writeFileBytes(toBytes(text), file);
+void WriteFileContents(const QString& text, const QString& file, FileOps& ops) {
+    writeFileBytes(fileBytesOf(text), file, ops);
 }
 
-void CopyFileContents(const QString& from, const QString& to) {
+void CopyFileContents(const QString& from, const QString& to, FileOps& ops) {
     if (!QFileInfo::exists(from))
         throw FileError(from, qt_error_string(ENOENT));
-    writeFileBytes(readFileBytes(from), to);
+    writeFileBytes(readFileBytes(from), to, ops);
 }
 
 } // namespace inkwick

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/FileOps.h"
+
+#include <QByteArray>
 #include <QString>
 
 namespace inkwick {
@@ -11,12 +14,15 @@ namespace inkwick {
 // The whole file as text. A missing file reads as empty text and is not created.
 QString GetFileContents(const QString& file);
 
-// Replaces the file with the text, atomically (temporary file beside it, renamed over it,
-// the old file's permissions kept). U+0000..U+00FF are written as their byte; any other
+// The bytes WriteFileContents writes for the text: U+0000..U+00FF as their byte, any other
 // character as a decimal numeric character reference. Nothing is added or converted.
-void WriteFileContents(const QString& text, const QString& file);
+QByteArray fileBytesOf(const QString& text);
 
-// Copies a file byte for byte, atomically; the target's folder must exist.
-void CopyFileContents(const QString& from, const QString& to);
+// Replaces the file with the text, durably and atomically (writeFileBytes: a synced
+// temporary file beside it renamed over it, the old file's permissions kept).
+void WriteFileContents(const QString& text, const QString& file, FileOps& ops = FileOps::system());
+
+// Copies a file byte for byte, durably and atomically; the target's folder must exist.
+void CopyFileContents(const QString& from, const QString& to, FileOps& ops = FileOps::system());
 
 } // namespace inkwick
