@@ -8,6 +8,7 @@
 #include "app/frmPreview.h"
 #include "core/AppPaths.h"
 #include "core/EntryFile.h"
+#include "core/FileBytes.h"
 #include "core/FileError.h"
 #include "editor/EditorCommands.h"
 #include "editor/EntryEdit.h"
@@ -476,6 +477,10 @@ void frmBlog::setEditorLook(const EditorLook& look) {
 // ---- Start-up and shut-down ----
 
 bool frmBlog::startUp() {
+    // Temporary files that a crash left beside the settings and the saved entry: only one
+    // Inkwick runs, so none of them is being written now.
+    removeStaleTemporaryFiles(QFileInfo(m_values.datfile).path());
+    removeStaleTemporaryFiles(QFileInfo(m_values.htmfile).path());
     // 4 and 5: the settings file, then every value in its fixed order.
     m_settings.LoadFile(m_values.datfile);
     m_started = true;
