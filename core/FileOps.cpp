@@ -54,6 +54,10 @@ int FileOps::renameNoReplace(const char* from, const char* to) {
     return 0;
 }
 
+int FileOps::link(const char* from, const char* to) {
+    return ::link(from, to);
+}
+
 int FileOps::unlink(const char* path) {
     return ::unlink(path);
 }

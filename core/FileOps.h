@@ -25,6 +25,8 @@ public:
     virtual int rename(const char* from, const char* to);
     // Renames only when `to` names nothing, not even a dangling link (EEXIST otherwise).
     virtual int renameNoReplace(const char* from, const char* to);
+    // A second name for a file (a hard link); never replaces a name.
+    virtual int link(const char* from, const char* to);
     virtual int unlink(const char* path);
 };
 

@@ -9,7 +9,7 @@ namespace inkwick::test {
 const char* FaultyFileOps::name(Step step) {
     static const char* const names[] = {"create",      "write",  "data sync",  "chmod",
                                         "close",       "rename", "rename new", "open folder",
-                                        "folder sync", "unlink", "?"};
+                                        "folder sync", "link",   "unlink",     "?"};
     return names[static_cast<int>(step)];
 }
 
@@ -85,6 +85,12 @@ int FaultyFileOps::renameNoReplace(const char* from, const char* to) {
     if (fails(Step::RenameNew))
         return -1;
     return passed(Step::RenameNew, FileOps::renameNoReplace(from, to));
+}
+
+int FaultyFileOps::link(const char* from, const char* to) {
+    if (fails(Step::Link))
+        return -1;
+    return passed(Step::Link, FileOps::link(from, to));
 }
 
 int FaultyFileOps::unlink(const char* path) {

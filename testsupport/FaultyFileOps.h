@@ -47,6 +47,7 @@ public:
     int close(int fd) override;
     int rename(const char* from, const char* to) override;
     int renameNoReplace(const char* from, const char* to) override;
+    int link(const char* from, const char* to) override;
     int unlink(const char* path) override;
 
 private:
