@@ -23,6 +23,7 @@ public:
         RenameNew,
         OpenFolder,
         FolderSync,
+        Link,
         Unlink,
         Count
     };
