@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -52,8 +53,14 @@ MsgResult QtUi::message(MsgIcon icon, const QString& title, const QString& text,
     // The texts use CR LF line breaks; a message box wants plain LF.
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(qtIcon, title, shown, qtButtons, m_owner);
-    box.setTextFormat(Qt::PlainText);
+    const QString linked = linkedText(shown);
+    QMessageBox box(qtIcon, title, linked.isEmpty() ? shown : linked, qtButtons, m_owner);
+    box.setTextFormat(linked.isEmpty() ? Qt::PlainText : Qt::RichText);
+    if (!linked.isEmpty()) {
+        box.setTextInteractionFlags(Qt::TextBrowserInteraction);
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            label->setOpenExternalLinks(true);
+    }
     box.setDefaultButton(defaultButton);
     switch (box.exec()) {
     case QMessageBox::Yes:
@@ -70,6 +77,27 @@ MsgResult QtUi::message(MsgIcon icon, const QString& title, const QString& text,
             return MsgResult::No;
         return buttons == MsgButtons::OkCancel ? MsgResult::Cancel : MsgResult::Ok;
     }
+}
+
+QString QtUi::linkedText(const QString& text) {
+    static const QRegularExpression address(QStringLiteral("^(https?|mailto):\\S+$"));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    bool anyLink = false;
+    QStringList html;
+    for (const QString& line : lines) {
+        const QString escaped = line.toHtmlEscaped();
+        if (address.match(line).hasMatch()) {
+            anyLink = true;
+            html << QStringLiteral("<a href=\"%1\">%1</a>").arg(escaped);
+        } else {
+            html << escaped;
+        }
+    }
+    if (!anyLink)
+        return {};
+    // pre-wrap keeps the double spaces after a full stop, as the plain text shows them.
+    return QStringLiteral("<p style=\"white-space: pre-wrap\">") +
+           html.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
 }
 
 QString QtUi::prompt(const QString& title, const QString& text, const QString& defaultText) {
@@ -126,8 +154,17 @@ QString QtUi::startFolder(const QString& title) const {
     return QDir::homePath();
 }
 
-QString QtUi::pickFolder(const QString& prompt) {
-    return QFileDialog::getExistingDirectory(m_owner, plainCaption(prompt));
+QString QtUi::titleOf(const QString& prompt) {
+    QString title = plainCaption(prompt).trimmed();
+    if (title.endsWith(QLatin1Char(':')))
+        title.chop(1);
+    return title.trimmed();
+}
+
+QString QtUi::pickFolder(const QString& prompt, const QString& startFolder) {
+    const QString start =
+        !startFolder.isEmpty() && QFileInfo(startFolder).isDir() ? startFolder : QDir::homePath();
+    return QFileDialog::getExistingDirectory(m_owner, titleOf(prompt), start);
 }
 
 std::optional<FontChoice> QtUi::pickFont(const FontChoice& initial) {

@@ -19,7 +19,7 @@ public:
     QString prompt(const QString& title, const QString& text,
                    const QString& defaultText = QString()) override;
     QString openFile(const QString& title, const QString& filter) override;
-    QString pickFolder(const QString& prompt) override;
+    QString pickFolder(const QString& prompt, const QString& startFolder) override;
     std::optional<FontChoice> pickFont(const FontChoice& initial) override;
     std::optional<qint32> pickColour(qint32 initial) override;
     void openAddress(const QString& address) override;
@@ -32,6 +32,12 @@ public:
     static QString qtFilter(const QString& filter);
     // The caption of a prompt without the "&" that marks an access key ("&&" stays "&").
     static QString plainCaption(const QString& caption);
+    // A prompt as a dialog's title: its plain caption without the colon that led to a field.
+    static QString titleOf(const QString& prompt);
+
+    // A message's text as rich text in which each line that is only a web or mail address is
+    // a link; empty when there is no such line and the text stays plain.
+    static QString linkedText(const QString& text);
 
     // Where an open-file dialog with this title starts: the folder of the file last chosen
     // in it during this run, else the desktop's pictures folder, else home.

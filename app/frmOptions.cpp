@@ -8,6 +8,8 @@
 #include <tarrow/Tarrow.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -236,7 +238,12 @@ void frmOptions::txtIndex_Change() {
 }
 
 void frmOptions::cmdBlogFol_Click() {
-    const QString folder = m_ctx.ui.pickFolder(QStringLiteral("&Select blog folder location:"));
+    // The picker opens in the folder the box names, else in the blog folder in use.
+    const QString typed = txtBlogFol->text().trimmed();
+    const QString start =
+        QDir::isAbsolutePath(typed) && QFileInfo(typed).isDir() ? typed : m_ctx.values.blog;
+    const QString folder =
+        m_ctx.ui.pickFolder(QStringLiteral("&Select blog folder location:"), start);
     if (!folder.isEmpty())
         txtBlogFol->setText(folder);
 }

@@ -58,7 +58,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("inkwick"));
     QCoreApplication::setOrganizationName(QString());
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Inkwick"));
+    // No display name: Qt would append it to every window title, and the titles the program
+    // sets are the whole titles.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.inkwick.Inkwick"));
     QCoreApplication::setApplicationVersion(QStringLiteral(INKWICK_VERSION));
 

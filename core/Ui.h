@@ -37,8 +37,9 @@ public:
     // An open-file dialog for an existing file. The filter is "Name|*.a;*.b|Name|*.c";
     // empty text when cancelled.
     virtual QString openFile(const QString& title, const QString& filter) = 0;
-    // A folder picker; empty text when cancelled.
-    virtual QString pickFolder(const QString& prompt) = 0;
+    // A folder picker opening in startFolder (home when that is no folder); empty text when
+    // cancelled.
+    virtual QString pickFolder(const QString& prompt, const QString& startFolder) = 0;
     virtual std::optional<FontChoice> pickFont(const FontChoice& initial) = 0;
     // A colour picker preset with a colour number; the chosen 0x00BBGGRR or nothing.
     virtual std::optional<qint32> pickColour(qint32 initial) = 0;

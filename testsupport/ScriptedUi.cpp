@@ -36,8 +36,9 @@ QString ScriptedUi::openFile(const QString& title, const QString& filter) {
     return takeOr(fileAnswers, QString());
 }
 
-QString ScriptedUi::pickFolder(const QString& prompt) {
+QString ScriptedUi::pickFolder(const QString& prompt, const QString& startFolder) {
     folderPrompts << prompt;
+    folderStarts << startFolder;
     return takeOr(folderAnswers, QString());
 }
 

@@ -43,6 +43,7 @@ public:
     QList<Prompt> prompts;
     QList<FileDialog> fileDialogs;
     QStringList folderPrompts;
+    QStringList folderStarts; // where each folder picker opened
     QList<FontChoice> fontDialogs;
     QList<qint32> colourDialogs;
     QStringList openedAddresses;
@@ -52,7 +53,7 @@ public:
                       MsgButtons buttons) override;
     QString prompt(const QString& title, const QString& text, const QString& defaultText) override;
     QString openFile(const QString& title, const QString& filter) override;
-    QString pickFolder(const QString& prompt) override;
+    QString pickFolder(const QString& prompt, const QString& startFolder) override;
     std::optional<FontChoice> pickFont(const FontChoice& initial) override;
     std::optional<qint32> pickColour(qint32 initial) override;
     void openAddress(const QString& address) override { openedAddresses << address; }

@@ -3,9 +3,11 @@
 #include "core/EditorLook.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -130,6 +132,68 @@ TEST(QtUiTest, MessageBoxesShowIconsAndButtonsAndReturnTheAnswer) {
         EXPECT_EQ(seen.title, QStringLiteral("Title"));
         EXPECT_EQ(seen.text, QStringLiteral("one\ntwo"));
     }
+}
+
+// The folder picker is titled by its prompt without the access key's "&" and the colon, and
+// opens in the folder it is given, else in the home folder.
+TEST(QtUiTest, FolderPickerHasAPlainTitleAndOpensInTheGivenFolder) {
+    QTemporaryDir folder;
+    QWidget owner;
+    QtUi ui(&owner);
+    for (const QString& start :
+         {folder.path(), folder.filePath(QStringLiteral("gone")), QString()}) {
+        QString title;
+        QString startedIn;
+        QTimer::singleShot(0, [&title, &startedIn] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle();
+            startedIn = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        EXPECT_TRUE(
+            ui.pickFolder(QStringLiteral("&Select blog folder location:"), start).isEmpty());
+        EXPECT_EQ(title, QStringLiteral("Select blog folder location"));
+        EXPECT_EQ(startedIn, start == folder.path() ? folder.path() : QDir::homePath())
+            << start.toStdString();
+    }
+}
+
+// A line that is only an address is a link in the box; everything else stays text as typed.
+TEST(QtUiTest, AnAddressOnALineOfItsOwnIsALink) {
+    QWidget owner;
+    QtUi ui(&owner);
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    bool opensLinks = false;
+    const auto look = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = box->text();
+            format = box->textFormat();
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            opensLinks = label && label->openExternalLinks();
+            box->accept();
+        });
+    };
+    look();
+    ui.message(
+        MsgIcon::Information, QStringLiteral("About Inkwick"),
+        QStringLiteral("Inkwick <x> & co.  Two spaces.\r\n\r\nhttps://inkwick.example.org/"));
+    EXPECT_EQ(format, Qt::RichText);
+    EXPECT_TRUE(opensLinks);
+    EXPECT_TRUE(shown.contains(QStringLiteral(
+        "<a href=\"https://inkwick.example.org/\">https://inkwick.example.org/</a>")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Inkwick &lt;x&gt; &amp; co.  Two spaces.")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("white-space: pre-wrap")));
+
+    // An address inside a sentence, or markup, is no link: the box stays plain text.
+    look();
+    ui.message(MsgIcon::Exclamation, QStringLiteral("Options"),
+               QStringLiteral("See https://example.org/ for <b>help</b>"));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, QStringLiteral("See https://example.org/ for <b>help</b>"));
 }
 
 TEST(QtUiTest, PromptGivesTheTextOrEmptyOnCancel) {

@@ -223,7 +223,9 @@ public:
     QString openFile(const QString& title, const QString& filter) override {
         return m_inner.openFile(title, filter);
     }
-    QString pickFolder(const QString& prompt) override { return m_inner.pickFolder(prompt); }
+    QString pickFolder(const QString& prompt, const QString& start) override {
+        return m_inner.pickFolder(prompt, start);
+    }
     std::optional<FontChoice> pickFont(const FontChoice& initial) override {
         return m_inner.pickFont(initial);
     }

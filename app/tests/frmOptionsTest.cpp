@@ -234,6 +234,13 @@ TEST_F(frmOptionsTest, PickersFillTheBoxesAndCancellingThemChangesNothing) {
     click("cmdBlogFol");
     EXPECT_EQ(ui.folderPrompts, QStringList(2, QStringLiteral("&Select blog folder location:")));
     EXPECT_EQ(box("txtBlogFol")->text(), QStringLiteral("/srv/blog"));
+    // The picker opens in the blog folder, or in a folder typed into the box that exists.
+    EXPECT_EQ(ui.folderStarts, QStringList(2, values.blog));
+    const QString other = root.filePath(QStringLiteral("other"));
+    QDir().mkpath(other);
+    box("txtBlogFol")->setText(other);
+    click("cmdBlogFol");
+    EXPECT_EQ(ui.folderStarts.value(2), other);
 
     ui.fileAnswers = {QStringLiteral("/srv/site.css"), QString()};
     click("cmdCSSFile");
