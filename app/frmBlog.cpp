@@ -2,6 +2,7 @@
 
 #include "app/BuildInfo.h"
 #include "app/EditorLookStyle.h"
+#include "app/GreyedIconEngine.h"
 #include "app/MainAreaLayout.h"
 #include "app/QtUi.h"
 #include "app/frmOptions.h"
@@ -61,8 +62,9 @@ QToolButton* makeButton(QWidget* parent, const char* name, const QString& toolTi
     button->setFocusPolicy(Qt::StrongFocus);
     if (ownIcon) {
         const QIcon fallback(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(ownIcon)));
-        button->setIcon(themeIcon ? QIcon::fromTheme(QLatin1String(themeIcon), fallback)
-                                  : fallback);
+        // Locked buttons must look locked whatever the colour of their picture.
+        button->setIcon(GreyedIconEngine::icon(
+            themeIcon ? QIcon::fromTheme(QLatin1String(themeIcon), fallback) : fallback));
         button->setIconSize(QSize(16, 16));
         // The caption stays empty; screen readers still get a name.
         button->setAccessibleName(toolTip);

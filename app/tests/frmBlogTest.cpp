@@ -366,6 +366,47 @@ TEST_F(WindowTest, AddEntryPublishesAndLocksTheEditor) {
     EXPECT_FALSE(QFile::exists(htmfile()));
 }
 
+// After Add Entry every button of the locked groups is disabled and looks it: a picture
+// drawn by the disabled button has nothing darker than the palette's disabled text.
+TEST_F(WindowTest, LockedButtonsLookLockedWhateverTheirPicture) {
+    frmBlog& w = startedWindow(QStringLiteral("Walk"));
+    QTest::keyClick(w.txtEntry, Qt::Key_F3);
+    ASSERT_TRUE(w.entryAdded());
+    const int ink = qGray(w.palette().color(QPalette::Disabled, QPalette::ButtonText).rgb());
+    const auto darkest = [](const QImage& picture) {
+        const QImage image = picture.convertToFormat(QImage::Format_ARGB32); // not premultiplied
+        int dark = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 128)
+                    dark = qMin(dark, qGray(image.pixel(x, y)));
+        return dark;
+    };
+    int pictures = 0;
+    for (QGroupBox* group :
+         {w.fraTitles, w.fraSpecial, w.fraParaFormat, w.fraTable, w.fraPictures}) {
+        for (QToolButton* button : group->findChildren<QToolButton*>()) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_FALSE(button->isEnabled());
+            if (button->icon().isNull())
+                continue; // a character caption, greyed by the style like any text
+            ++pictures;
+            const QSize size = button->iconSize();
+            // The picture itself is dark, so the test would see a button left dark.
+            EXPECT_LT(darkest(button->icon().pixmap(size).toImage()), ink - 40);
+            const QImage disabled = button->icon().pixmap(size, QIcon::Disabled).toImage();
+            EXPECT_GE(darkest(disabled), ink - 2);
+            // What the button draws: its middle, where the picture is.
+            const QImage drawn = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect middle(QPoint(), size);
+            EXPECT_GE(
+                darkest(drawn.copy(middle.translated(drawn.rect().center() - middle.center()))),
+                ink - 2);
+        }
+    }
+    EXPECT_EQ(pictures, 15);
+}
+
 // Add Entry stores a new month and then fails on a later file: the settings file must match
 // the blog folder, yet the entry is still under way and is saved as such.
 TEST_F(WindowTest, AddEntryStoppedAfterANewMonthSavesTheEntryAsUnderWay) {

@@ -1,0 +1,68 @@
+#include "app/GreyedIconEngine.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+
+namespace inkwick {
+
+QIcon GreyedIconEngine::icon(const QIcon& base) {
+    return QIcon(new GreyedIconEngine(base));
+}
+
+QImage GreyedIconEngine::greyed(const QImage& image, const QColor& ink, const QColor& paper) {
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    const auto mix = [](int dark, int light, int grey) {
+        return (dark * (255 - grey) + light * grey + 127) / 255;
+    };
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb pixel = line[x];
+            const int grey = qGray(pixel);
+            line[x] =
+                qRgba(mix(ink.red(), paper.red(), grey), mix(ink.green(), paper.green(), grey),
+                      mix(ink.blue(), paper.blue(), grey), qAlpha(pixel));
+        }
+    }
+    return out;
+}
+
+QPixmap GreyedIconEngine::look(QPixmap pixmap, QIcon::Mode mode) const {
+    if (mode != QIcon::Disabled || pixmap.isNull())
+        return pixmap;
+    const QPalette palette = QGuiApplication::palette();
+    const qreal ratio = pixmap.devicePixelRatio();
+    QPixmap grey = QPixmap::fromImage(
+        greyed(pixmap.toImage(), palette.color(QPalette::Disabled, QPalette::ButtonText),
+               palette.color(QPalette::Disabled, QPalette::Button)));
+    grey.setDevicePixelRatio(ratio);
+    return grey;
+}
+
+void GreyedIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+                             QIcon::State state) {
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, ratio));
+}
+
+QPixmap GreyedIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) {
+    return scaledPixmap(size, mode, state, 1.0);
+}
+
+QPixmap GreyedIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                                       qreal scale) {
+    const QIcon::Mode drawn = mode == QIcon::Disabled ? QIcon::Normal : mode;
+    return look(m_base.pixmap(size, scale, drawn, state), mode);
+}
+
+QSize GreyedIconEngine::actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) {
+    return m_base.actualSize(size, mode, state);
+}
+
+QList<QSize> GreyedIconEngine::availableSizes(QIcon::Mode mode, QIcon::State state) {
+    return m_base.availableSizes(mode, state);
+}
+
+} // namespace inkwick
