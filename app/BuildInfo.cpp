@@ -22,12 +22,12 @@ QString BuildInfo::feedbackEmail() {
     return QStringLiteral(INKWICK_FEEDBACK_EMAIL);
 }
 
-QString BuildInfo::helpAddress() {
-    const QString configured = QStringLiteral(INKWICK_HELP_ADDRESS);
-    if (!configured.isEmpty())
-        return configured;
-    return QUrl::fromLocalFile(AppPaths::dataFolder() + QStringLiteral("/docs/index.html"))
-        .toString();
+QString BuildInfo::helpAddress(const QString& section) {
+    QString address = QStringLiteral(INKWICK_HELP_ADDRESS);
+    if (address.isEmpty())
+        address = QUrl::fromLocalFile(AppPaths::dataFolder() + QStringLiteral("/docs/index.html"))
+                      .toString();
+    return section.isEmpty() ? address : address + QLatin1Char('#') + section;
 }
 
 } // namespace inkwick

@@ -11,8 +11,9 @@ struct BuildInfo {
     static QString company();       // the maker named in About
     static QString website();       // the program's web site, shown in About
     static QString feedbackEmail(); // where Send Feedback writes to
-    // The manual: the build's help address, or the local page installed with the program.
-    static QString helpAddress();
+    // The manual: the build's help address, or the local page installed with the program;
+    // with a section, that section's anchor in it ("options" opens "...#options").
+    static QString helpAddress(const QString& section = QString());
 };
 
 } // namespace inkwick

@@ -74,7 +74,10 @@ void MainAreaLayout::setGeometry(const QRect& rect) {
     const QRect area = rect.marginsRemoved(contentsMargins());
     int entryTop = area.top();
     if (m_top) {
-        const QSize top = m_top->sizeHint();
+        // A row that wraps gets the whole width and the height its lines need.
+        const QSize top = m_top->hasHeightForWidth()
+                              ? QSize(area.width(), m_top->heightForWidth(area.width()))
+                              : m_top->sizeHint();
         m_top->setGeometry(QRect(area.topLeft(), top));
         entryTop = area.top() + top.height() + spacing();
     }

@@ -6,9 +6,10 @@
 namespace inkwick {
 
 // The main window's arrangement: the row of button groups stays at the top left at its own
-// size, and the entry box below it takes the whole width and the rest of the height. When
-// the window is too low to leave the entry box any height, the box keeps its last height
-// (and so is simply cut off) while its width still follows the window.
+// size (a row that wraps its groups gets the whole width and the height they need), and the entry
+// box below it takes the whole width and the rest of the height. When the window is too low to
+// leave the entry box any height, the box keeps its last height (and so is simply cut off) while
+// its width still follows the window.
 class MainAreaLayout final : public QLayout {
 public:
     explicit MainAreaLayout(QWidget* parent = nullptr) : QLayout(parent) {}

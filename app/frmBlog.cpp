@@ -2,9 +2,11 @@
 
 #include "app/BuildInfo.h"
 #include "app/EditorLookStyle.h"
+#include "app/FlowLayout.h"
 #include "app/GreyedIconEngine.h"
 #include "app/MainAreaLayout.h"
 #include "app/QtUi.h"
+#include "app/WindowFit.h"
 #include "app/frmOptions.h"
 #include "app/frmPreview.h"
 #include "core/AppPaths.h"
@@ -151,6 +153,7 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
     // button row wider, so that every group shows at the start.
     const QWidget* row = findChild<QWidget*>(QStringLiteral("buttonRow"));
     resize(qMax(825, row ? row->sizeHint().width() : 0), 485 + menuBar()->sizeHint().height());
+    new WindowFit(*this);
 }
 
 frmBlog::~frmBlog() {
@@ -167,7 +170,8 @@ void frmBlog::buildControls() {
 
     auto* row = new QWidget(central);
     row->setObjectName(QStringLiteral("buttonRow"));
-    auto* rowLayout = new QHBoxLayout(row);
+    // The groups wrap onto a second line only in a window too narrow for all of them.
+    auto* rowLayout = new FlowLayout(row);
     rowLayout->setContentsMargins(4, 0, 4, 6);
     rowLayout->setSpacing(4);
 
@@ -310,9 +314,8 @@ void frmBlog::buildControls() {
          {fraTitles, fraSpecial, fraParaFormat, fraTable, fraPictures, fraUpload})
         tighten(group->layout());
     for (QGroupBox* group : {fraTitles, fraSpecial, fraParaFormat, fraTable, fraPictures})
-        rowLayout->addWidget(group, 0, Qt::AlignTop);
-    rowLayout->addWidget(fraUpload, 0, Qt::AlignTop);
-    rowLayout->addStretch(1);
+        rowLayout->addWidget(group);
+    rowLayout->addWidget(fraUpload);
 
     txtEntry = new EntryEdit(central);
     txtEntry->setObjectName(QStringLiteral("txtEntry"));

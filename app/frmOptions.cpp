@@ -78,6 +78,10 @@ frmOptions::frmOptions(PublishContext& ctx, const EditorLook& look,
                            "lblBlogFol", this);
     cmdBlogFol = makeButton(QStringLiteral("..."), "cmdBlogFol", this);
     txtCSSFile = makeText("txtCSSFile", this);
+    txtCSSFile->setPlaceholderText(QStringLiteral("empty: blog.css in the blog folder"));
+    txtCSSFile->setToolTip(QStringLiteral("The style sheet the preview uses. Left empty, the "
+                                          "preview uses blog.css in the blog folder, as the "
+                                          "published pages do."));
     lblCSSFile = makeLabel(QStringLiteral("&CSS file location (for preview):"), txtCSSFile,
                            "lblCSSFile", this);
     cmdCSSFile = makeButton(QStringLiteral("..."), "cmdCSSFile", this);
@@ -312,7 +316,7 @@ void frmOptions::cmdReset_Click() {
 }
 
 void frmOptions::cmdHelp_Click() {
-    m_ctx.ui.openAddress(BuildInfo::helpAddress());
+    m_ctx.ui.openAddress(BuildInfo::helpAddress(QStringLiteral("options")));
     txtRSSTitle->setFocus();
 }
 

@@ -39,13 +39,22 @@ QString PreviewPage::text(const QString& entry) const {
     page += QStringLiteral("<title>") + toPageText(s.blogmonthfull) +
             QStringLiteral(" - Blog</title>") + crlf;
     page += QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"") +
-            toPageText(styleSheetAddress(m_context.values.css)) + QStringLiteral("\">") + crlf;
+            toPageText(styleSheetAddress(styleSheet())) + QStringLiteral("\">") + crlf;
     page += QStringLiteral("</head>") + crlf;
     page += QStringLiteral("<body>") + crlf;
     page += QStringLiteral("<h3>") + toPageText(s.longdate) + QStringLiteral("</h3>") + crlf;
     page += toPageText(entry) + crlf;
     page += QStringLiteral("</body></html>");
     return page;
+}
+
+QString PreviewPage::styleSheet() const {
+    const PublicValues& values = m_context.values;
+    if (!values.css.trimmed().isEmpty() || values.blog.isEmpty())
+        return values.css;
+    // The published pages link the blog folder's own style sheet: without a preview style
+    // sheet of its own, the preview looks like them.
+    return values.blogFile(QStringLiteral("blog.css"));
 }
 
 void PreviewPage::write(const QString& entry) {

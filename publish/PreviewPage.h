@@ -15,6 +15,10 @@ public:
     static QString leafName() { return QStringLiteral("temp.htm"); }
     QString fileName() const; // full path in the blog folder
 
+    // The style sheet the page links: the preview style sheet, or without one the blog
+    // folder's blog.css.
+    QString styleSheet() const;
+
     // The page for an entry text (HTML source, put in as it is).
     QString text(const QString& entry) const;
 

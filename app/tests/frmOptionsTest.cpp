@@ -310,7 +310,8 @@ TEST_F(frmOptionsTest, ResetAsksFirst) {
 TEST_F(frmOptionsTest, HelpOpensTheManualAndMovesTheFocusToTheTitle) {
     open();
     click("cmdHelp");
-    EXPECT_EQ(ui.openedAddresses, QStringList{BuildInfo::helpAddress()});
+    // The manual opens at the section on this dialog.
+    EXPECT_EQ(ui.openedAddresses, QStringList{BuildInfo::helpAddress() + "#options"});
     EXPECT_EQ(dlg->focusWidget(), box("txtRSSTitle"));
 }
 

@@ -2,6 +2,8 @@
 
 #include "PagesFixture.h"
 
+#include <QUrl>
+
 namespace inkwick {
 namespace {
 
@@ -23,10 +25,16 @@ TEST_F(PreviewPageTest, PageHoldsTheDateTheStyleSheetAndTheEntryAsItIs) {
               "<h4>Sub</h4>\r\n<p>Broken <b tag</p>\r\n"
               "</body></html>");
 
-    values.css.clear();
-    const QString empty = PreviewPage(context).text(QString());
-    EXPECT_TRUE(empty.contains("href=\"\">")) << empty.toStdString();
-    EXPECT_TRUE(empty.endsWith("</h3>\r\n\r\n</body></html>"));
+    // Without a preview style sheet the page uses the blog folder's, as the published pages do.
+    for (const QString& none : {QString(), QStringLiteral("  ")}) {
+        values.css = none;
+        const QString empty = PreviewPage(context).text(QString());
+        EXPECT_TRUE(empty.contains(
+            "href=\"" +
+            QUrl::fromLocalFile(values.blog + "/blog.css").toString(QUrl::FullyEncoded) + "\">"))
+            << empty.toStdString();
+        EXPECT_TRUE(empty.endsWith("</h3>\r\n\r\n</body></html>"));
+    }
     values.css = "https://example.org/a.css";
     EXPECT_TRUE(
         PreviewPage(context).text(QString()).contains("href=\"https://example.org/a.css\""));

@@ -1,0 +1,83 @@
+// Run on an offscreen screen of 1600 by 1200 pixels at scale factor 2 (800 by 600 in the
+// window's own units): the window opens within the screen and every control can be reached.
+#include "WindowFixture.h"
+
+#include "app/frmOptions.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace inkwick::test {
+namespace {
+
+using ScaledWindowTest = WindowFixture;
+
+TEST_F(ScaledWindowTest, WindowFitsTheScreenAndShowsEveryControl) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_DOUBLE_EQ(screen->devicePixelRatio(), 2.0) << "run with QT_SCALE_FACTOR=2";
+    ASSERT_EQ(screen->geometry().size(), QSize(800, 600)) << "run on a 1600x1200 screen";
+
+    frmBlog& w = startedWindow();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen->availableGeometry().contains(w.frameGeometry()))
+        << w.frameGeometry().width() << "x" << w.frameGeometry().height();
+
+    // Every control lies wholly inside the window's area, none under another group.
+    const QWidget* central = w.centralWidget();
+    const QRect inside = central->rect();
+    QList<QWidget*> controls;
+    for (QWidget* child : central->findChildren<QWidget*>()) {
+        if (qobject_cast<QAbstractButton*>(child) || qobject_cast<QComboBox*>(child) ||
+            qobject_cast<QListWidget*>(child) || qobject_cast<QGroupBox*>(child))
+            controls << child;
+    }
+    EXPECT_GE(controls.size(), 30);
+    for (const QWidget* control : controls) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_TRUE(control->isVisibleTo(&w));
+        const QRect place(control->mapTo(central, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(inside.contains(place));
+    }
+    const QList<QGroupBox*> groups = {w.fraTitles, w.fraSpecial,  w.fraParaFormat,
+                                      w.fraTable,  w.fraPictures, w.fraUpload};
+    for (const QGroupBox* a : groups) {
+        for (const QGroupBox* b : groups) {
+            if (a != b) {
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << a->objectName().toStdString() << " " << b->objectName().toStdString();
+            }
+        }
+    }
+
+    // The entry box starts below the last group and keeps room for text.
+    int rowBottom = 0;
+    for (const QGroupBox* group : groups)
+        rowBottom = qMax(rowBottom, group->mapTo(central, QPoint(0, group->height())).y());
+    EXPECT_GE(w.txtEntry->y(), rowBottom);
+    EXPECT_GE(w.txtEntry->height(), 150);
+    EXPECT_EQ(w.txtEntry->y() + w.txtEntry->height(), central->height());
+
+    // Every menu title is on the menu bar, within the window.
+    for (QAction* menu : w.menuBar()->actions())
+        EXPECT_TRUE(w.menuBar()->rect().contains(w.menuBar()->actionGeometry(menu)))
+            << menu->text().toStdString();
+}
+
+// The dialogs the window opens fit the same screen.
+TEST_F(ScaledWindowTest, DialogsFitTheScreen) {
+    frmBlog& w = startedWindow();
+    frmOptions options(w.context(), w.editorLook(), {}, &w);
+    options.show();
+    QApplication::processEvents();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(options.frameGeometry().width(), available.width());
+    EXPECT_LE(options.frameGeometry().height(), available.height())
+        << options.frameGeometry().height();
+}
+
+} // namespace
+} // namespace inkwick::test
