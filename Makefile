@@ -3,10 +3,15 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# How long `make fuzz` runs each target; `make fuzz FUZZ_SECONDS=600 -j` runs them all at once.
+FUZZ_SECONDS ?= 180
+FUZZ_TARGETS := settings feed pagemerge tarrow bmp jpeg png wmf emf
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run test deps build build-asan check check-asan install-tools clean format format-check
+.PHONY: run test deps build build-asan check check-asan install-tools clean format format-check \
+	fuzz fuzz-build
 
 deps:
 	@scripts/install-deps
@@ -29,6 +34,24 @@ check: build
 check-asan: build-asan
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE no-sanitize
 
+# The fuzz targets as libFuzzer programs: everything built with clang, instrumented, in a tree
+# of its own so the gcc trees stay as they are.
+$(FUZZ_BUILD)/build.ninja: | deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DINKWICK_FUZZ=ON -DINKWICK_BUILD_TESTS=OFF \
+	  -DINKWICK_BUILD_BENCH=OFF
+
+fuzz-build: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+
+# Each target for FUZZ_SECONDS; what breaks one is kept in $(FUZZ_BUILD)/fuzz-work/<name>/.
+fuzz: $(addprefix fuzz-run-,$(FUZZ_TARGETS))
+	@for t in $(FUZZ_TARGETS); do grep -hE '^#[0-9]+: cov:' $(FUZZ_BUILD)/fuzz-work/$$t/log | \
+	  tail -1 | sed "s/^/fuzz_$$t: /"; done
+
+fuzz-run-%: fuzz-build
+	@scripts/run-fuzz $(FUZZ_BUILD) $* $(FUZZ_SECONDS)
+
 # The layout check, every test, then every test again under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 test: format-check check check-asan
@@ -48,4 +71,4 @@ format-check: deps
 	{ echo "format-check: the files above are not formatted; run 'make format'." >&2; exit 1; }
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
