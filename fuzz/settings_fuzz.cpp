@@ -25,7 +25,7 @@ struct Loaded {
     std::optional<int> picSizeIndex;
 };
 
-void load(const SettingsFile& settings, Loaded& into) {
+void load(SettingsFile& settings, Loaded& into) {
     Session::load(settings, into.values, into.session, into.uploads, into.look, into.picSizeIndex);
 }
 
