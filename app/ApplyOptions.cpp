@@ -170,7 +170,7 @@ QString ApplyOptions::withExt(const QString& name, const QString& ext) const {
 }
 
 void ApplyOptions::rename(const QString& fromLeaf, const QString& toLeaf) {
-    renameNoReplace(m_context.values.blogFile(fromLeaf), m_context.values.blogFile(toLeaf));
+    renameNoReplace(m_context.values.blogFile(fromLeaf), m_context.values.blogTarget(toLeaf));
 }
 
 void ApplyOptions::redirect() {

@@ -3,7 +3,7 @@
 #include "app/ApplyOptions.h"
 #include "app/BuildInfo.h"
 #include "app/EditorLookStyle.h"
-#include "app/Legalise.h"
+#include "core/Legalise.h"
 
 #include <tarrow/Tarrow.h>
 

@@ -21,8 +21,12 @@ struct PublicValues {
     qint16 rssentries = 20;
     QString rsstitle;
 
-    // blog + "/" + leaf, the one way every page path is formed.
-    QString blogFile(const QString& leaf) const { return blog + QLatin1Char('/') + leaf; }
+    // blog + "/" + leaf, the one way every page path is formed. A leaf that is no plain file
+    // name ("../victim.php" from a damaged settings file) throws FileError.
+    QString blogFile(const QString& leaf) const;
+    // blogFile(leaf) for a file about to be written or renamed into place: also throws
+    // FileError when a symbolic link under that name leads outside the blog folder.
+    QString blogTarget(const QString& leaf) const;
 };
 
 } // namespace inkwick

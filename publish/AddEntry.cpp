@@ -34,6 +34,12 @@ struct NoPlaceForEntry {
     QString what; // the missing marker or placeholder
 };
 
+// An index page whose stamp markers enclose the entry's place: renewing the stamp would
+// replace the new entry and older ones, so the command stops before the page is written.
+struct MarkersOutOfOrder {
+    QString file;
+};
+
 void requirePlace(const QString& text, const QString& what, const QString& file) {
     if (!text.contains(what))
         throw NoPlaceForEntry{file, what};
@@ -103,6 +109,16 @@ AddEntryResult AddEntry::run(const QString& entryText) {
         if (monthStored)
             saveSessionReporting();
         return {};
+    } catch (const MarkersOutOfOrder& e) {
+        m_context.ui.message(
+            MsgIcon::Exclamation, title,
+            QStringLiteral("The entry was not added: in '%1' the '%2' that belongs to '%3' stands "
+                           "after '%4', so the entries would be taken for the time stamp.  "
+                           "Please correct the markers and add the entry again.")
+                .arg(e.file, updatedEndMarker, updatedMarker, newEntryMarker));
+        if (monthStored)
+            saveSessionReporting();
+        return {};
     } catch (const tarrow::Error& e) {
         m_context.ui.message(MsgIcon::Critical, title,
                              QStringLiteral("The entry could not be added to the blog: %1 (%2)")
@@ -151,7 +167,7 @@ void AddEntry::publish(const QString& entryText, bool& monthStored) {
                               toPageText(dates.bookmark()));
 
     const QString preview = QStringLiteral("blogpreview.htm");
-    WriteFileContents(summary, v.blogFile(preview));
+    WriteFileContents(summary, v.blogTarget(preview));
     m_context.uploads.FTP(preview);
 }
 
@@ -182,7 +198,7 @@ void AddEntry::freshIndexPage(const QString& storedMonth, bool indexExists, cons
     if (indexExists) {
         // The old index page becomes its month's archive, taking the redirect page's place.
         const QString archive = storedMonth + QLatin1Char('.') + v.ext;
-        renameOver(v.blogFile(folder.indexPage()), v.blogFile(archive));
+        renameOver(v.blogFile(folder.indexPage()), v.blogTarget(archive));
         m_context.uploads.FTP(archive);
     }
 
@@ -193,7 +209,7 @@ void AddEntry::freshIndexPage(const QString& storedMonth, bool indexExists, cons
     replaceAll(page, updatedMarker, updatedMarker + toPageText(dates.timestamp()));
     replaceAll(page, newEntryMarker, merged);
     replaceAll(page, rssTitleMarker, rssTitleMarker + toPageText(v.rsstitle));
-    WriteFileContents(page, v.blogFile(folder.indexPage()));
+    WriteFileContents(page, v.blogTarget(folder.indexPage()));
     m_context.uploads.FTP(folder.indexPage());
 
     folder.redirect();
@@ -206,17 +222,21 @@ void AddEntry::freshIndexPage(const QString& storedMonth, bool indexExists, cons
 void AddEntry::updateIndexPage(const QString& merged) {
     const PublicValues& v = m_context.values;
     BlogFolder folder(m_context);
-    const QString indexPath = v.blogFile(folder.indexPage());
+    const QString indexPath = v.blogTarget(folder.indexPage());
 
     QString page = GetFileContents(indexPath);
     requirePlace(page, newEntryMarker, indexPath);
-    replaceAll(page, newEntryMarker, merged);
 
+    // The stamp is renewed only between markers that stand before the entry's place, so that
+    // neither the new entry nor older ones can be taken for the old stamp.
+    const qsizetype entryAt = page.indexOf(newEntryMarker);
     const qsizetype p = page.indexOf(updatedMarker);
-    if (p >= 0) {
+    if (p >= 0 && p + updatedMarker.size() <= entryAt) {
         // The end marker is looked for behind the opening one: one standing before it would
         // repeat the text between them.
         const qsizetype q = page.indexOf(updatedEndMarker, p + updatedMarker.size());
+        if (q >= 0 && q + updatedEndMarker.size() > entryAt)
+            throw MarkersOutOfOrder{indexPath};
         if (q < 0) {
             m_context.ui.message(
                 MsgIcon::Exclamation, QStringLiteral("Last Updated Error"),
@@ -229,6 +249,7 @@ void AddEntry::updateIndexPage(const QString& merged) {
                    toPageText(EntryDates(m_context).timestamp()) + page.mid(q);
         }
     }
+    replaceAll(page, newEntryMarker, merged);
     WriteFileContents(page, indexPath);
     m_context.uploads.FTP(folder.indexPage());
 }

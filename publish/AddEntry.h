@@ -1,6 +1,7 @@
 #pragma once
 
 #include "publish/PublishContext.h"
+#include "settings/Session.h"
 
 #include <QString>
 #include <functional>
@@ -27,7 +28,9 @@ struct AddEntryResult {
 // A file that cannot be read, renamed, deleted or written is shown in one message box, with
 // the file and the system's reason, and the command stops unpublished; what it wrote before
 // stays written and listed. An index page, "~index.php" or "~blogentry.htm" with no place
-// for the entry stops the command the same way, before the index page is touched. A feed
+// for the entry stops the command the same way, before the index page is touched; so does
+// an index page whose last-updated markers enclose the entry's place (the stamp is renewed
+// only between markers that stand before it). A feed
 // that cannot be made is reported by the feed itself and does not stop the command.
 class AddEntry {
 public:
@@ -48,7 +51,7 @@ public:
     static QString closingText(const SessionValues& session);
 
     // The settings key of the month whose entries the index page shows.
-    static QString lastBlogMonthKey() { return QStringLiteral("lastblogmonth"); }
+    static QString lastBlogMonthKey() { return Session::lastBlogMonthKey(); }
 
 private:
     void publish(const QString& entryText, bool& monthStored);

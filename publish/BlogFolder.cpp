@@ -24,7 +24,7 @@ const QStringList& BlogFolder::templateNames() {
 void BlogFolder::ReCopyTemplates() {
     const PublicValues& v = m_context.values;
     for (const QString& leaf : templateNames()) {
-        const QString target = v.blogFile(leaf);
+        const QString target = v.blogTarget(leaf);
         if (m_context.tarrow.FExists(target))
             continue; // the person's edited copy wins over the master
         CopyFileContents(v.ap + QLatin1Char('/') + leaf, target);
@@ -39,7 +39,7 @@ void BlogFolder::redirect() {
     QString page = GetFileContents(v.blogFile(QStringLiteral("~redirect.php")));
     page.replace(QLatin1String("{indexpage}"), toPageText(indexPage()));
     const QString leaf = m_context.session.blogmonth + QLatin1Char('.') + v.ext;
-    WriteFileContents(page, v.blogFile(leaf));
+    WriteFileContents(page, v.blogTarget(leaf));
     m_context.uploads.FTP(leaf);
 }
 

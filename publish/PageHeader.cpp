@@ -33,11 +33,11 @@ void PageHeader::GenHeader() {
     const PublicValues& v = m_context.values;
     const QString header = QStringLiteral("header.") + v.ext;
     WriteFileContents(headerText(GetFileContents(v.blogFile(QStringLiteral("~header.php")))),
-                      v.blogFile(header));
+                      v.blogTarget(header));
     m_context.uploads.FTP(header);
 
     const QString footer = QStringLiteral("footer.") + v.ext;
-    CopyFileContents(v.blogFile(QStringLiteral("~footer.php")), v.blogFile(footer));
+    CopyFileContents(v.blogFile(QStringLiteral("~footer.php")), v.blogTarget(footer));
     m_context.uploads.FTP(footer);
 }
 

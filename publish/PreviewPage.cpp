@@ -58,7 +58,7 @@ QString PreviewPage::styleSheet() const {
 }
 
 void PreviewPage::write(const QString& entry) {
-    WriteFileContents(text(entry), fileName());
+    WriteFileContents(text(entry), m_context.values.blogTarget(leafName()));
 }
 
 void PreviewPage::remove() {

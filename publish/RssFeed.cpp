@@ -173,7 +173,7 @@ bool RssFeed::GenXML(const QString& oldIndex) {
 bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& newBkmrk,
                        const QString& oldIndex) {
     const PublicValues& v = m_context.values;
-    const QString path = v.blogFile(leafName());
+    const QString path = v.blogTarget(leafName());
     const QString url = xmlText(toPageText(v.blogfolurl));
     const QString ext = toPageText(v.ext);
     const QString indexPage = toPageText(v.indx) + QLatin1Char('.') + ext;

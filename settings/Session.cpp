@@ -1,6 +1,8 @@
 #include "settings/Session.h"
 
 #include "core/EntryFile.h"
+#include "core/FolderText.h"
+#include "core/Legalise.h"
 #include "core/UploadList.h"
 #include "settings/SettingsFile.h"
 
@@ -119,27 +121,47 @@ void loadUploads(const SettingsFile& settings, UploadList& uploads) {
     uploads.add(lines);
 }
 
+QString cleaned(QString name, bool noSpaces) {
+    return Legalise(name, noSpaces);
+}
+
+void cleanName(SettingsFile& settings, const QString& key, bool noSpaces) {
+    if (!settings.contains(key))
+        return;
+    const QString value = settings.GetValue(key);
+    const QString clean = cleaned(value, noSpaces);
+    if (clean != value)
+        settings.SetValue(key, clean);
+}
+
 } // namespace
 
 QString Session::monthFilePattern(const QString& ext) {
     return QStringLiteral("20*.") + ext;
 }
 
-void Session::load(const SettingsFile& settings, PublicValues& values, SessionValues& session,
+void Session::load(SettingsFile& settings, PublicValues& values, SessionValues& session,
                    UploadList& uploads, EditorLook& look, std::optional<int>& picSizeIndex) {
-    // 1. The blog and its page names.
-    values.blog = settings.GetValue(QStringLiteral("blog"));
+    // Names that become paths in the blog folder are cleaned as the options dialog cleans
+    // them, so that a hand-edited or crafted file cannot lead a write outside the folder.
+    // The stored month is read by Add Entry from the store itself: it is cleaned there.
+    cleanName(settings, lastBlogMonthKey(), false);
+
+    // 1. The blog and its page names. A folder that is not a full path would depend on
+    // where the program is started: it counts as not set, and start-up asks for one.
+    values.blog = fullFolderPath(settings.GetValue(QStringLiteral("blog"))).value_or(QString());
     values.css = settings.GetValue(QStringLiteral("css"));
     values.blogfolurl = settings.GetValue(QStringLiteral("blogfolurl"));
-    values.ext = settings.GetValue(QStringLiteral("ext"), QStringLiteral("php"));
-    values.indx = settings.GetValue(QStringLiteral("index"), QStringLiteral("index"));
+    values.ext = cleaned(settings.GetValue(QStringLiteral("ext"), QStringLiteral("php")), true);
+    values.indx =
+        cleaned(settings.GetValue(QStringLiteral("index"), QStringLiteral("index")), false);
 
     // 2. The month-page pattern follows from ext: monthFilePattern(values.ext).
 
     // 3. The entry under way.
     session.shortdate = settings.GetValue(QStringLiteral("shortdate"), QStringLiteral("new"));
     session.longdate = settings.GetValue(QStringLiteral("longdate"));
-    session.blogmonth = settings.GetValue(QStringLiteral("blogmonth"));
+    session.blogmonth = cleaned(settings.GetValue(QStringLiteral("blogmonth")), false);
     session.blogmonthfull = settings.GetValue(QStringLiteral("blogmonthfull"));
     session.ld[0] = settings.GetValue(QStringLiteral("ld(0)"));
     session.ld[1] = settings.GetValue(QStringLiteral("ld(1)"));

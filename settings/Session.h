@@ -25,15 +25,21 @@ public:
     // Entries of the picture size list: "Small" .. "Actual" are choices 0 to 6.
     static constexpr int PicSizeCount = 7;
 
-    // Reads every value in the fixed order. Keys of the values and the session give their
-    // defaults when absent; a value that does not convert, and any absent key of the editor's
-    // look, leaves what the caller passed in (start from default-constructed values).
+    // Reads every value in the fixed order. Names that become paths in the blog folder (the
+    // index page, the extension, the months) are cleaned as the options dialog cleans them,
+    // the stored month "lastblogmonth" in the store itself; a blog folder that is not a full
+    // path ("~" and "~/..." are the home folder) is taken as not set. Keys of the values and the
+    // session give their defaults when absent; a value that does not convert, and any absent key of
+    // the editor's look, leaves what the caller passed in (start from default-constructed values).
     // Saved upload items are added as FTP adds them, so names already listed are skipped.
     // picSizeIndex becomes a stored choice 0..6 (absent counts as 0), is reset by a stored
     // -1, and is left as it was by any other value; the caller applies a choice as if the
     // person had made it.
-    static void load(const SettingsFile& settings, PublicValues& values, SessionValues& session,
+    static void load(SettingsFile& settings, PublicValues& values, SessionValues& session,
                      UploadList& uploads, EditorLook& look, std::optional<int>& picSizeIndex);
+
+    // The settings key of the month whose entries the index page shows.
+    static QString lastBlogMonthKey() { return QStringLiteral("lastblogmonth"); }
 
     // The file pattern of month pages for an extension: "20*." + ext.
     static QString monthFilePattern(const QString& ext);

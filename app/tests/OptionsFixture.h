@@ -34,7 +34,7 @@ protected:
         session.blogmonthfull = QStringLiteral("December 2026");
     }
 
-    QString path(const QString& leaf) const { return values.blogFile(leaf); }
+    QString path(const QString& leaf) const { return values.blog + QLatin1Char('/') + leaf; }
     bool exists(const QString& leaf) const { return QFile::exists(path(leaf)); }
 
     void put(const QString& leaf, const QByteArray& bytes) const {

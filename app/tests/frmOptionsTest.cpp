@@ -2,7 +2,7 @@
 
 #include "OptionsFixture.h"
 #include "app/BuildInfo.h"
-#include "app/Legalise.h"
+#include "core/Legalise.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -34,7 +34,7 @@ struct BlogFixture {
     // Moves the clock and stamps the session values with that day, as New does.
     void beginEntry(int y, int m, int d, int hh = 21, int mm = 41, int ss = 7);
 
-    QString path(const QString& leaf) const { return values.blogFile(leaf); }
+    QString path(const QString& leaf) const { return values.blog + QLatin1Char('/') + leaf; }
     QByteArray read(const QString& leaf) const;
     void write(const QString& leaf, const QByteArray& bytes) const;
     bool exists(const QString& leaf) const;

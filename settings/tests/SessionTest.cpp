@@ -3,6 +3,7 @@
 #include "core/UploadList.h"
 #include "settings/SettingsFile.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,12 +17,17 @@ namespace {
 class SessionTest : public ::testing::Test {
 protected:
     // Loads into fresh values, as start-up does.
-    void loadFrom(const SettingsFile& settings) {
+    // Load changes the store (it cleans stored names), so each load gets its own copy.
+    void loadFrom(SettingsFile settings) {
         values = PublicValues{};
         session = SessionValues{};
         uploads.clear();
         look = EditorLook{};
         pic.reset();
+        Session::load(settings, values, session, uploads, look, pic);
+    }
+    // Loads into the values as they are.
+    void loadInto(SettingsFile settings) {
         Session::load(settings, values, session, uploads, look, pic);
     }
     void loadFromDisk() {
@@ -254,8 +260,7 @@ TEST_F(SessionTest, UploadItemsWithGapsAndAHugeCountLoadAsIfEveryKeyWereAsked) {
     // Items already in the list (restored before) are not added twice.
     uploads.clear();
     uploads.FTP("b.php");
-    Session::load(storeWith({{"Uploads", "2"}, {"Upload1", "a.php"}, {"Upload2", "b.php"}}), values,
-                  session, uploads, look, pic);
+    loadInto(storeWith({{"Uploads", "2"}, {"Upload1", "a.php"}, {"Upload2", "b.php"}}));
     EXPECT_EQ(uploads.lines(), (QStringList{"b.php", "a.php"}));
 }
 
@@ -277,6 +282,42 @@ TEST_F(SessionTest, AHundredThousandUploadItemsComeBackInOrderEachOnce) {
     EXPECT_EQ(uploads.size(), 100000);
 }
 
+TEST_F(SessionTest, NamesThatBecomePathsAreCleanedAsTheOptionsDialogCleansThem) {
+    const struct {
+        const char* key;
+        const char* stored;
+        QString PublicValues::*value; // or nothing: a session value or the store is checked
+        const char* loaded;
+    } cases[] = {
+        {"index", "../victim", &PublicValues::indx, "..victim"},
+        {"index", "my index", &PublicValues::indx, "my index"},
+        {"ext", "p h/p", &PublicValues::ext, "php"},
+        {"ext", "../../x", &PublicValues::ext, "....x"},
+        {"blog", "~/blog", &PublicValues::blog, nullptr}, // the home folder's blog
+        {"blog", "relblog", &PublicValues::blog, ""},     // not set: start-up asks
+        {"blog", "/srv/blog/", &PublicValues::blog, "/srv/blog"},
+        {"blogmonth", "../dropped", nullptr, "..dropped"},
+        {"lastblogmonth", "../victim", nullptr, "..victim"},
+        {"lastblogmonth", "2026_11", nullptr, "2026_11"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key + std::string(" = ") + c.stored);
+        SettingsFile settings;
+        settings.SetValue(QString::fromLatin1(c.key), QString::fromLatin1(c.stored));
+        values = PublicValues{};
+        session = SessionValues{};
+        Session::load(settings, values, session, uploads, look, pic);
+        const QString expected =
+            c.loaded ? QString::fromLatin1(c.loaded) : QDir::homePath() + QStringLiteral("/blog");
+        if (c.value)
+            EXPECT_EQ(values.*c.value, expected);
+        else if (QLatin1String(c.key) == QLatin1String("blogmonth"))
+            EXPECT_EQ(session.blogmonth, expected);
+        else
+            EXPECT_EQ(settings.GetValue(QString::fromLatin1(c.key)), expected);
+    }
+}
+
 TEST_F(SessionTest, EditorLookKeepsWhatDoesNotConvert) {
     EditorLook earlier;
     earlier.fontName = "Liberation Mono";
@@ -286,28 +327,26 @@ TEST_F(SessionTest, EditorLookKeepsWhatDoesNotConvert) {
 
     // Values a text box would refuse or that are no numbers leave the earlier look.
     look = earlier;
-    Session::load(storeWith({{"FontName", ""},
-                             {"FontSize", "abc"},
-                             {"FontBold", "maybe"},
-                             {"FontItalic", ""},
-                             {"ForeColour", "2147483648"},
-                             {"BackColour", "red"}}),
-                  values, session, uploads, look, pic);
+    loadInto(storeWith({{"FontName", ""},
+                        {"FontSize", "abc"},
+                        {"FontBold", "maybe"},
+                        {"FontItalic", ""},
+                        {"ForeColour", "2147483648"},
+                        {"BackColour", "red"}}));
     EXPECT_EQ(look, earlier);
     for (const char* size : {"0", "-3", "12,5", "1e999"}) {
-        Session::load(storeWith({{"FontSize", size}}), values, session, uploads, look, pic);
+        loadInto(storeWith({{"FontSize", size}}));
         EXPECT_EQ(look.fontSize, 12.0f) << size;
     }
 
     // Other spellings of the same values convert.
-    Session::load(storeWith({{"FontSize", " 9 "},
-                             {"FontBold", "false"},
-                             {"FontItalic", "-1"},
-                             {"FontUnderline", "TRUE"},
-                             {"FontStrikethrough", "0"},
-                             {"ForeColour", "-2147483640"},
-                             {"BackColour", "16777215"}}),
-                  values, session, uploads, look, pic);
+    loadInto(storeWith({{"FontSize", " 9 "},
+                        {"FontBold", "false"},
+                        {"FontItalic", "-1"},
+                        {"FontUnderline", "TRUE"},
+                        {"FontStrikethrough", "0"},
+                        {"ForeColour", "-2147483640"},
+                        {"BackColour", "16777215"}}));
     EXPECT_EQ(look.fontSize, 9.0f);
     EXPECT_FALSE(look.bold);
     EXPECT_TRUE(look.italic);

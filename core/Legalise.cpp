@@ -1,4 +1,4 @@
-#include "app/Legalise.h"
+#include "core/Legalise.h"
 
 namespace inkwick {
 

@@ -1,0 +1,21 @@
+#include "core/PublicValues.h"
+
+#include "core/FileError.h"
+#include "core/InsideFolder.h"
+
+namespace inkwick {
+
+QString PublicValues::blogFile(const QString& leaf) const {
+    if (!isLeafName(leaf))
+        throw FileError(blog + QLatin1Char('/') + leaf,
+                        QStringLiteral("is not a file name inside the blog folder '%1'").arg(blog));
+    return blog + QLatin1Char('/') + leaf;
+}
+
+QString PublicValues::blogTarget(const QString& leaf) const {
+    const QString path = blogFile(leaf);
+    requireInsideFolder(blog, path);
+    return path;
+}
+
+} // namespace inkwick

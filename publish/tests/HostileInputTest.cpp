@@ -1,0 +1,180 @@
+// Pages, settings and entries as a careless hand or a hostile file leaves them: the blog
+// folder's bounds hold, a misplaced stamp marker stops Add Entry, and what XML forbids
+// never reaches the feed or a page.
+#include "publish/AddEntry.h"
+
+#include "core/FileError.h"
+#include "publish/tests/BlogFixture.h"
+#include "publish/tests/FeedReader.h"
+#include "settings/Session.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using namespace inkwick;
+using namespace inkwick::test;
+
+namespace {
+
+// The blog folder is root/blog, so that a write beside it would show in root; the shipped
+// templates are the masters.
+struct NestedBlog : BlogFixture {
+    NestedBlog() {
+        QDir(dir.path()).mkdir(QStringLiteral("blog"));
+        values.blog = dir.path() + QStringLiteral("/blog");
+        values.ap = QStringLiteral(INKWICK_TEST_TEMPLATES_DIR);
+    }
+
+    AddEntryResult add(const QString& entry) {
+        AddEntry command(ctx, {}, {});
+        return command.run(entry);
+    }
+
+    // Every file under root but inside the blog folder, with its bytes.
+    QMap<QString, QByteArray> outside() const {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (file == values.blog || file.startsWith(values.blog + QLatin1Char('/')))
+                continue;
+            QFile f(file);
+            files.insert(file, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<folder>"));
+        }
+        return files;
+    }
+};
+
+TEST(HostileInput, NamesFromACraftedSettingsFileNeverLeadOutOfTheBlogFolder) {
+    for (const bool throughLoad : {true, false}) {
+        SCOPED_TRACE(throughLoad ? "loaded from the settings file" : "set as they are");
+        NestedBlog b;
+        QFile victim(b.dir.filePath(QStringLiteral("victim.php")));
+        ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+        victim.write("the person's own file\n");
+        victim.close();
+        const QMap<QString, QByteArray> before = b.outside();
+
+        const QString crafted = QStringLiteral("../victim");
+        if (throughLoad) {
+            QTemporaryDir config;
+            const QString datfile = config.filePath(QStringLiteral("Inkwick.dat"));
+            QFile file(datfile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QString::fromUtf8(R"json({"blog": "%1", "index": "../victim",
+                "lastblogmonth": "../victim", "blogmonth": "../dropped", "shortdate": "20261217",
+                "longdate": "%2", "blogmonthfull": "December 2026", "ld(0)": "Thursday 17",
+                "ld(1)": "th"})json")
+                           .arg(b.values.blog, b.session.longdate)
+                           .toUtf8());
+            file.close();
+            b.settings.LoadFile(datfile);
+            UploadList uploads;
+            EditorLook look;
+            std::optional<int> pic;
+            Session::load(b.settings, b.values, b.session, uploads, look, pic);
+            ASSERT_EQ(b.values.blog, QDir(b.dir.path()).filePath(QStringLiteral("blog")));
+        } else {
+            b.values.indx = crafted;
+            b.settings.SetValue(QStringLiteral("lastblogmonth"), crafted);
+            b.session.blogmonth = QStringLiteral("../dropped");
+        }
+        // An index page under the crafted name's month, so that a new month archives it.
+        b.write(QStringLiteral("index.php"), "<!--New blog entry-->");
+        const AddEntryResult r = b.add(QStringLiteral("<p>Entry</p>"));
+
+        EXPECT_EQ(b.outside(), before) << "written outside the blog folder";
+        if (throughLoad) {
+            // The cleaned names are plain names inside the folder, and the entry is there.
+            EXPECT_TRUE(r.published) << b.ui.messageTexts().join('\n').toStdString();
+            EXPECT_TRUE(b.exists(QStringLiteral("..victim.php")));
+            EXPECT_TRUE(b.exists(QStringLiteral("..dropped.php")));
+        } else {
+            // Names no load has cleaned are refused where the path is made.
+            EXPECT_FALSE(r.published);
+            ASSERT_EQ(b.ui.messages.size(), 1);
+            EXPECT_TRUE(b.ui.messages[0].text.contains(QLatin1String("blog folder")))
+                << b.ui.messages[0].text.toStdString();
+        }
+    }
+}
+
+TEST(HostileInput, ALinkOutOfTheBlogFolderIsNotWrittenThrough) {
+    NestedBlog b;
+    ASSERT_TRUE(b.add(QStringLiteral("<p>First</p>")).published);
+    const QString outsideFile = b.dir.filePath(QStringLiteral("bashrc"));
+    QFile f(outsideFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("precious\n");
+    f.close();
+    // A blog folder unpacked from an archive may hold links.
+    ASSERT_TRUE(QFile::remove(b.path(QStringLiteral("header.php"))));
+    ASSERT_TRUE(QFile::link(outsideFile, b.path(QStringLiteral("header.php"))));
+
+    const QMap<QString, QByteArray> before = b.outside();
+    EXPECT_FALSE(b.add(QStringLiteral("<p>Second</p>")).published);
+    EXPECT_EQ(b.outside(), before);
+    ASSERT_FALSE(b.ui.messages.isEmpty());
+    EXPECT_TRUE(b.ui.messages.back().text.contains(b.path(QStringLiteral("header.php"))));
+}
+
+TEST(HostileInput, TheStampIsRenewedOnlyBetweenMarkersBeforeTheEntrysPlace) {
+    const char* stamp = "Thursday 17 December 2026 09:41:07 PM";
+    const struct {
+        const char* what;
+        const char* page;
+        const char* after; // '@' the stamp, '#' the merged entry; nullptr: Add Entry stops
+    } cases[] = {
+        {"the pair before the entry",
+         "<!--lastupdated-->old<!--/lastupdated-->|<!--New blog entry-->|older",
+         "<!--lastupdated-->@<!--/lastupdated-->|#|older"},
+        // The top end marker misspelt: the next one stands behind the entries.
+        {"the end marker after the entry",
+         "<!--lastupdated-->old<!--/lastupdate-->|<!--New blog entry-->|older"
+         "<!--lastupdated-->x<!--/lastupdated-->",
+         nullptr},
+        {"the end marker only after the entry",
+         "<!--lastupdated-->old|<!--New blog entry-->|older<!--/lastupdated-->", nullptr},
+        {"a pair only after the entry stays as it is",
+         "top|<!--New blog entry-->|older<!--lastupdated-->old<!--/lastupdated-->",
+         "top|#|older<!--lastupdated-->old<!--/lastupdated-->"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NestedBlog b;
+        b.settings.SetValue(QStringLiteral("lastblogmonth"), QStringLiteral("2026_12"));
+        b.write(QStringLiteral("index.php"), c.page);
+        // The entry may hold the markers too; they are the writer's text.
+        const QString entry = QStringLiteral("E<!--lastupdated-->e<!--/lastupdated-->");
+        const AddEntryResult r = b.add(entry);
+
+        if (!c.after) {
+            EXPECT_FALSE(r.published);
+            EXPECT_EQ(b.read(QStringLiteral("index.php")), QByteArray(c.page));
+            EXPECT_FALSE(b.exists(QStringLiteral("rss.xml")));
+            EXPECT_FALSE(b.exists(QStringLiteral("blogpreview.htm")));
+            ASSERT_EQ(b.ui.messages.size(), 1);
+            EXPECT_EQ(b.ui.messages[0].title, QLatin1String("Add Entry to Blog"));
+            EXPECT_TRUE(b.ui.messages[0].text.contains(b.path(QStringLiteral("index.php"))))
+                << b.ui.messages[0].text.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(r.published) << b.ui.messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(b.ui.messages.isEmpty()) << b.ui.messageTexts().join('\n').toStdString();
+        QString merged = QString::fromLatin1(b.read(QStringLiteral("~blogentry.htm")));
+        merged.replace(QLatin1String("{longdate}"), b.session.longdate)
+            .replace(QLatin1String("{bookmark}"), bookmarkOf(b.session))
+            .replace(QLatin1String("{blogentrytext}"), entry);
+        QString expected = QLatin1String(c.after);
+        expected.replace(QLatin1Char('@'), QLatin1String(stamp));
+        expected.replace(QLatin1Char('#'), merged);
+        EXPECT_EQ(QString::fromLatin1(b.read(QStringLiteral("index.php"))), expected);
+    }
+}
+
+} // namespace
