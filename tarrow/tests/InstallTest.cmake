@@ -29,13 +29,15 @@ message(STATUS "installed:\n  ${installed}")
 foreach(expected include/tarrow/Tarrow.h include/tarrow/Error.h include/tarrow/Export.h
         pkgconfig/tarrowocx.pc cmake/tarrowocx/tarrowocxConfig.cmake
         cmake/tarrowocx/tarrowocxConfigVersion.cmake cmake/tarrowocx/tarrowocxTargets.cmake
-        libtarrowocx.so libtarrowocx.so.2 libtarrowocx.so.2.4.0)
+        libtarrowocx.so libtarrowocx.so.2 libtarrowocx.so.2.4.0 share/doc/tarrowocx/LICENSE)
   string(REGEX MATCH "(^|;)[^;]*${expected}(;|$)" found "${installed}")
   if(NOT found)
     message(FATAL_ERROR "not installed: ${expected}")
   endif()
 endforeach()
-string(REGEX MATCH "(^|;)(bin|share)/" foreign "${installed}")
+# Beside the library only its licence, which goes with it.
+string(REGEX REPLACE "(^|;)share/doc/tarrowocx/LICENSE(;|$)" "\\1" others "${installed}")
+string(REGEX MATCH "(^|;)(bin|share)/" foreign "${others}")
 if(foreign)
   message(FATAL_ERROR "the library's component installed more than the library")
 endif()
