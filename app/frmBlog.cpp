@@ -10,6 +10,7 @@
 #include "app/frmOptions.h"
 #include "app/frmPreview.h"
 #include "core/AppPaths.h"
+#include "core/DraftSaver.h"
 #include "core/EntryFile.h"
 #include "core/FileBytes.h"
 #include "core/FileError.h"
@@ -29,7 +30,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -39,6 +39,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -146,6 +147,18 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
     txtEntry->setEvents(m_keyboard.get());
     m_pictures =
         std::make_unique<PictureImport>(m_values, m_session, m_uploads, *txtEntry, *m_ui, m_tarrow);
+    // A draft that cannot be saved is told in the status bar, which shows only then.
+    lblDraftProblem = new QLabel(this);
+    lblDraftProblem->setObjectName(QStringLiteral("lblDraftProblem"));
+    statusBar()->addWidget(lblDraftProblem, 1);
+    statusBar()->hide();
+    m_draft = std::make_unique<DraftSaver>(DraftSaver::Hooks{
+        [this] { return txtEntry->text(); }, [this](const QString& t) { writeDraft(t); },
+        [this](const QString& problem) {
+            lblDraftProblem->setText(problem);
+            statusBar()->setVisible(!problem.isEmpty());
+        }});
+    connect(txtEntry, &QPlainTextEdit::textChanged, this, [this] { m_draft->changed(); });
     connectCommands();
 
     setEditorLook(m_look);
@@ -433,9 +446,11 @@ void frmBlog::runWindowCommand(EditorCommand command) {
         m_replace->showModal();
         break;
     case EditorCommand::PictureFromFile:
+        m_draft->saveNow();
         m_pictures->cmdImage();
         break;
     case EditorCommand::PictureFromClipboard:
+        m_draft->saveNow();
         m_pictures->cmdClipImg();
         break;
     default:
@@ -492,6 +507,7 @@ bool frmBlog::startUp() {
     std::optional<int> picSize;
     EditorLook look = m_look;
     Session::load(m_settings, m_values, m_session, m_uploads, look, picSize);
+    m_savedSession = m_session;
     setEditorLook(look);
     if (picSize) {
         cmbPicSize->setCurrentIndex(*picSize);
@@ -529,10 +545,12 @@ bool frmBlog::startUp() {
         }
     }
 
-    // 7: continue the unfinished entry, or begin a new one.
-    restoreEntry();
+    // 7: continue the unfinished entry, or begin a new one; from now on it is kept saved.
+    const std::optional<QString> onDisk = restoreEntry();
     if (m_shutDownDone)
         return false;
+    if (m_entryStepReached)
+        m_draft->start(onDisk);
     // 8: the title from the values now in force (New has set it already).
     setWindowTitle(EntryDates(m_context).windowTitle());
 
@@ -542,48 +560,38 @@ bool frmBlog::startUp() {
     return true;
 }
 
-void frmBlog::restoreEntry() {
+std::optional<QString> frmBlog::restoreEntry() {
     if (m_session.shortdate == QStringLiteral("new")) {
         m_entryStepReached = true;
         New();
-        return;
+        return std::nullopt;
     }
-    QString text;
-    try {
-        text = readEntryFile(m_values.htmfile);
-    } catch (const FileError& error) {
-        // The unreadable draft is kept under a name of its own, so that this run can go on and
-        // closing saves what is typed now. When it cannot even be moved, it stays where it is
-        // and this run leaves the saved entry file alone.
-        const QString kept = keepAside(m_values.htmfile);
-        if (kept.isEmpty()) {
-            m_ui->message(
-                MsgIcon::Exclamation, QStringLiteral("Inkwick"),
-                QStringLiteral("The saved entry could not be read, and is left as it is: %1")
-                    .arg(error.message()));
-            return;
-        }
-        m_ui->message(MsgIcon::Exclamation, QStringLiteral("Inkwick"),
-                      QStringLiteral("The saved entry could not be read: %1\r\nIt is kept as "
-                                     "'%2'.")
-                          .arg(error.message(), kept));
-    }
-    m_entryStepReached = true;
-    txtEntry->setText(text);
+    const EntryFileRestore found = restoreEntryFile(m_values.htmfile, m_clock->now());
+    if (!found.message.isEmpty())
+        m_ui->message(MsgIcon::Exclamation, QStringLiteral("Inkwick"), found.message);
+    if (!found.load)
+        return std::nullopt;
+    m_entryStepReached = found.save;
+    txtEntry->setText(found.text);
     // Loading is no edit of the person's: one Ctrl+Z must not empty the restored entry.
     txtEntry->document()->clearUndoRedoStacks();
-    if (text.isEmpty() &&
+    if (found.text.isEmpty() &&
         EntryDates(m_context).today(QStringLiteral("YYYYMMDD")) != m_session.shortdate)
         New();
+    return found.onDisk;
 }
 
-QString frmBlog::keepAside(const QString& file) {
-    const QString stamp = m_clock->now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = file + QStringLiteral(".unreadable-") + stamp;
-    for (int n = 1; QFileInfo::exists(target); ++n)
-        target =
-            file + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
-    return QFile::rename(file, target) ? target : QString();
+void frmBlog::writeDraft(const QString& text) {
+    writeEntryFile(text, m_values.htmfile);
+    if (m_session == m_savedSession)
+        return;
+    // New stamped other dates: without them the next start would not continue this entry.
+    Session::Snapshot s = snapshot(false);
+    s.entryStepReached = false; // written just now
+    const Session::SaveResult result = Session::save(m_settings, s);
+    if (result.settingsError)
+        throw *result.settingsError;
+    m_savedSession = m_session;
 }
 
 void frmBlog::New() {
@@ -609,7 +617,12 @@ Session::Snapshot frmBlog::snapshot(bool published) const {
 bool frmBlog::saveSession(bool interactive) {
     if (!m_started)
         return true;
-    const Session::SaveResult result = Session::save(m_settings, snapshot(false));
+    const Session::Snapshot s = snapshot(false);
+    const Session::SaveResult result = Session::save(m_settings, s);
+    if (!result.settingsError)
+        m_savedSession = m_session;
+    if (!result.entryError && s.entryStepReached && s.fileMenuEnabled)
+        m_draft->savedElsewhere(s.entryText);
     QStringList problems;
     if (result.entryError)
         problems
@@ -632,9 +645,21 @@ void frmBlog::shutDown(bool interactive) {
         return;
     m_shutDownDone = true;
     saveSession(interactive);
+    m_draft->stop();
     // The find and replace dialog lives hidden between uses; it goes with the run.
     delete m_replace;
     m_replace = nullptr;
+}
+
+void frmBlog::saveOnExit(int status) {
+    if (!m_started || m_shutDownDone)
+        return;
+    m_shutDownDone = true;
+    std::fprintf(stderr,
+                 "inkwick: ending (status %d) before the window closed, as when the display "
+                 "connection is lost; saving the entry and the settings first\n",
+                 status);
+    saveSession(false);
 }
 
 void frmBlog::closeEvent(QCloseEvent* event) {
@@ -661,11 +686,14 @@ void frmBlog::closeFromOutside() {
 // ---- Commands ----
 
 void frmBlog::mnuFileNew_Click() {
+    m_draft->saveNow();
     New();
+    m_draft->unsaved(); // new dates, even when the text stays empty
     SetGoogle();
 }
 
 void frmBlog::mnuFilePreview_Click() {
+    m_draft->saveNow();
     PreviewPage page(m_context);
     try {
         page.write(txtEntry->text());
@@ -685,6 +713,8 @@ void frmBlog::mnuFilePreview_Click() {
 void frmBlog::mnuFileAdd_Click() {
     if (m_entryAdded)
         return; // one run publishes one entry
+    // Nothing but the command itself saves the settings while it runs.
+    const DraftSaver::Hold hold(*m_draft);
     const AddEntry* running = nullptr;
     AddEntry add(
         m_context, [this] { openOptions(); },
@@ -692,6 +722,10 @@ void frmBlog::mnuFileAdd_Click() {
             // The command also saves when it stops unpublished after storing a new month:
             // the entry is then still under way and is saved as such.
             const bool published = running && running->published();
+            if (published) { // from here on the entry is no draft, whatever happens next
+                m_entryAdded = true;
+                m_draft->stop();
+            }
             // The command shows a failure itself; it must see it as a FileError.
             const Session::SaveResult result = Session::save(m_settings, snapshot(published));
             if (result.settingsError)
@@ -720,6 +754,7 @@ void frmBlog::lockEditor(const QString& closingText) {
 }
 
 void frmBlog::openOptions() {
+    const DraftSaver::Hold hold(*m_draft); // the dialog saves the settings itself
     m_optionsDialog(*this);
 }
 

@@ -28,6 +28,7 @@ class QToolButton;
 
 namespace inkwick {
 
+class DraftSaver;
 class EditorCommands;
 class EntryEdit;
 class EntryKeyboard;
@@ -74,6 +75,10 @@ public:
 
     // Shut-down: saves once, whichever way the window goes. Safe to call again.
     void shutDown(bool interactive = true);
+
+    // The process is ending through exit() while the window stands (Qt's display connection
+    // does that when it breaks): saves what shut-down would, without touching the screen.
+    void saveOnExit(int status);
 
     // Closes the window from outside the event (a signal, the desktop session ending):
     // any open dialog is cancelled first, then the window closes and saves.
@@ -144,6 +149,7 @@ public:
     QListWidget* lstUpload = nullptr;
     QPushButton* cmdUploaded = nullptr;
     EntryEdit* txtEntry = nullptr;
+    QLabel* lblDraftProblem = nullptr; // in the status bar, shown while the draft cannot be saved
 
     QMenu* mnuFile = nullptr;
     QAction* mnuFileNew = nullptr;
@@ -172,9 +178,10 @@ private:
     void refreshUploadList();
     void lockEditor(const QString& closingText);
     void New();
-    void restoreEntry();
-    // Moves an unreadable file aside under a name of its own; empty when that fails.
-    QString keepAside(const QString& file);
+    // Puts the saved entry into the editor; returns the text the file holds, when known.
+    std::optional<QString> restoreEntry();
+    // The draft saver's writes: the entry, and the settings when its dates changed.
+    void writeDraft(const QString& text);
     void showFileError(const QString& title, const QString& message);
     // published: the entry has just been added, so it is saved as an added one.
     Session::Snapshot snapshot(bool published) const;
@@ -197,6 +204,8 @@ private:
     std::unique_ptr<EditorCommands> m_commands;
     std::unique_ptr<EntryKeyboard> m_keyboard;
     std::unique_ptr<PictureImport> m_pictures;
+    std::unique_ptr<DraftSaver> m_draft;
+    SessionValues m_savedSession;    // the entry's dates as the settings file holds them
     frmReplace* m_replace = nullptr; // made on first use, only hidden in between
 
     bool m_entryStepReached = false;

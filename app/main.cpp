@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/QuitSignals.h"
+#include "app/SaveOnExit.h"
 #include "app/SingleInstance.h"
 #include "app/frmBlog.h"
 
@@ -79,6 +80,8 @@ int main(int argc, char* argv[]) {
                      [&window](QSessionManager&) { window.saveSession(false); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window,
                      [&window] { window.shutDown(false); });
+    // A lost display connection ends the program from inside Qt: save on the way out.
+    inkwick::SaveOnExit saveOnExit([&window](int status) { window.saveOnExit(status); });
     if (qEnvironmentVariableIsSet("INKWICK_STARTUP_PROBE"))
         new StartupProbe(&window, launched);
 

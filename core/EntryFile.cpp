@@ -1,15 +1,130 @@
 #include "core/EntryFile.h"
 
 #include "core/FileBytes.h"
+#include "core/FileError.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace inkwick {
 
-QString readEntryFile(const QString& file) {
-    return QString::fromUtf8(readFileBytes(file));
+namespace {
+
+// The length of the well-formed UTF-8 sequence at bytes[i], or 0 when there is none: no
+// overlong forms, no surrogates, nothing above U+10FFFF.
+qsizetype sequenceLength(const QByteArray& bytes, qsizetype i) {
+    const auto byte = [&bytes](qsizetype at) { return static_cast<unsigned char>(bytes[at]); };
+    const auto continues = [&](qsizetype at, unsigned char low = 0x80, unsigned char high = 0xBF) {
+        return at < bytes.size() && byte(at) >= low && byte(at) <= high;
+    };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return continues(i + 1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+        return continues(i + 1, low, high) && continues(i + 2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+        return continues(i + 1, low, high) && continues(i + 2) && continues(i + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+QString decodeEntryText(const QByteArray& bytes, bool* exact) {
+    QString text;
+    text.reserve(bytes.size());
+    bool allUtf8 = true;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const qsizetype length = sequenceLength(bytes, i);
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (length == 0) {
+            allUtf8 = false;
+            text += QChar(lead);
+            ++i;
+            continue;
+        }
+        // Decoded here rather than by QString::fromUtf8, which drops a byte-order mark at the
+        // start of what it is given.
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (qsizetype k = 1; k < length; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+        if (QChar::requiresSurrogates(code)) {
+            text += QChar(QChar::highSurrogate(code));
+            text += QChar(QChar::lowSurrogate(code));
+        } else {
+            text += QChar(static_cast<char16_t>(code));
+        }
+        i += length;
+    }
+    if (exact)
+        *exact = allUtf8;
+    return text;
+}
+
+QString readEntryFile(const QString& file, bool* exact) {
+    return decodeEntryText(readFileBytes(file), exact);
 }
 
 void writeEntryFile(const QString& text, const QString& file) {
     writeFileBytes(text.toUtf8(), file);
+}
+
+QString keepEntryFileAside(const QString& file, const QDateTime& now) {
+    const QString stamped =
+        file + QStringLiteral(".unreadable-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = stamped;
+    // A dangling link counts as taken too: the draft never goes through one.
+    const auto taken = [](const QString& name) {
+        return QFileInfo::exists(name) || QFileInfo(name).isSymLink();
+    };
+    for (int n = 1; taken(target); ++n)
+        target = stamped + QLatin1Char('-') + QString::number(n);
+    return QFile::rename(file, target) ? target : QString();
+}
+
+EntryFileRestore restoreEntryFile(const QString& file, const QDateTime& now) {
+    EntryFileRestore found;
+    bool exact = true;
+    try {
+        found.text = readEntryFile(file, &exact);
+    } catch (const FileError& error) {
+        // Kept under a name of its own, this run can go on and save what is typed now. When it
+        // cannot even be moved, it stays where it is and this run leaves it alone.
+        const QString kept = keepEntryFileAside(file, now);
+        found.load = found.save = !kept.isEmpty();
+        found.message =
+            kept.isEmpty()
+                ? QStringLiteral("The saved entry could not be read, and is left as it is: %1")
+                      .arg(error.message())
+                : QStringLiteral("The saved entry could not be read: %1\r\nIt is kept as '%2'.")
+                      .arg(error.message(), kept);
+        return found;
+    }
+    if (exact) {
+        found.onDisk = found.text;
+        return found;
+    }
+    const QString kept = keepEntryFileAside(file, now);
+    found.save = !kept.isEmpty();
+    const QString shown = QStringLiteral(
+        "The editor shows it with every byte that is not UTF-8 read as a Latin-1 character");
+    found.message =
+        kept.isEmpty()
+            ? QStringLiteral("The saved entry '%1' is not UTF-8 text and could not be kept "
+                             "aside, so it stays as it is and this run does not save the "
+                             "entry. %2.")
+                  .arg(file, shown)
+            : QStringLiteral("The saved entry '%1' is not UTF-8 text. Its bytes are kept "
+                             "unchanged as '%2'.\r\n%3, and saves it as UTF-8.")
+                  .arg(file, kept, shown);
+    return found;
 }
 
 } // namespace inkwick

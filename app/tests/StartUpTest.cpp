@@ -6,9 +6,12 @@
 #include "settings/SettingsFile.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QSysInfo>
+#include <QToolButton>
 #include <csignal>
 #include <unistd.h>
 
@@ -149,6 +152,88 @@ TEST_F(StartUpTest, RestoredEntryIsNoUndoStepAndAnUnreadableOneIsKeptAside) {
     EXPECT_EQ(w.txtEntry->text(), QStringLiteral("<h4>Sub</h4>\r\n\r\n"));
     w.close();
     EXPECT_EQ(read(htmfile()), QByteArray("<h4>Sub</h4>\r\n\r\n"));
+}
+
+// A draft whose bytes are not UTF-8 keeps them in a file of its own, and the person sees
+// each of those bytes as its Latin-1 character; the text is saved as UTF-8 from then on.
+TEST_F(StartUpTest, DraftThatIsNotUtf8IsKeptAsideAndShownAsLatin1) {
+    QDir(blogFolder).mkpath(QStringLiteral("."));
+    {
+        SettingsFile settings;
+        settings.SetValue(QStringLiteral("blog"), blogFolder);
+        settings.SetValue(QStringLiteral("shortdate"), QStringLiteral("20261201"));
+        settings.SaveFile(datfile());
+    }
+    const QByteArray original("caf\xe9 <b>cr\xe8me</b> \xe2\x82\xac");
+    const QString shown = QStringLiteral("caf\u00e9 <b>cr\u00e8me</b> \u20ac");
+    write(htmfile(), original);
+    const QString kept = htmfile() + QStringLiteral(".unreadable-20261217-214107");
+    {
+        frmBlog& w = makeWindow();
+        ASSERT_TRUE(w.startUp());
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_TRUE(ui.messages[0].text.contains(kept)) << ui.messages[0].text.toStdString();
+        EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("not UTF-8")));
+        EXPECT_EQ(w.txtEntry->text(), shown);
+        EXPECT_EQ(read(kept), original);
+        w.close();
+        EXPECT_EQ(read(htmfile()), shown.toUtf8());
+        EXPECT_EQ(read(kept), original);
+        window.reset();
+    }
+    ui.messages.clear();
+    frmBlog& w = makeWindow();
+    ASSERT_TRUE(w.startUp());
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(w.txtEntry->text(), shown);
+}
+
+// The draft is saved at once, with its dates, before the commands that could end the run or
+// replace the entry; a save that fails shows in the status bar, never in a box, until one works.
+TEST_F(StartUpTest, DraftIsSavedBeforeCommandsAndAFailureShowsInTheStatusBar) {
+    frmBlog& w = startedWindow(QStringLiteral("Day"));
+    EXPECT_FALSE(w.statusBar()->isVisible());
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"picture from a file", [&] { QTest::mouseClick(w.cmdImage, Qt::LeftButton); }},
+        {"options", [&] { QTest::keyClick(w.txtEntry, Qt::Key_F12); }},
+        {"new",
+         [&] {
+             ui.promptAnswers.push_back(QStringLiteral("Next"));
+             QTest::keyClick(w.txtEntry, Qt::Key_N, Qt::ControlModifier);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        w.txtEntry->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w.txtEntry, QStringLiteral("typed"));
+        const QString typed = w.txtEntry->text();
+        step.run();
+        EXPECT_EQ(readEntryFile(htmfile()), typed);
+        // Saved with the dates New gave it, or the next start would not continue it.
+        EXPECT_EQ(savedSettings(datfile()).GetValue(QStringLiteral("shortdate")),
+                  QStringLiteral("20261217"));
+    }
+
+    // A folder in the way of the entry file.
+    ui.messages.clear();
+    QFile::remove(htmfile());
+    ASSERT_TRUE(QDir().mkpath(htmfile()));
+    QTest::keyClicks(w.txtEntry, QStringLiteral(" more"));
+    QTest::keyClick(w.txtEntry, Qt::Key_F12);
+    EXPECT_TRUE(w.statusBar()->isVisible());
+    EXPECT_TRUE(w.lblDraftProblem->text().startsWith(
+        QStringLiteral("The entry could not be saved: '%1': ").arg(htmfile())))
+        << w.lblDraftProblem->text().toStdString();
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    ASSERT_TRUE(QDir().rmdir(htmfile()));
+    QTest::keyClick(w.txtEntry, Qt::Key_F12);
+    EXPECT_FALSE(w.statusBar()->isVisible());
+    EXPECT_EQ(readEntryFile(htmfile()), w.txtEntry->text());
 }
 
 // The close box and "Save and Exit" save the same: the entry, its dates and the settings.

@@ -334,6 +334,7 @@ TEST_F(WindowTest, UploadListShowsTheListAndUploadedEmptiesIt) {
 TEST_F(WindowTest, AddEntryPublishesAndLocksTheEditor) {
     frmBlog& w = startedWindow(QStringLiteral("Walk"));
     QTest::keyClicks(w.txtEntry, QStringLiteral("Hello"));
+    const QString draft = w.txtEntry->text();
     QTest::keyClick(w.txtEntry, Qt::Key_F3);
 
     EXPECT_TRUE(w.entryAdded());
@@ -359,11 +360,12 @@ TEST_F(WindowTest, AddEntryPublishesAndLocksTheEditor) {
     QTest::keyClick(w.txtEntry, Qt::Key_F3);
     EXPECT_EQ(read(blogFolder + QStringLiteral("/index.php")), index);
 
-    // The upload list still works, and closing keeps the entry file as it was.
+    // The upload list still works, and closing keeps the entry file as it was saved just
+    // before publishing (the next start begins a new entry all the same).
     QTest::mouseClick(w.cmdUploaded, Qt::LeftButton);
     EXPECT_EQ(w.lstUpload->count(), 0);
     w.close();
-    EXPECT_FALSE(QFile::exists(htmfile()));
+    EXPECT_EQ(readEntryFile(htmfile()), draft);
 }
 
 // After Add Entry every button of the locked groups is disabled and looks it: a picture

@@ -44,4 +44,66 @@ TEST(EntryFileTest, MissingDraftIsEmptyAndFailuresNameTheFile) {
     EXPECT_THROW(readEntryFile(dir.path()), FileError); // a folder is no draft
 }
 
+// Bytes that are not UTF-8 are read as the Latin-1 character of the same value, every
+// well-formed sequence around them as UTF-8, and the read says it was not exact.
+TEST(EntryFileTest, BytesThatAreNotUtf8ReadAsLatin1) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"utf-8", "caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80",
+         QStringLiteral("caf\u00e9 \u4e2d \U0001F600"), true},
+        {"byte-order mark kept", "\xef\xbb\xbfx", QStringLiteral("\ufeffx"), true},
+        {"latin-1", "caf\xe9", QStringLiteral("caf\u00e9"), false},
+        {"mixed", "\xc3\xa9\xe9\xc3\xa9", QStringLiteral("\u00e9\u00e9\u00e9"), false},
+        {"lone continuation", "a\x80z", QStringLiteral("a\u0080z"), false},
+        {"overlong", "\xc0\xaf", QStringLiteral("\u00c0\u00af"), false},
+        {"surrogate", "\xed\xa0\x80", QStringLiteral("\u00ed\u00a0\u0080"), false},
+        {"above U+10FFFF", "\xf4\x90\x80\x80", QStringLiteral("\u00f4\u0090\u0080\u0080"), false},
+        {"cut short at the end", "x\xe2\x82", QStringLiteral("x\u00e2\u0082"), false},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Inkwick.htm");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.bytes);
+        out.close();
+        bool exact = !c.exact;
+        EXPECT_EQ(readEntryFile(file, &exact), c.text);
+        EXPECT_EQ(exact, c.exact);
+        if (c.exact) { // and what reads exactly writes back the same bytes
+            EXPECT_EQ(c.text.toUtf8(), c.bytes);
+        }
+    }
+}
+
+TEST(EntryFileTest, KeptAsideByteForByteUnderAFreeName) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Inkwick.htm");
+    const QDateTime now(QDate(2026, 12, 17), QTime(21, 41, 7));
+    const QString stamped = file + QStringLiteral(".unreadable-20261217-214107");
+    for (const QString& expected : {stamped, stamped + QStringLiteral("-1")}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("caf\xe9");
+        out.close();
+        EXPECT_EQ(keepEntryFileAside(file, now), expected);
+        EXPECT_FALSE(QFile::exists(file));
+        QFile kept(expected);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("caf\xe9"));
+    }
+    // A dangling link holds a name as well, and nothing is moved through it.
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), stamped + QStringLiteral("-2")));
+    QFile(file).open(QIODevice::WriteOnly);
+    EXPECT_EQ(keepEntryFileAside(file, now), stamped + QStringLiteral("-3"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("nowhere")));
+    EXPECT_TRUE(keepEntryFileAside(dir.filePath("missing"), now).isEmpty());
+}
+
 } // namespace
