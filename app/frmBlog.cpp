@@ -6,11 +6,11 @@
 #include "app/GreyedIconEngine.h"
 #include "app/MainAreaLayout.h"
 #include "app/QtUi.h"
+#include "app/WindowDraftSaver.h"
 #include "app/WindowFit.h"
 #include "app/frmOptions.h"
 #include "app/frmPreview.h"
 #include "core/AppPaths.h"
-#include "core/DraftSaver.h"
 #include "core/EntryFile.h"
 #include "core/FileBytes.h"
 #include "core/FileError.h"
@@ -39,7 +39,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -147,18 +146,7 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
     txtEntry->setEvents(m_keyboard.get());
     m_pictures =
         std::make_unique<PictureImport>(m_values, m_session, m_uploads, *txtEntry, *m_ui, m_tarrow);
-    // A draft that cannot be saved is told in the status bar, which shows only then.
-    lblDraftProblem = new QLabel(this);
-    lblDraftProblem->setObjectName(QStringLiteral("lblDraftProblem"));
-    statusBar()->addWidget(lblDraftProblem, 1);
-    statusBar()->hide();
-    m_draft = std::make_unique<DraftSaver>(DraftSaver::Hooks{
-        [this] { return txtEntry->text(); }, [this](const QString& t) { writeDraft(t); },
-        [this](const QString& problem) {
-            lblDraftProblem->setText(problem);
-            statusBar()->setVisible(!problem.isEmpty());
-        }});
-    connect(txtEntry, &QPlainTextEdit::textChanged, this, [this] { m_draft->changed(); });
+    m_draft = makeWindowDraftSaver(*this, *txtEntry, [this](const QString& t) { writeDraft(t); });
     connectCommands();
 
     setEditorLook(m_look);

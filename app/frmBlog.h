@@ -149,7 +149,6 @@ public:
     QListWidget* lstUpload = nullptr;
     QPushButton* cmdUploaded = nullptr;
     EntryEdit* txtEntry = nullptr;
-    QLabel* lblDraftProblem = nullptr; // in the status bar, shown while the draft cannot be saved
 
     QMenu* mnuFile = nullptr;
     QAction* mnuFileNew = nullptr;

@@ -192,6 +192,8 @@ TEST_F(StartUpTest, DraftThatIsNotUtf8IsKeptAsideAndShownAsLatin1) {
 // replace the entry; a save that fails shows in the status bar, never in a box, until one works.
 TEST_F(StartUpTest, DraftIsSavedBeforeCommandsAndAFailureShowsInTheStatusBar) {
     frmBlog& w = startedWindow(QStringLiteral("Day"));
+    const QLabel* problem = w.findChild<QLabel*>(QStringLiteral("lblDraftProblem"));
+    ASSERT_TRUE(problem);
     EXPECT_FALSE(w.statusBar()->isVisible());
     struct Step {
         const char* name;
@@ -225,9 +227,9 @@ TEST_F(StartUpTest, DraftIsSavedBeforeCommandsAndAFailureShowsInTheStatusBar) {
     QTest::keyClicks(w.txtEntry, QStringLiteral(" more"));
     QTest::keyClick(w.txtEntry, Qt::Key_F12);
     EXPECT_TRUE(w.statusBar()->isVisible());
-    EXPECT_TRUE(w.lblDraftProblem->text().startsWith(
+    EXPECT_TRUE(problem->text().startsWith(
         QStringLiteral("The entry could not be saved: '%1': ").arg(htmfile())))
-        << w.lblDraftProblem->text().toStdString();
+        << problem->text().toStdString();
     EXPECT_TRUE(ui.messages.isEmpty());
 
     ASSERT_TRUE(QDir().rmdir(htmfile()));
