@@ -17,7 +17,7 @@ DraftSaver::~DraftSaver() {
 void DraftSaver::start(std::optional<QString> onDisk) {
     m_active = true;
     m_saved = std::move(onDisk);
-    if (!m_saved)
+    if (!m_saved || *m_saved != m_hooks.text())
         changed();
 }
 

@@ -36,8 +36,8 @@ public:
     DraftSaver(const DraftSaver&) = delete;
     DraftSaver& operator=(const DraftSaver&) = delete;
 
-    // The draft is in the editor now. `onDisk`: the text the file holds, when known; otherwise
-    // the draft is saved within SaveDelay.
+    // The draft is in the editor now. `onDisk`: the text the file holds, when known; unless
+    // that is the text, the draft is saved within SaveDelay.
     void start(std::optional<QString> onDisk);
     // The draft needs no more saving (it was published, or the run is ending): nothing is
     // written from now on and a reported problem is withdrawn.

@@ -99,11 +99,16 @@ TEST(DraftSaverTest, UnknownFileOrChangedDatesAreWrittenEvenWithTheSameText) {
     ASSERT_TRUE(f.timer->running);
     f.timer->fire();
     EXPECT_EQ(f.written, QStringList{QStringLiteral("same")});
+    f.saver->stop();
+    f.saver->start(QString()); // an empty entry of an earlier day, replaced by a new one
+    ASSERT_TRUE(f.timer->running);
+    f.timer->fire();
+    EXPECT_EQ(f.written.size(), 2);
 
     f.saver->unsaved(); // New stamped other dates on an entry that stayed empty
     ASSERT_TRUE(f.timer->running);
     f.timer->fire();
-    EXPECT_EQ(f.written.size(), 2);
+    EXPECT_EQ(f.written.size(), 3);
 }
 
 TEST(DraftSaverTest, AFailureIsReportedOnceRetriedAndClearedBySuccess) {
