@@ -54,9 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_REQUIRE(entry.text().startsWith(before), entry.text());
     FUZZ_REQUIRE(!pictures.isEmpty());
+    // A JPEG that could not be written (a picture wider or higher than a JPEG can be) is named
+    // all the same, as the import has always done, but only after saying so.
+    const QStringList messages = blog.ui.messageTexts();
     for (const QString& leaf : blog.uploads.lines()) {
-        FUZZ_REQUIRE(pictures.contains(leaf), leaf);
         FUZZ_REQUIRE(entry.text().contains(leaf), leaf);
+        const QString failed = QStringLiteral("Failed to save the picture to the file: '") +
+                               blog.path(leaf) + QLatin1Char('\'');
+        FUZZ_REQUIRE(pictures.contains(leaf) || messages.contains(failed), leaf);
     }
     // The thumbnail is a JPEG of ours: it reads back, as wide or as high as the frame.
     const QString thumb = blog.session.shortdate + QStringLiteral("_1t.jpg");

@@ -1,7 +1,7 @@
 // The settings file as the program reads it at start-up: whatever the bytes, loading gives a
-// store (or moves the file aside), the session takes its values from it, and saving and
-// loading again gives back exactly the values the run started with, so no shut-down loses
-// or changes a setting.
+// store (or moves the file aside), the session takes its values from it with every page name
+// a plain name, and saving and loading again gives back exactly the values the run started
+// with, so no shut-down loses or changes a setting.
 #include "core/EditorLook.h"
 #include "core/PublicValues.h"
 #include "core/SessionValues.h"
@@ -63,6 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Loaded first;
     load(settings, first);
+    // Names that become pages in the blog folder are plain names; the folder is a full path.
+    const QString ext = QLatin1Char('.') + first.values.ext;
+    for (const QString& page : {first.values.indx + ext, first.session.blogmonth + ext,
+                                settings.GetValue(QStringLiteral("lastblogmonth")) + ext})
+        FUZZ_REQUIRE(!page.contains(QLatin1Char('/')), page);
+    FUZZ_REQUIRE(first.values.blog.isEmpty() || first.values.blog.startsWith(QLatin1Char('/')),
+                 first.values.blog);
 
     // Shut-down writes what the run holds; the next start-up must read the same back.
     Session::Snapshot snapshot;
