@@ -21,7 +21,8 @@ keys Return
 window "^Inkwick - "
 typed "Hello from the whole program."
 keys F3
-for _ in $(seq 100); do [ -f "$BLOG/rss.xml" ] && break; sleep 0.05; done
+# blogpreview.htm is the last file Add Entry writes.
+for _ in $(seq 100); do [ -f "$BLOG/blogpreview.htm" ] && break; sleep 0.05; done
 for f in index.php rss.xml blognav.htm header.php footer.php blogpreview.htm blog.css rss.png; do
   [ -f "$BLOG/$f" ] || fail "$f was not written"
 done
