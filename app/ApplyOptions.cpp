@@ -1,6 +1,8 @@
 #include "app/ApplyOptions.h"
 
+#include "core/BlogFolderLock.h"
 #include "core/FileError.h"
+#include "core/FolderText.h"
 #include "core/TextFile.h"
 #include "publish/BlogFolder.h"
 #include "publish/MonthNavigation.h"
@@ -9,6 +11,7 @@
 
 #include <tarrow/Tarrow.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 
@@ -110,6 +113,11 @@ bool ApplyOptions::validate(const OptionsFields& fields) {
     const Check checks[] = {
         {fields.blogFolder.isEmpty(), "Blog Folder Location",
          QStringLiteral("Please set the blog folder location")},
+        // A relative folder would be made wherever the program happens to be started.
+        {!fullFolderPath(fields.blogFolder), "Blog Folder Location",
+         QStringLiteral("Please enter the blog folder location as a full path, e.g. '%1' "
+                        "('~' stands for your home folder)")
+             .arg(QDir::homePath() + QStringLiteral("/blog"))},
         {fields.ext.isEmpty(), "Filename Extension",
          QStringLiteral("Please set a filename extension")},
         {fields.index.isEmpty(), "Index Filename",
@@ -256,17 +264,24 @@ void ApplyOptions::changeIndex(const FormerOptions& former) {
 ApplyOptions::Outcome ApplyOptions::apply(OptionsFields fields, const FormerOptions& former) {
     if (!validate(fields))
         return Outcome::Invalid;
+    fields.blogFolder = *fullFolderPath(fields.blogFolder); // "~" is the home folder
 
     PublicValues& values = m_context.values;
     bool stored = false;
     Outcome outcome = Outcome::Applied;
     try {
-        if (fields.blogFolder.endsWith(QLatin1Char('/')))
-            fields.blogFolder.chop(1);
-        makeFolder(fields.blogFolder);
+        makeFolder(fields.blogFolder); // given without a trailing "/"
         if (fields.url.endsWith(QLatin1Char('/')))
             fields.url.chop(1);
 
+        // Renames and regenerated pages go into the folder now chosen: no other program may
+        // write there meanwhile. Nothing is stored while it is busy.
+        BlogFolderLock lock(fields.blogFolder);
+        const BlogFolderLock::State locked = lock.lock();
+        if (locked == BlogFolderLock::State::Busy || locked == BlogFolderLock::State::Failed) {
+            m_context.ui.message(MsgIcon::Exclamation, QStringLiteral("Options"), lock.message());
+            return Outcome::Failed;
+        }
         store(fields);
         stored = true;
 

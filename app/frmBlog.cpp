@@ -11,6 +11,7 @@
 #include "app/frmOptions.h"
 #include "app/frmPreview.h"
 #include "core/AppPaths.h"
+#include "core/BlogFolderLock.h"
 #include "core/EntryFile.h"
 #include "core/FileBytes.h"
 #include "core/FileError.h"
@@ -435,11 +436,13 @@ void frmBlog::runWindowCommand(EditorCommand command) {
         break;
     case EditorCommand::PictureFromFile:
         m_draft->saveNow();
-        m_pictures->cmdImage();
+        BlogFolderLock::run(m_values.blog, *m_ui, QStringLiteral("Import Image"),
+                            [this] { m_pictures->cmdImage(); });
         break;
     case EditorCommand::PictureFromClipboard:
         m_draft->saveNow();
-        m_pictures->cmdClipImg();
+        BlogFolderLock::run(m_values.blog, *m_ui, QStringLiteral("Import Image"),
+                            [this] { m_pictures->cmdClipImg(); });
         break;
     default:
         m_commands->run(command);
@@ -684,7 +687,9 @@ void frmBlog::mnuFilePreview_Click() {
     m_draft->saveNow();
     PreviewPage page(m_context);
     try {
-        page.write(txtEntry->text());
+        if (!BlogFolderLock::run(m_values.blog, *m_ui, QStringLiteral("Preview"),
+                                 [&] { page.write(txtEntry->text()); }))
+            return;
     } catch (const FileError& error) {
         showFileError(QStringLiteral("Preview"), error.message());
         return;
@@ -722,7 +727,9 @@ void frmBlog::mnuFileAdd_Click() {
                 throw *result.entryError;
         });
     running = &add;
-    const AddEntryResult result = add.run(txtEntry->text());
+    AddEntryResult result;
+    BlogFolderLock::run(m_values.blog, *m_ui, QStringLiteral("Add Entry to Blog"),
+                        [&] { result = add.run(txtEntry->text()); });
     if (result.published)
         lockEditor(result.closingText);
 }

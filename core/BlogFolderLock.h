@@ -28,7 +28,7 @@ public:
     BlogFolderLock& operator=(const BlogFolderLock&) = delete;
 
     // Tries to take the lock, waiting up to waitMs for a holder to finish.
-    State lock(int waitMs = 3000);
+    State lock(int waitMs = 2000);
     void unlock();
     State state() const { return m_state; }
     // The system's reason when Failed.
@@ -46,7 +46,7 @@ public:
     // and returns false without running the command. A folder that does not exist runs
     // the command unlocked: the command itself reports the missing folder.
     static bool run(const QString& folder, Ui& ui, const QString& title,
-                    const std::function<void()>& command, int waitMs = 3000);
+                    const std::function<void()>& command, int waitMs = 2000);
 
 private:
     State tryOnce();

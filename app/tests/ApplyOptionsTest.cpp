@@ -5,6 +5,7 @@
 #include "publish/MonthNavigation.h"
 #include "publish/PageHeader.h"
 #include "publish/RssFeed.h"
+#include "testsupport/LockingChild.h"
 
 #include <QDir>
 #include <gmock/gmock.h>
@@ -189,6 +190,82 @@ TEST_F(ApplyOptionsTest, TrailingSeparatorsAreDropped) {
               QStringLiteral("https://blog.example.org"));
     // The same folder, so nothing says it changed.
     EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(ApplyOptionsTest, TheBlogFolderIsAFullPathAndTildeIsTheHomeFolder) {
+    // A home of the test's own, and a working folder that must stay empty.
+    const QByteArray home = qgetenv("HOME");
+    const QString work = QDir::currentPath();
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("home")));
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("work")));
+    qputenv("HOME", root.filePath(QStringLiteral("home")).toLocal8Bit());
+    ASSERT_TRUE(QDir::setCurrent(root.filePath(QStringLiteral("work"))));
+    struct Restore {
+        QByteArray home;
+        QString work;
+        ~Restore() {
+            qputenv("HOME", home);
+            QDir::setCurrent(work);
+        }
+    } restore{home, work};
+
+    const struct {
+        const char* typed;
+        const char* stored; // under root; nullptr: refused
+    } cases[] = {
+        {"~/blog", "home/blog"}, {"~", "home"},     {"~/a//b/", "home/a/b"},
+        {"relblog", nullptr},    {"~x/b", nullptr}, {"./blog", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui.messages.clear();
+        settings = SettingsFile{};
+        values.blog = root.filePath(QStringLiteral("blog"));
+        OptionsFields f = fieldsNow();
+        f.blogFolder = QString::fromLatin1(c.typed);
+
+        if (c.stored) {
+            ASSERT_EQ(press(f), ApplyOptions::Outcome::Applied);
+            const QString folder = root.filePath(QString::fromLatin1(c.stored));
+            EXPECT_EQ(values.blog, folder);
+            EXPECT_EQ(settings.GetValue(QStringLiteral("blog")), folder);
+            EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/~index.php")));
+        } else {
+            ASSERT_EQ(press(f), ApplyOptions::Outcome::Invalid);
+            ASSERT_EQ(ui.messages.size(), 1);
+            EXPECT_EQ(ui.messages[0].title, QStringLiteral("Blog Folder Location"));
+            EXPECT_THAT(ui.messages[0].text.toStdString(), HasSubstr("full path"));
+            EXPECT_FALSE(settings.contains(QStringLiteral("blog")));
+            EXPECT_EQ(values.blog, root.filePath(QStringLiteral("blog")));
+        }
+        EXPECT_EQ(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList())
+            << "made in the working folder";
+    }
+}
+
+TEST_F(ApplyOptionsTest, ABlogFolderInUseByAnotherProgramIsLeftAlone) {
+    publishedBlog();
+    LockingChild other(values.blog);
+    ASSERT_TRUE(other.holding());
+    OptionsFields f = fieldsNow();
+    f.ext = QStringLiteral("htm");
+
+    ASSERT_EQ(press(f), ApplyOptions::Outcome::Failed);
+
+    ASSERT_EQ(messageTitles(), QStringList{QStringLiteral("Options")});
+    EXPECT_THAT(ui.messages[0].text.toStdString(), HasSubstr(values.blog.toStdString()));
+    EXPECT_TRUE(exists(QStringLiteral("index.php")));
+    EXPECT_FALSE(exists(QStringLiteral("index.htm")));
+    EXPECT_FALSE(settings.contains(QStringLiteral("ext")));
+    EXPECT_EQ(values.ext, QStringLiteral("php"));
+    EXPECT_TRUE(uploads.lines().isEmpty());
+
+    // Once it has finished, the same OK goes through.
+    other.release();
+    ui.messages.clear();
+    ASSERT_EQ(press(f), ApplyOptions::Outcome::Applied);
+    EXPECT_TRUE(exists(QStringLiteral("index.htm")));
 }
 
 TEST_F(ApplyOptionsTest, FeedItemCountTakesOnlyWholeNumbersFromZeroToAHundred) {

@@ -3,6 +3,7 @@
 // never reaches the feed or a page.
 #include "publish/AddEntry.h"
 
+#include "core/BlogFolderLock.h"
 #include "core/FileError.h"
 #include "publish/tests/BlogFixture.h"
 #include "publish/tests/FeedReader.h"
@@ -14,6 +15,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace inkwick;
 using namespace inkwick::test;
@@ -102,6 +107,43 @@ TEST(HostileInput, NamesFromACraftedSettingsFileNeverLeadOutOfTheBlogFolder) {
                 << b.ui.messages[0].text.toStdString();
         }
     }
+}
+
+// Several programs, each with its own settings, adding to one blog folder at once, each
+// holding the folder's lock as the window does: every entry arrives, once.
+TEST(HostileInput, ProgramsAddingToOneFolderAtOnceLoseNoEntry) {
+    NestedBlog b;
+    ASSERT_TRUE(b.add(QStringLiteral("<p>entry 0</p>")).published);
+    constexpr int programs = 6;
+    std::vector<pid_t> children;
+    for (int i = 1; i <= programs; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            SettingsFile own; // as each program's own settings file left it
+            own.SetValue(QStringLiteral("lastblogmonth"), b.session.blogmonth);
+            PublishContext ctx{b.values, b.session, b.uploads, own, b.tarrow, b.clock, b.ui};
+            bool published = false;
+            BlogFolderLock::run(
+                b.values.blog, b.ui, QStringLiteral("Add Entry to Blog"),
+                [&] {
+                    AddEntry command(ctx, {}, {});
+                    published = command.run(QStringLiteral("<p>entry %1</p>").arg(i)).published;
+                },
+                60000);
+            ::_exit(published ? 0 : 1);
+        }
+        ASSERT_GT(pid, 0);
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "program " << pid;
+    }
+    const QByteArray index = b.read(QStringLiteral("index.php"));
+    for (int i = 0; i <= programs; ++i)
+        EXPECT_EQ(index.count("<p>entry " + QByteArray::number(i) + "</p>"), 1) << "entry " << i;
+    EXPECT_EQ(parseFeed(b.read(QStringLiteral("rss.xml"))).items.size(), programs + 1);
 }
 
 TEST(HostileInput, ALinkOutOfTheBlogFolderIsNotWrittenThrough) {
