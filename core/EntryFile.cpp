@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 namespace inkwick {
 
@@ -76,20 +78,29 @@ void writeEntryFile(const QString& text, const QString& file) {
     writeFileBytes(text.toUtf8(), file);
 }
 
-QString keepEntryFileAside(const QString& file, const QDateTime& now) {
+QString keepEntryFileAside(const QString& file, const QDateTime& now, FileOps& ops) {
     const QString stamped =
         file + QStringLiteral(".unreadable-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = stamped;
-    // A dangling link counts as taken too: the draft never goes through one.
-    const auto taken = [](const QString& name) {
-        return QFileInfo::exists(name) || QFileInfo(name).isSymLink();
-    };
-    for (int n = 1; taken(target); ++n)
-        target = stamped + QLatin1Char('-') + QString::number(n);
-    return QFile::rename(file, target) ? target : QString();
+    const QByteArray from = QFile::encodeName(file);
+    // Renamed only onto a name that is free, a dangling link counting as taken, so nothing
+    // is replaced and the draft never goes through a link.
+    for (int n = 0;; ++n) {
+        const QString target = n == 0 ? stamped : stamped + QLatin1Char('-') + QString::number(n);
+        if (ops.renameNoReplace(from.constData(), QFile::encodeName(target).constData()) == 0) {
+            try {
+                syncFolder(QFileInfo(file).path(), ops);
+            } catch (const FileError&) {
+                // Moved all the same: after a power cut the bytes are under one name or the
+                // other, never lost.
+            }
+            return target;
+        }
+        if (errno != EEXIST || n == 999)
+            throw FileError(file, QString::fromLocal8Bit(std::strerror(errno)));
+    }
 }
 
-EntryFileRestore restoreEntryFile(const QString& file, const QDateTime& now) {
+EntryFileRestore restoreEntryFile(const QString& file, const QDateTime& now, FileOps& ops) {
     EntryFileRestore found;
     bool exact = true;
     try {
@@ -97,33 +108,38 @@ EntryFileRestore restoreEntryFile(const QString& file, const QDateTime& now) {
     } catch (const FileError& error) {
         // Kept under a name of its own, this run can go on and save what is typed now. When it
         // cannot even be moved, it stays where it is and this run leaves it alone.
-        const QString kept = keepEntryFileAside(file, now);
-        found.load = found.save = !kept.isEmpty();
-        found.message =
-            kept.isEmpty()
-                ? QStringLiteral("The saved entry could not be read, and is left as it is: %1")
-                      .arg(error.message())
-                : QStringLiteral("The saved entry could not be read: %1\r\nIt is kept as '%2'.")
-                      .arg(error.message(), kept);
+        try {
+            const QString kept = keepEntryFileAside(file, now, ops);
+            found.message =
+                QStringLiteral("The saved entry could not be read: %1\r\nIt is kept as '%2'.")
+                    .arg(error.message(), kept);
+        } catch (const FileError&) {
+            found.load = found.save = false;
+            found.message =
+                QStringLiteral("The saved entry could not be read, and is left as it is: %1")
+                    .arg(error.message());
+        }
         return found;
     }
     if (exact) {
         found.onDisk = found.text;
         return found;
     }
-    const QString kept = keepEntryFileAside(file, now);
-    found.save = !kept.isEmpty();
     const QString shown = QStringLiteral(
         "The editor shows it with every byte that is not UTF-8 read as a Latin-1 character");
-    found.message =
-        kept.isEmpty()
-            ? QStringLiteral("The saved entry '%1' is not UTF-8 text and could not be kept "
-                             "aside, so it stays as it is and this run does not save the "
-                             "entry. %2.")
-                  .arg(file, shown)
-            : QStringLiteral("The saved entry '%1' is not UTF-8 text. Its bytes are kept "
-                             "unchanged as '%2'.\r\n%3, and saves it as UTF-8.")
-                  .arg(file, kept, shown);
+    try {
+        const QString kept = keepEntryFileAside(file, now, ops);
+        found.message = QStringLiteral("The saved entry '%1' is not UTF-8 text. Its bytes are kept "
+                                       "unchanged as '%2'.\r\n%3, and saves it as UTF-8.")
+                            .arg(file, kept, shown);
+    } catch (const FileError& error) {
+        found.save = false;
+        found.message =
+            QStringLiteral("The saved entry '%1' is not UTF-8 text and could not be kept aside "
+                           "(%2), so it stays as it is and this run does not save the entry. "
+                           "%3.")
+                .arg(file, error.reason(), shown);
+    }
     return found;
 }
 

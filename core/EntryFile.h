@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileOps.h"
+
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -21,9 +23,10 @@ void writeEntryFile(const QString& text, const QString& file);
 QString decodeEntryText(const QByteArray& bytes, bool* exact = nullptr);
 
 // Moves a draft that cannot be used as it is out of the way, byte for byte, as
-// "<file>.unreadable-<yyyyMMdd-HHmmss>" (with "-1", "-2"... when that name is taken). Returns
-// the new name, or empty when it could not be moved (it then stays where it is).
-QString keepEntryFileAside(const QString& file, const QDateTime& now);
+// "<file>.unreadable-<yyyyMMdd-HHmmss>" (with "-1", "-2"... when that name is taken), and
+// returns the new name. Throws FileError when it cannot be moved; it then stays where it is.
+QString keepEntryFileAside(const QString& file, const QDateTime& now,
+                           FileOps& ops = FileOps::system());
 
 // What start-up makes of the saved entry file. A file that cannot be read, or whose bytes are
 // not UTF-8, is first kept aside byte for byte, so that saving the entry never replaces it.
@@ -34,6 +37,7 @@ struct EntryFileRestore {
     std::optional<QString> onDisk; // the text the file holds, when saving it would change nothing
     QString message;               // what to tell the person; empty when all is well
 };
-EntryFileRestore restoreEntryFile(const QString& file, const QDateTime& now);
+EntryFileRestore restoreEntryFile(const QString& file, const QDateTime& now,
+                                  FileOps& ops = FileOps::system());
 
 } // namespace inkwick

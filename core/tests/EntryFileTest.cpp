@@ -1,6 +1,8 @@
 #include "core/EntryFile.h"
 #include "core/FileError.h"
+#include "testsupport/FaultyFileOps.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -103,7 +105,63 @@ TEST(EntryFileTest, KeptAsideByteForByteUnderAFreeName) {
     QFile(file).open(QIODevice::WriteOnly);
     EXPECT_EQ(keepEntryFileAside(file, now), stamped + QStringLiteral("-3"));
     EXPECT_FALSE(QFile::exists(dir.filePath("nowhere")));
-    EXPECT_TRUE(keepEntryFileAside(dir.filePath("missing"), now).isEmpty());
+    EXPECT_THROW(keepEntryFileAside(dir.filePath("missing"), now), FileError);
+}
+
+// Start-up's reading of the draft: what the editor gets, whether this run may save over the
+// file, and what the person is told, with the move aside working or failing.
+TEST(EntryFileTest, RestoreKeepsEveryDraftItCannotUseExactly) {
+    struct Case {
+        const char* name;
+        bool folder; // a folder where the draft should be: it cannot be read
+        QByteArray bytes;
+        bool moveFails;
+        bool load, save;
+        const char* told; // part of the message; empty: nothing to tell
+    };
+    const Case cases[] = {
+        {"utf-8", false, "caf\xc3\xa9", false, true, true, ""},
+        {"latin-1", false, "caf\xe9", false, true, true, "kept unchanged as"},
+        {"latin-1, not movable", false, "caf\xe9", true, true, false, "Permission denied"},
+        {"unreadable", true, "", false, true, true, "It is kept as"},
+        {"unreadable, not movable", true, "", true, false, false, "left as it is"},
+    };
+    const QDateTime now(QDate(2026, 12, 17), QTime(21, 41, 7));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Inkwick.htm");
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(file));
+        } else {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.bytes);
+        }
+        test::FaultyFileOps ops;
+        if (c.moveFails)
+            ops.failAt(test::FaultyFileOps::Step::RenameNew, 1, EACCES);
+        const EntryFileRestore found = restoreEntryFile(file, now, ops);
+        EXPECT_EQ(found.load, c.load);
+        EXPECT_EQ(found.save, c.save);
+        if (*c.told) {
+            EXPECT_TRUE(found.message.contains(QLatin1String(c.told)))
+                << found.message.toStdString();
+        } else {
+            EXPECT_TRUE(found.message.isEmpty()) << found.message.toStdString();
+        }
+        EXPECT_EQ(found.text, c.folder ? QString() : QStringLiteral("caf\u00e9"));
+        // Only a text that is exactly the file's counts as saved.
+        EXPECT_EQ(found.onDisk.has_value(), !*c.told);
+        const QString kept = file + QStringLiteral(".unreadable-20261217-214107");
+        EXPECT_EQ(QFileInfo::exists(file), c.moveFails || !*c.told);
+        EXPECT_EQ(QFileInfo::exists(kept), *c.told && !c.moveFails);
+        if (!c.folder) {
+            QFile left(c.moveFails || !*c.told ? file : kept);
+            ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+            EXPECT_EQ(left.readAll(), c.bytes);
+        }
+    }
 }
 
 } // namespace
