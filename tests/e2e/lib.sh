@@ -36,8 +36,14 @@ BLOG="$WORK/blog"
 launch() { "$PROGRAM" > "$WORK/app.log" 2>&1 & APP=$!; }
 
 # Waits for a window whose title matches, gives it the focus; its id is in $WIN.
+# A search that meets a window going away fails with BadWindow: look again until the deadline.
 window() {
-  WIN=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1) || fail "no window '$1'"
+  local deadline=$((SECONDS + 20))
+  WIN=
+  until WIN=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$WIN" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no window '$1'"
+    sleep 0.1
+  done
   xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
   sleep 0.3
 }
