@@ -7,7 +7,9 @@ namespace inkwick {
 // What the program itself puts into a page or the feed is made ASCII first: every
 // character above U+007F becomes a decimal numeric character reference, a surrogate pair
 // as one code point ("é" -> "&#233;", an emoji -> "&#128512;"). Pages stay valid whatever
-// charset a reader assumes, and show exactly what was typed.
+// charset a reader assumes, and show exactly what was typed. What XML 1.0 forbids is left
+// out, since one such character makes a feed reader drop the whole feed: controls other
+// than tab, LF and CR, U+FFFE and U+FFFF, and half of a surrogate pair.
 QString toPageText(const QString& text);
 
 } // namespace inkwick

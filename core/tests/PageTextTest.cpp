@@ -24,4 +24,26 @@ TEST(PageTextTest, EverythingAboveAsciiBecomesADecimalReference) {
         EXPECT_EQ(toPageText(c.in), c.out) << c.in.toStdString();
 }
 
+TEST(PageTextTest, WhatXmlForbidsIsLeftOut) {
+    const struct {
+        QString in;
+        QString out;
+    } cases[] = {
+        {QStringLiteral("a\x0B\x0C\x1B\x01\x1F"
+                        "b"),
+         QStringLiteral("ab")},
+        {QString(QChar(0)) + QStringLiteral("x"), QStringLiteral("x")},
+        {QStringLiteral("\t\r\n"), QStringLiteral("\t\r\n")},
+        {QStringLiteral("\uFFFE\uFFFF\uFFFD"), QStringLiteral("&#65533;")},
+        {QStringLiteral("Caf\u00E9\x0B"), QStringLiteral("Caf&#233;")},
+        // half a pair at either end, or on its own, is no character
+        {QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b"), QStringLiteral("ab")},
+        {QStringLiteral("a") + QChar(0xDE00), QStringLiteral("a")},
+        {QString(QChar(0xDE00)) + QChar(0xD83D), QString()},
+        {QString(QChar(0xD83D)) + QChar(0xD83D) + QChar(0xDE00), QStringLiteral("&#128512;")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toPageText(c.in), c.out) << c.in.toStdString();
+}
+
 } // namespace

@@ -219,4 +219,31 @@ TEST(HostileInput, TheStampIsRenewedOnlyBetweenMarkersBeforeTheEntrysPlace) {
     }
 }
 
+TEST(HostileInput, WhatXmlForbidsNeverReachesTheFeedOrThePages) {
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    ASSERT_FALSE(xmllint.isEmpty()) << "xmllint (libxml2-utils) is installed by install-deps";
+    NestedBlog b;
+    b.values.rsstitle = QStringLiteral("Notes\uFFFE from \uFFFFhere");
+    const QString entry = QStringLiteral("<p>tab\tvt\x0B ff\x0C esc\x1B[1m caf\u00E9 ") +
+                          QChar(0xD800) + QStringLiteral("end</p>");
+    ASSERT_TRUE(b.add(entry).published) << b.ui.messageTexts().join('\n').toStdString();
+    ASSERT_TRUE(b.add(entry).published); // read back and written again
+
+    QProcess check;
+    check.start(xmllint, {QStringLiteral("--noout"), b.path(QStringLiteral("rss.xml"))});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
+
+    const QByteArray feed = b.read(QStringLiteral("rss.xml"));
+    EXPECT_TRUE(feed.contains("<title>Notes from here</title>"));
+    EXPECT_TRUE(feed.contains("tab\tvt ff esc[1m caf&#233; end")) << feed.toStdString();
+    for (const char* leaf : {"rss.xml", "index.php", "header.php", "blogpreview.htm"}) {
+        const QByteArray page = b.read(QLatin1String(leaf));
+        for (const char forbidden : {'\x0B', '\x0C', '\x1B'})
+            EXPECT_FALSE(page.contains(forbidden)) << leaf << " holds " << int(forbidden);
+        for (const char* reference : {"&#65534;", "&#65535;", "&#55296;"})
+            EXPECT_FALSE(page.contains(reference)) << leaf << " holds " << reference;
+    }
+}
+
 } // namespace
