@@ -65,9 +65,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral(INKWICK_VERSION));
 
     inkwick::SingleInstance instance(inkwick::SingleInstance::defaultLockFile());
-    if (!instance.acquire()) {
-        QMessageBox::warning(nullptr, QStringLiteral("Inkwick"),
-                             QStringLiteral("Inkwick is already running"));
+    if (instance.acquire() != inkwick::SingleInstance::Result::Acquired) {
+        QMessageBox::warning(nullptr, QStringLiteral("Inkwick"), instance.message());
         return 1;
     }
 

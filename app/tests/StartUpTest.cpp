@@ -12,7 +12,11 @@
 #include <QStatusBar>
 #include <QSysInfo>
 #include <QToolButton>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace inkwick::test {
@@ -374,15 +378,81 @@ TEST_F(StartUpTest, SecondInstanceIsRefusedAndADeadOneIsTakenOver) {
     const QString lock = root.filePath(QStringLiteral("Inkwick.lock"));
     {
         SingleInstance first(lock);
-        ASSERT_TRUE(first.acquire());
+        ASSERT_EQ(first.acquire(), SingleInstance::Result::Acquired);
         // A live holder (this process) refuses every other taker.
-        QLockFile probe(lock);
-        EXPECT_FALSE(probe.tryLock(0));
+        SingleInstance second(lock);
+        EXPECT_EQ(second.acquire(), SingleInstance::Result::Running);
+        EXPECT_EQ(second.message(), QStringLiteral("Inkwick is already running"));
     }
     // A lock file left by a process that is gone is taken over.
     write(lock, "999999\ninkwick\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     SingleInstance again(lock);
-    EXPECT_TRUE(again.acquire());
+    EXPECT_EQ(again.acquire(), SingleInstance::Result::Acquired);
+}
+
+// The outcome of acquire() and the message, for a lock file in folder; in a child process
+// that has given up root's rights when asOrdinaryUser, as a read-only folder stops only them.
+std::pair<SingleInstance::Result, QString> tryLockIn(const QString& folder, bool asOrdinaryUser) {
+    const QString lock = folder + QStringLiteral("/Inkwick.lock");
+    if (!asOrdinaryUser || ::geteuid() != 0) {
+        SingleInstance instance(lock);
+        const SingleInstance::Result result = instance.acquire();
+        return {result, instance.message()};
+    }
+    int out[2];
+    if (::pipe(out) != 0)
+        return {SingleInstance::Result::Acquired, QStringLiteral("no pipe")};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        SingleInstance instance(lock);
+        const char result = char('0' + int(instance.acquire()));
+        const QByteArray text = result + instance.message().toUtf8();
+        (void)!::write(out[1], text.constData(), size_t(text.size()));
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    QByteArray text;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, got);
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (text.isEmpty())
+        return {SingleInstance::Result::Acquired, QStringLiteral("the child said nothing")};
+    return {SingleInstance::Result(text[0] - '0'), QString::fromUtf8(text.mid(1))};
+}
+
+TEST_F(StartUpTest, ALockThatCannotBeMadeIsToldApartFromARunningProgram) {
+    const QString readOnly = root.filePath(QStringLiteral("read-only"));
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    // Only the folder itself is closed to the ordinary user, not the way to it.
+    ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0555), 0);
+    write(root.filePath(QStringLiteral("plain")), "a file, not a folder");
+    const struct {
+        QString folder;
+        bool asOrdinaryUser;
+        int error;
+    } cases[] = {
+        {readOnly, true, EACCES},
+        {root.filePath(QStringLiteral("missing")), false, ENOENT},
+        {root.filePath(QStringLiteral("plain")), false, ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const auto [result, message] = tryLockIn(c.folder, c.asOrdinaryUser);
+        EXPECT_EQ(result, SingleInstance::Result::CannotLock) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1Char('\'') + c.folder + QLatin1Char('\'')))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(c.error))))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("already running")));
+    }
+    ::chmod(QFile::encodeName(readOnly).constData(), 0755);
 }
 
 } // namespace
