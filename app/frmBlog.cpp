@@ -4,12 +4,13 @@
 #include "app/EditorLookStyle.h"
 #include "app/FlowLayout.h"
 #include "app/GreyedIconEngine.h"
+#include "app/LivePreview.h"
 #include "app/MainAreaLayout.h"
+#include "app/ModalPreview.h"
 #include "app/QtUi.h"
 #include "app/WindowDraftSaver.h"
 #include "app/WindowFit.h"
 #include "app/frmOptions.h"
-#include "app/frmPreview.h"
 #include "core/AppPaths.h"
 #include "core/BlogFolderLock.h"
 #include "core/EntryFile.h"
@@ -21,6 +22,7 @@
 #include "editor/frmReplace.h"
 #include "editor/frmT.h"
 #include "pictures/PictureImport.h"
+#include "preview/PreviewClient.h"
 #include "publish/AddEntry.h"
 #include "publish/EntryDates.h"
 #include "publish/PreviewPage.h"
@@ -132,6 +134,9 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
     m_values.ap = setup.ap.isEmpty() ? AppPaths::templatesFolder() : setup.ap;
     m_values.datfile = setup.datfile.isEmpty() ? AppPaths::datfile() : setup.datfile;
     m_values.htmfile = setup.htmfile.isEmpty() ? AppPaths::htmfile() : setup.htmfile;
+    m_previewClient = new PreviewClient(
+        setup.previewProgram.isEmpty() ? PreviewClient::installedProgram() : setup.previewProgram,
+        this);
 
     setObjectName(QStringLiteral("frmBlog"));
     setWindowTitle(QStringLiteral("Inkwick"));
@@ -149,6 +154,16 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
         std::make_unique<PictureImport>(m_values, m_session, m_uploads, *txtEntry, *m_ui, m_tarrow);
     m_draft = makeWindowDraftSaver(*this, *txtEntry, [this](const QString& t) { writeDraft(t); });
     connectCommands();
+    m_livePreview = new LivePreview(
+        *m_previewClient, *this, m_settings,
+        [this] { return PreviewPage(m_context).text(txtEntry->text()); },
+        [this] { return QUrl::fromLocalFile(m_values.blog + QLatin1Char('/')); });
+    mnuView->addAction(m_livePreview->action());
+    connect(txtEntry, &QPlainTextEdit::textChanged, m_livePreview, &LivePreview::entryChanged);
+    connect(m_livePreview, &LivePreview::failed, this, [this](const QString& reason) {
+        m_ui->message(MsgIcon::Exclamation, QStringLiteral("Live Preview"),
+                      QStringLiteral("The preview cannot be shown: %1").arg(reason));
+    });
 
     setEditorLook(m_look);
     // 12375 by 7275 twips below the menu bar, or wider when this desktop's fonts make the
@@ -347,6 +362,9 @@ void frmBlog::buildMenus() {
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
     mnuEditSelectAll = makeAction(mnuEdit, "mnuEditSelectAll", tr("Select &All"),
                                   QKeySequence(Qt::CTRL | Qt::Key_A));
+
+    mnuView = menuBar()->addMenu(tr("&View"));
+    mnuView->setObjectName(QStringLiteral("mnuView"));
 
     mnuTools = menuBar()->addMenu(tr("&Tools"));
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
@@ -548,6 +566,7 @@ bool frmBlog::startUp() {
     show();
     txtEntry->setFocus();
     SetGoogle();
+    m_livePreview->restore();
     return true;
 }
 
@@ -660,6 +679,8 @@ void frmBlog::closeEvent(QCloseEvent* event) {
 
 void frmBlog::closeFromOutside() {
     m_closingFromOutside = true;
+    if (m_modalPreview)
+        m_modalPreview->cancel();
     // Cancel whatever dialog is open, innermost first, so the commands behind them end.
     while (QWidget* modal = QApplication::activeModalWidget()) {
         if (modal == this)
@@ -694,8 +715,13 @@ void frmBlog::mnuFilePreview_Click() {
         showFileError(QStringLiteral("Preview"), error.message());
         return;
     }
-    frmPreview preview(QUrl::fromLocalFile(page.fileName()), this);
-    preview.exec();
+    ModalPreview preview(*m_previewClient, *this);
+    m_modalPreview = &preview;
+    const std::optional<QString> failure = preview.run(QUrl::fromLocalFile(page.fileName()));
+    m_modalPreview = nullptr;
+    if (failure)
+        m_ui->message(MsgIcon::Exclamation, QStringLiteral("Preview"),
+                      QStringLiteral("The preview cannot be shown: %1").arg(*failure));
     try {
         page.remove();
     } catch (const FileError& error) {

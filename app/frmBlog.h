@@ -32,7 +32,10 @@ class DraftSaver;
 class EditorCommands;
 class EntryEdit;
 class EntryKeyboard;
+class LivePreview;
+class ModalPreview;
 class PictureImport;
+class PreviewClient;
 class frmReplace;
 enum class EditorCommand;
 struct GoogleItem;
@@ -49,6 +52,8 @@ struct frmBlogSetup {
     QString ap;
     // Opens the options dialog modally and returns when it has closed.
     std::function<void(frmBlog&)> optionsDialog;
+    // The preview helper program; empty for the installed one.
+    QString previewProgram;
 };
 
 // The main window: the button groups, the entry box and the menus. It owns everything that
@@ -96,6 +101,8 @@ public:
     void setEditorLook(const EditorLook& look);
 
     bool entryAdded() const { return m_entryAdded; }
+    PreviewClient& previewClient() { return *m_previewClient; }
+    LivePreview& livePreview() { return *m_livePreview; }
 
     // Commands of the menus and the buttons that belong to the window itself.
     void mnuFileNew_Click();
@@ -157,6 +164,7 @@ public:
     QAction* mnuFileExit = nullptr;
     QMenu* mnuEdit = nullptr;
     QAction* mnuEditSelectAll = nullptr;
+    QMenu* mnuView = nullptr;
     QMenu* mnuTools = nullptr;
     QAction* mnuToolsGoogle = nullptr;
     QAction* mnuToolsOptions = nullptr;
@@ -206,6 +214,9 @@ private:
     std::unique_ptr<DraftSaver> m_draft;
     SessionValues m_savedSession;    // the entry's dates as the settings file holds them
     frmReplace* m_replace = nullptr; // made on first use, only hidden in between
+    PreviewClient* m_previewClient = nullptr;
+    LivePreview* m_livePreview = nullptr;
+    ModalPreview* m_modalPreview = nullptr; // while the Preview command's window is open
 
     bool m_entryStepReached = false;
     bool m_entryAdded = false;

@@ -54,8 +54,6 @@ int main(int argc, char* argv[]) {
     const inkwick::CommandLine commandLine = inkwick::CommandLine::parse(argc, argv);
     if (const int status = commandLine.answer(stdout, stderr); status >= 0)
         return status;
-    // Needed before the application exists, so the preview can load Qt WebEngine later.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("inkwick"));
     QCoreApplication::setOrganizationName(QString());

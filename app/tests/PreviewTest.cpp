@@ -1,66 +1,135 @@
 #include "WindowFixture.h"
 
-#include "app/frmPreview.h"
+#include "app/LivePreview.h"
+#include "preview/PreviewClient.h"
 
-#include <QLabel>
+#include <QAction>
 #include <QSignalSpy>
-#include <QWebEngineView>
+#include <csignal>
 
 namespace inkwick::test {
 namespace {
 
-using WindowTest = WindowFixture;
+using PreviewTest = WindowFixture;
 
-TEST_F(WindowTest, PreviewShowsTheEntryAndRemovesItsPage) {
+// The preview helper runs as the suite does (as root here, with no switch set for the web
+// engine), shows the page, and the main window takes no input while the preview is open.
+TEST_F(PreviewTest, ShowsTheEntryAndRemovesItsPage) {
     frmBlog& w = startedWindow();
+    const qsizetype startMessages = ui.messages.size();
     w.txtEntry->setText(QStringLiteral("<p>Preview me</p>"));
     const QString page = blogFolder + QStringLiteral("/temp.htm");
+    PreviewClient& client = w.previewClient();
 
-    QString shownText;
     bool pageThere = false;
-    QTimer::singleShot(0, [&] {
-        auto* preview = qobject_cast<frmPreview*>(QApplication::activeModalWidget());
-        ASSERT_NE(preview, nullptr);
+    bool loaded = false;
+    QString shownText;
+    QString textWhileOpen;
+    QObject::connect(&client, &PreviewClient::pageLoaded, &w, [&](bool ok) {
+        loaded = ok;
         pageThere = QFile::exists(page);
-        auto* view = qobject_cast<QWebEngineView*>(preview->wb1());
-        ASSERT_NE(view, nullptr) << preview->viewError().toStdString();
-        QSignalSpy loaded(preview, &frmPreview::loadFinished);
-        if (loaded.isEmpty())
-            loaded.wait(20000);
-        view->page()->toPlainText([&](const QString& text) { shownText = text; });
-        QTRY_VERIFY_WITH_TIMEOUT(!shownText.isEmpty(), 10000);
-        EXPECT_EQ(view->geometry(), preview->rect());
-        // Escape closes the window, although the page has the keyboard focus.
-        QWidget* focus = QApplication::focusWidget();
-        EXPECT_TRUE(focus && view->isAncestorOf(focus));
-        QTest::keyClick(focus ? focus : view, Qt::Key_Escape);
-        if (preview->isVisible()) {
-            ADD_FAILURE() << "Escape left the preview open";
-            preview->reject();
-        }
+        QTest::keyClick(w.txtEntry, Qt::Key_X);
+        textWhileOpen = w.txtEntry->text();
+        client.requestText(QStringLiteral("page"));
     });
+    QObject::connect(&client, &PreviewClient::textReady, &w,
+                     [&](const QString&, const QString& text) {
+                         shownText = text;
+                         client.closePage();
+                     });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &w, [&] {
+        ADD_FAILURE() << "the preview never showed the page";
+        w.closeFromOutside();
+    });
+    guard.start(90000);
     w.mnuFilePreview_Click();
+    guard.stop();
 
+    EXPECT_TRUE(loaded);
     EXPECT_TRUE(pageThere);
-    EXPECT_TRUE(shownText.contains(QStringLiteral("Preview me")));
+    EXPECT_TRUE(shownText.contains(QStringLiteral("Preview me"))) << shownText.toStdString();
     EXPECT_TRUE(shownText.contains(QStringLiteral("December 2026")));
+    EXPECT_EQ(textWhileOpen, QStringLiteral("<p>Preview me</p>"));
+    EXPECT_EQ(ui.messages.size(), startMessages);
     EXPECT_FALSE(QFile::exists(page));
     EXPECT_TRUE(w.uploads().lines().isEmpty());
 }
 
-// Without its web view module the window still opens and names the reason, instead of
-// standing empty.
-TEST(PreviewWindowTest, MissingWebViewModuleIsShown) {
-    QTemporaryDir folder;
-    const QString module = folder.filePath(QStringLiteral("libnot_there.so"));
-    frmPreview preview(QUrl::fromLocalFile(folder.filePath(QStringLiteral("temp.htm"))), nullptr,
-                       module);
-    EXPECT_EQ(preview.wb1(), nullptr);
-    auto* reason = preview.findChild<QLabel*>(QStringLiteral("lblViewError"));
-    ASSERT_NE(reason, nullptr);
-    EXPECT_TRUE(reason->text().startsWith(QStringLiteral("The preview cannot be shown: ")));
-    EXPECT_TRUE(reason->text().contains(QStringLiteral("libnot_there.so")))
-        << reason->text().toStdString();
+// A helper that cannot start, or that dies while its window is open, ends the preview with
+// its reason; the entry stays as it was.
+TEST_F(PreviewTest, HelperThatFailsLeavesTheEntry) {
+    struct Case {
+        const char* name;
+        bool missing;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"missing", true, "could not be started"}, Case{"killed", false, "stopped"}}) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        ui = ScriptedUi();
+        previewProgram = c.missing ? root.filePath(QStringLiteral("no-such-helper")) : QString();
+        frmBlog& w = startedWindow();
+        const qsizetype startMessages = ui.messages.size();
+        w.txtEntry->setText(QStringLiteral("<p>Kept</p>"));
+        PreviewClient& client = w.previewClient();
+        QObject::connect(&client, &PreviewClient::pageLoaded, &w,
+                         [&client] { ::kill(pid_t(client.processId()), SIGKILL); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &w, [&] {
+            ADD_FAILURE() << "the preview never ended";
+            w.closeFromOutside();
+        });
+        guard.start(90000);
+        w.mnuFilePreview_Click();
+        guard.stop();
+
+        EXPECT_EQ(w.txtEntry->text(), QStringLiteral("<p>Kept</p>"));
+        ASSERT_EQ(ui.messages.size(), startMessages + 1);
+        EXPECT_EQ(ui.messages.back().title, QStringLiteral("Preview"));
+        EXPECT_TRUE(
+            ui.messages.back().text.startsWith(QStringLiteral("The preview cannot be shown: ")));
+        EXPECT_TRUE(ui.messages.back().text.contains(QLatin1String(c.reason)))
+            << ui.messages.back().text.toStdString();
+        EXPECT_FALSE(QFile::exists(blogFolder + QStringLiteral("/temp.htm")));
+    }
+}
+
+// The live window follows typing a moment after it stops, and whether it is open is kept.
+TEST_F(PreviewTest, LiveWindowFollowsTyping) {
+    frmBlog& w = startedWindow();
+    w.txtEntry->setText(QStringLiteral("<p>First words</p>"));
+    PreviewClient& client = w.previewClient();
+    QSignalSpy loaded(&client, &PreviewClient::liveLoaded);
+    QSignalSpy texts(&client, &PreviewClient::textReady);
+    const auto shown = [&]() -> QString {
+        texts.clear();
+        client.requestText(QStringLiteral("live"));
+        if (!texts.wait(30000))
+            return QString();
+        return texts.takeFirst().at(1).toString();
+    };
+
+    QAction* item = w.findChild<QAction*>(QStringLiteral("mnuViewLivePreview"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F9));
+    item->trigger();
+    ASSERT_TRUE(loaded.wait(90000));
+    EXPECT_TRUE(shown().contains(QStringLiteral("First words")));
+    EXPECT_EQ(w.settings().GetValue(LivePreview::openKey()), QStringLiteral("1"));
+
+    loaded.clear();
+    w.txtEntry->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w.txtEntry, QStringLiteral(" and more"));
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_TRUE(shown().contains(QStringLiteral("and more")));
+
+    item->trigger();
+    EXPECT_FALSE(w.livePreview().isOpen());
+    EXPECT_EQ(w.settings().GetValue(LivePreview::openKey()), QStringLiteral("0"));
 }
 
 } // namespace

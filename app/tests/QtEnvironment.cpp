@@ -1,5 +1,5 @@
 // One QApplication for the whole test program, made before the first test, as the program
-// makes it: the web view module needs shared OpenGL contexts set beforehand.
+// makes it.
 #include <QApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@ namespace {
 class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         m_app = std::make_unique<QApplication>(m_argc, m_argv);
         QCoreApplication::setApplicationName(QStringLiteral("inkwick"));
         QStandardPaths::setTestModeEnabled(true);

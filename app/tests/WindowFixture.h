@@ -2,6 +2,7 @@
 
 #include "app/frmBlog.h"
 #include "editor/EntryEdit.h"
+#include "preview/PreviewClient.h"
 #include "testsupport/FixedClock.h"
 #include "testsupport/ScriptedUi.h"
 
@@ -36,6 +37,7 @@ protected:
         setup.datfile = root.filePath(QStringLiteral("Inkwick.dat"));
         setup.htmfile = root.filePath(QStringLiteral("Inkwick.htm"));
         setup.ap = QStringLiteral(INKWICK_TEST_TEMPLATES_DIR);
+        setup.previewProgram = previewProgram;
         setup.optionsDialog = [this](frmBlog& window) {
             ++optionsOpened;
             if (optionsAnswer.isEmpty())
@@ -97,12 +99,28 @@ protected:
         return title;
     }
 
+    // As closeModalOpenedBy, and a page the preview helper shows is closed as soon as it has
+    // loaded: then "preview" comes back.
+    static QString closePreviewOrModalOpenedBy(frmBlog& w, const std::function<void()>& action) {
+        bool previewed = false;
+        PreviewClient& client = w.previewClient();
+        const auto closeShownPage =
+            QObject::connect(&client, &PreviewClient::pageLoaded, &w, [&previewed, &client] {
+                previewed = true;
+                client.closePage();
+            });
+        const QString title = closeModalOpenedBy(action);
+        QObject::disconnect(closeShownPage);
+        return previewed ? QStringLiteral("preview") : title;
+    }
+
     QTemporaryDir root;
     QString blogFolder;
     QString optionsAnswer;
     int optionsOpened = 0;
     ScriptedUi ui;
     Ui* windowUi = nullptr; // another Ui for the window, when a test needs one
+    QString previewProgram; // another preview helper, when a test needs one
     FixedClock clock{2026, 12, 17, 21, 41, 7};
     std::unique_ptr<frmBlog> window;
 };

@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "app/BuildInfo.h"
+#include "app/LivePreview.h"
 #include "core/EntryFile.h"
 #include "settings/SettingsFile.h"
 
@@ -59,7 +60,7 @@ TEST_F(WindowTest, EveryShortcutAndButtonReachesItsCommand) {
         {"Clipboard picture", Qt::Key_Comma, Qt::ControlModifier, "cmdClipImg",
          "message:Incorrect Clipboard Format"},
         {"New", Qt::Key_N, Qt::ControlModifier, nullptr, "prompt:New Blog Entry Section"},
-        {"Preview", Qt::Key_F9, Qt::NoModifier, nullptr, "dialog:Blog Entry Preview"},
+        {"Preview", Qt::Key_F9, Qt::NoModifier, nullptr, "preview"},
         {"Contents", Qt::Key_F1, Qt::NoModifier, nullptr, "address:" + BuildInfo::helpAddress()},
         {"About", Qt::Key_F1, Qt::ControlModifier, nullptr, "message:About Inkwick"},
         {"Feedback", Qt::Key_F2, Qt::ControlModifier, nullptr,
@@ -77,9 +78,9 @@ TEST_F(WindowTest, EveryShortcutAndButtonReachesItsCommand) {
         const auto files = ui.fileDialogs.size();
         const auto messages = ui.messages.size();
         const auto addresses = ui.openedAddresses.size();
-        const QString dialog = closeModalOpenedBy(run);
+        const QString dialog = closePreviewOrModalOpenedBy(w, run);
         if (!dialog.isEmpty())
-            return "dialog:" + dialog;
+            return dialog == QLatin1String("preview") ? dialog : "dialog:" + dialog;
         if (ui.prompts.size() > prompts)
             return "prompt:" + ui.prompts.last().title;
         if (ui.fileDialogs.size() > files)
@@ -131,12 +132,13 @@ TEST_F(WindowTest, EveryMenuItemHasItsCaptionAndShortcutAndRunsItsCommand) {
     const MenuCase cases[] = {
         {"&File", "mnuFileNew", "&New...", QKeySequence(Qt::CTRL | Qt::Key_N),
          "prompt:New Blog Entry Section"},
-        {"&File", "mnuFilePreview", "&Preview...", QKeySequence(Qt::Key_F9),
-         "dialog:Blog Entry Preview"},
+        {"&File", "mnuFilePreview", "&Preview...", QKeySequence(Qt::Key_F9), "preview"},
         {"&File", "mnuFileAdd", "&Add Entry to Blog...", QKeySequence(Qt::Key_F3), {}},
         {"&File", "mnuFileExit", "&Save and Exit", QKeySequence(), {}},
         {"&Edit", "mnuEditSelectAll", "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A),
          "selected"},
+        {"&View", "mnuViewLivePreview", "&Live Preview", QKeySequence(Qt::SHIFT | Qt::Key_F9),
+         "live"},
         {"&Tools", "mnuToolsGoogle", "Search &Google...", QKeySequence(Qt::CTRL | Qt::Key_M), {}},
         {"&Tools", "mnuToolsOptions", "&Options...", QKeySequence(Qt::Key_F12), "options"},
         {"&Help", "mnuHelpContents", "&Contents...", QKeySequence(Qt::Key_F1),
@@ -184,16 +186,21 @@ TEST_F(WindowTest, EveryMenuItemHasItsCaptionAndShortcutAndRunsItsCommand) {
         const auto messages = ui.messages.size();
         const auto addresses = ui.openedAddresses.size();
         const int opened = optionsOpened;
-        const QString dialog = closeModalOpenedBy([&] {
+        const QString dialog = closePreviewOrModalOpenedBy(w, [&] {
             QTest::keyClick(w.txtEntry, accessKey(QString::fromLatin1(c.menu)), Qt::AltModifier);
             QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             ASSERT_NE(menu, nullptr) << "the menu did not open";
             QTest::keyClick(menu, accessKey(QString::fromUtf8(c.caption)));
         });
         QString outcome;
-        if (!dialog.isEmpty())
+        if (dialog == QLatin1String("preview"))
+            outcome = dialog;
+        else if (!dialog.isEmpty())
             outcome = "dialog:" + dialog;
-        else if (optionsOpened > opened)
+        else if (w.livePreview().isOpen()) {
+            outcome = QStringLiteral("live");
+            w.livePreview().setOpen(false);
+        } else if (optionsOpened > opened)
             outcome = QStringLiteral("options");
         else if (ui.prompts.size() > prompts)
             outcome = "prompt:" + ui.prompts.last().title;
@@ -279,7 +286,8 @@ TEST_F(WindowTest, ControlsCarryTheirCaptionsAndStartState) {
         }
     }
     const QStringList menus = {QStringLiteral("&File"), QStringLiteral("&Edit"),
-                               QStringLiteral("&Tools"), QStringLiteral("&Help")};
+                               QStringLiteral("&View"), QStringLiteral("&Tools"),
+                               QStringLiteral("&Help")};
     QStringList shown;
     for (QAction* action : w.menuBar()->actions())
         shown << action->text();

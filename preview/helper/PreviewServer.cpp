@@ -1,0 +1,204 @@
+#include "preview/helper/PreviewServer.h"
+
+#include "preview/PreviewProtocol.h"
+#include "preview/helper/frmPreview.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSocketNotifier>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWindow>
+#include <cerrno>
+#include <unistd.h>
+
+namespace inkwick {
+
+namespace {
+
+// QWebEngineView::setHtml goes through a data address, which the engine limits to 2 MB;
+// larger pages are loaded from a file.
+constexpr qsizetype kLargestInlinePage = 1'500'000;
+
+QString eventName(const char* name) {
+    return QString::fromLatin1(name);
+}
+
+} // namespace
+
+PreviewServer::PreviewServer(int commandFd, int eventFd, QObject* parent)
+    : QObject(parent), m_commandFd(commandFd), m_eventFd(eventFd),
+      m_notifier(new QSocketNotifier(commandFd, QSocketNotifier::Read, this)) {
+    connect(m_notifier, &QSocketNotifier::activated, this, &PreviewServer::readCommands);
+    m_geometryTimer.setSingleShot(true);
+    m_geometryTimer.setInterval(300);
+    connect(&m_geometryTimer, &QTimer::timeout, this, [this] {
+        if (!m_live)
+            return;
+        const QRect g = m_live->geometry();
+        send(QJsonObject{
+            {QStringLiteral("event"), eventName("live-geometry")},
+            {QStringLiteral("geometry"), QJsonArray{g.x(), g.y(), g.width(), g.height()}}});
+    });
+}
+
+PreviewServer::~PreviewServer() {
+    delete m_page;
+    delete m_live;
+}
+
+void PreviewServer::readCommands() {
+    char buffer[65536];
+    const ssize_t n = ::read(m_commandFd, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return;
+    if (n <= 0) {
+        // The program has gone: nothing is left to show for.
+        m_notifier->setEnabled(false);
+        QCoreApplication::quit();
+        return;
+    }
+    m_pending.append(buffer, n);
+    while (const std::optional<QJsonObject> command = PreviewProtocol::takeMessage(m_pending))
+        handle(*command);
+}
+
+void PreviewServer::send(const QJsonObject& event) {
+    const QByteArray line = PreviewProtocol::encode(event);
+    qsizetype done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(m_eventFd, line.constData() + done, size_t(line.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return; // the program is gone; the read side ends the helper
+        done += n;
+    }
+}
+
+void PreviewServer::attach(frmPreview& window, const QString& parentId) {
+    const quintptr id = parentId.toULongLong();
+    // Only X11 lets a window of one process stand over another's; elsewhere the window
+    // manager places it as it likes.
+    if (id == 0 || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    window.winId(); // the native window must exist before it gets a transient parent
+    const QWindow* current = window.windowHandle()->transientParent();
+    if (current && current->winId() == WId(id))
+        return;
+    if (QWindow* owner = QWindow::fromWinId(WId(id))) {
+        // Lives as long as the window that refers to it.
+        static_cast<QObject*>(owner)->setParent(&window);
+        window.windowHandle()->setTransientParent(owner);
+    }
+}
+
+frmPreview& PreviewServer::pageWindow() {
+    if (!m_page) {
+        m_page = new frmPreview(QStringLiteral("Blog Entry Preview"));
+        connect(m_page, &frmPreview::closed, this, [this] {
+            send(QJsonObject{{QStringLiteral("event"), eventName("page-closed")}});
+        });
+        connect(m_page->wb1(), &QWebEngineView::loadFinished, this, [this](bool ok) {
+            send(QJsonObject{{QStringLiteral("event"), eventName("page-loaded")},
+                             {QStringLiteral("ok"), ok}});
+        });
+    }
+    return *m_page;
+}
+
+frmPreview& PreviewServer::liveWindow() {
+    if (!m_live) {
+        m_live = new frmPreview(QStringLiteral("Live Preview"));
+        m_live->setObjectName(QStringLiteral("frmLivePreview"));
+        connect(m_live, &frmPreview::closed, this, [this] {
+            m_geometryTimer.stop();
+            const QRect g = m_live->geometry();
+            send(QJsonObject{
+                {QStringLiteral("event"), eventName("live-geometry")},
+                {QStringLiteral("geometry"), QJsonArray{g.x(), g.y(), g.width(), g.height()}}});
+            send(QJsonObject{{QStringLiteral("event"), eventName("live-closed")}});
+        });
+        connect(m_live, &frmPreview::geometryChanged, &m_geometryTimer,
+                qOverload<>(&QTimer::start));
+        connect(m_live->wb1(), &QWebEngineView::loadFinished, this, [this](bool ok) {
+            send(QJsonObject{{QStringLiteral("event"), eventName("live-loaded")},
+                             {QStringLiteral("ok"), ok}});
+        });
+    }
+    return *m_live;
+}
+
+void PreviewServer::showLive(const QJsonObject& command) {
+    const bool first = !m_live;
+    frmPreview& window = liveWindow();
+    const QString html = command.value(QStringLiteral("html")).toString();
+    const QUrl base(command.value(QStringLiteral("base")).toString());
+    if (html.size() <= kLargestInlinePage || !m_largePages.isValid()) {
+        window.setPageKeepingScroll(html, base);
+    } else {
+        // The file lives elsewhere, so the page is told where its own addresses lead.
+        QString page = html;
+        const qsizetype head = page.indexOf(QLatin1String("<head>"), 0, Qt::CaseInsensitive);
+        const QString baseTag = QStringLiteral("<base href=\"%1\">")
+                                    .arg(base.toString(QUrl::FullyEncoded).toHtmlEscaped());
+        page.insert(head < 0 ? 0 : head + 6, baseTag);
+        QFile file(m_largePages.filePath(QStringLiteral("live.htm")));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+            file.write(page.toUtf8()) >= 0 && file.flush())
+            window.wb1()->load(QUrl::fromLocalFile(file.fileName()));
+    }
+    if (first) {
+        const QJsonArray g = command.value(QStringLiteral("geometry")).toArray();
+        if (g.size() == 4)
+            window.setGeometry(g[0].toInt(), g[1].toInt(), g[2].toInt(), g[3].toInt());
+        attach(window, command.value(QStringLiteral("parent")).toString());
+    }
+    if (!window.isVisible())
+        window.show();
+}
+
+void PreviewServer::sendText(const QString& which) {
+    frmPreview* window = which == QLatin1String("live") ? m_live.data() : m_page.data();
+    if (!window) {
+        send(QJsonObject{{QStringLiteral("event"), eventName("text")},
+                         {QStringLiteral("window"), which},
+                         {QStringLiteral("text"), QString()}});
+        return;
+    }
+    window->wb1()->page()->toPlainText([this, which](const QString& text) {
+        send(QJsonObject{{QStringLiteral("event"), eventName("text")},
+                         {QStringLiteral("window"), which},
+                         {QStringLiteral("text"), text}});
+    });
+}
+
+void PreviewServer::handle(const QJsonObject& command) {
+    const QString name = command.value(QStringLiteral("cmd")).toString();
+    if (name == QLatin1String("page")) {
+        frmPreview& window = pageWindow();
+        attach(window, command.value(QStringLiteral("parent")).toString());
+        window.wb1()->load(QUrl(command.value(QStringLiteral("url")).toString()));
+        window.show();
+        window.raise();
+        window.activateWindow();
+        window.wb1()->setFocus();
+    } else if (name == QLatin1String("page-close")) {
+        if (m_page && m_page->isVisible())
+            m_page->close();
+    } else if (name == QLatin1String("live")) {
+        showLive(command);
+    } else if (name == QLatin1String("live-hide")) {
+        if (m_live)
+            m_live->hide();
+    } else if (name == QLatin1String("text")) {
+        sendText(command.value(QStringLiteral("window")).toString());
+    } else if (name == QLatin1String("quit")) {
+        QCoreApplication::quit();
+    }
+}
+
+} // namespace inkwick

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+class QJsonObject;
+class QSocketNotifier;
+
+namespace inkwick {
+
+class frmPreview;
+
+// The helper's end of the pipe: commands come on one file descriptor, events go out on
+// another. When the program goes away (its end of the pipe closes), the helper quits.
+class PreviewServer : public QObject {
+    Q_OBJECT
+public:
+    PreviewServer(int commandFd, int eventFd, QObject* parent = nullptr);
+    ~PreviewServer() override;
+
+private:
+    void readCommands();
+    void handle(const QJsonObject& command);
+    void send(const QJsonObject& event);
+    frmPreview& pageWindow();
+    frmPreview& liveWindow();
+    void showLive(const QJsonObject& command);
+    void sendText(const QString& which);
+    // Places a window over the program's window the way its own dialogs would be.
+    void attach(frmPreview& window, const QString& parentId);
+
+    int m_commandFd;
+    int m_eventFd;
+    QSocketNotifier* m_notifier;
+    QByteArray m_pending;
+    QPointer<frmPreview> m_page;
+    QPointer<frmPreview> m_live;
+    QTimer m_geometryTimer; // the live window's place is reported once it settles
+    QTemporaryDir m_largePages;
+};
+
+} // namespace inkwick

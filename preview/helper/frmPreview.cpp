@@ -1,0 +1,56 @@
+#include "preview/helper/frmPreview.h"
+
+#include <QCloseEvent>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace inkwick {
+
+frmPreview::frmPreview(const QString& caption, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_view(new QWebEngineView(this)) {
+    setObjectName(QStringLiteral("frmPreview"));
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view->setObjectName(QStringLiteral("wb1"));
+    layout->addWidget(m_view);
+    for (const QKeySequence& keys :
+         {QKeySequence(QKeySequence::Cancel), QKeySequence(QKeySequence::Close)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
+    connect(m_view, &QWebEngineView::loadFinished, this, [this](bool) {
+        if (!m_restoreScroll)
+            return;
+        m_restoreScroll = false;
+        m_view->page()->runJavaScript(
+            QStringLiteral("window.scrollTo(%1, %2);").arg(m_scroll.x()).arg(m_scroll.y()));
+    });
+    resize(800, 600);
+}
+
+void frmPreview::setPageKeepingScroll(const QString& html, const QUrl& base) {
+    m_scroll = m_view->page()->scrollPosition();
+    m_restoreScroll = !m_scroll.isNull();
+    m_view->setHtml(html, base);
+}
+
+void frmPreview::closeEvent(QCloseEvent* event) {
+    event->accept();
+    Q_EMIT closed();
+}
+
+void frmPreview::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    Q_EMIT geometryChanged(geometry());
+}
+
+void frmPreview::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Q_EMIT geometryChanged(geometry());
+}
+
+} // namespace inkwick

@@ -1,0 +1,67 @@
+#include "preview/helper/frmPreview.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace inkwick::test {
+namespace {
+
+class WebEngineEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        m_app = std::make_unique<QApplication>(m_argc, m_argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    int m_argc = 1;
+    char m_name[16] = "preview_tests";
+    char* m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QApplication> m_app;
+};
+
+[[maybe_unused]] const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new WebEngineEnvironment);
+
+QString tallPage(const QString& words) {
+    return QStringLiteral("<!DOCTYPE html><html><body><div style=\"height:5000px\">%1</div>"
+                          "<p>end</p></body></html>")
+        .arg(words);
+}
+
+// The page takes the keyboard, yet Escape still closes the window; an update keeps the place
+// the reader had scrolled to.
+TEST(frmPreviewTest, EscapeClosesAndUpdatesKeepTheScrollPosition) {
+    frmPreview window(QStringLiteral("Live Preview"));
+    QSignalSpy loaded(window.wb1(), &QWebEngineView::loadFinished);
+    QSignalSpy closed(&window, &frmPreview::closed);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.wb1()->objectName(), QStringLiteral("wb1"));
+
+    window.setPageKeepingScroll(tallPage(QStringLiteral("one")), QUrl());
+    ASSERT_TRUE(loaded.wait(60000));
+    window.wb1()->page()->runJavaScript(QStringLiteral("window.scrollTo(0, 1200);"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.wb1()->page()->scrollPosition().y(), 1200.0, 10000);
+
+    loaded.clear();
+    window.setPageKeepingScroll(tallPage(QStringLiteral("two")), QUrl());
+    ASSERT_TRUE(loaded.wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(window.wb1()->page()->scrollPosition().y(), 1200.0, 10000);
+
+    window.wb1()->setFocus();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && window.wb1()->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_FALSE(window.isVisible());
+}
+
+} // namespace
+} // namespace inkwick::test
