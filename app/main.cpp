@@ -3,9 +3,11 @@
 #include "app/SaveOnExit.h"
 #include "app/SingleInstance.h"
 #include "app/frmBlog.h"
+#include "preview/PreviewClient.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QTimer>
@@ -14,12 +16,25 @@
 
 namespace {
 
+// The program's resident memory in kB, as the kernel counts it.
+long residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
 // With INKWICK_STARTUP_PROBE set, the program writes how long it took from launch until the
-// main window was first shown, and then closes as the close box would. Used to measure
-// start-up; it changes nothing else.
+// main window was first shown and how much memory it held then, and then closes as the close
+// box would. With the value "preview" it first shows a preview and writes the memory held
+// once that has closed. Used to measure start-up; it changes nothing else.
 class StartupProbe : public QObject {
 public:
-    StartupProbe(QWidget* window, const QElapsedTimer& clock)
+    StartupProbe(inkwick::frmBlog* window, const QElapsedTimer& clock)
         : QObject(window), m_window(window), m_clock(clock) {
         // Exposure reaches the native window, not the widget: watch the whole application.
         qApp->installEventFilter(this);
@@ -30,16 +45,29 @@ protected:
         if (event->type() == QEvent::Expose && !m_reported && m_window->windowHandle() &&
             watched == m_window->windowHandle() && m_window->windowHandle()->isExposed()) {
             m_reported = true;
-            std::printf("inkwick: main window shown after %lld ms\n",
-                        static_cast<long long>(m_clock.elapsed()));
+            std::printf("inkwick: main window shown after %lld ms, resident %ld kB\n",
+                        static_cast<long long>(m_clock.elapsed()), residentKiB());
             std::fflush(stdout);
-            QTimer::singleShot(0, m_window, &QWidget::close);
+            if (qgetenv("INKWICK_STARTUP_PROBE") == "preview")
+                QTimer::singleShot(0, m_window, [this] { previewOnce(); });
+            else
+                QTimer::singleShot(0, m_window, &QWidget::close);
         }
         return false;
     }
 
 private:
-    QWidget* m_window;
+    void previewOnce() {
+        inkwick::PreviewClient& client = m_window->previewClient();
+        connect(&client, &inkwick::PreviewClient::pageLoaded, &client,
+                &inkwick::PreviewClient::closePage);
+        m_window->mnuFilePreview_Click();
+        std::printf("inkwick: after the preview, resident %ld kB\n", residentKiB());
+        std::fflush(stdout);
+        m_window->close();
+    }
+
+    inkwick::frmBlog* m_window;
     const QElapsedTimer& m_clock;
     bool m_reported = false;
 };

@@ -1,0 +1,68 @@
+// The peer of the start-up benchmark: a bare Qt main window with six menus and a text box, and
+// nothing else, reporting the moment it is first exposed the way the program does.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+
+namespace {
+
+long residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+class ExposeProbe : public QObject {
+public:
+    ExposeProbe(QMainWindow& window, const QElapsedTimer& clock)
+        : m_window(window), m_clock(clock) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && !m_reported && watched == m_window.windowHandle() &&
+            m_window.windowHandle()->isExposed()) {
+            m_reported = true;
+            std::printf("bare window shown after %lld ms, resident %ld kB\n",
+                        static_cast<long long>(m_clock.elapsed()), residentKiB());
+            std::fflush(stdout);
+            QTimer::singleShot(0, &m_window, &QWidget::close);
+        }
+        return false;
+    }
+
+private:
+    QMainWindow& m_window;
+    const QElapsedTimer& m_clock;
+    bool m_reported = false;
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QElapsedTimer launched;
+    launched.start();
+    QApplication app(argc, argv);
+    QMainWindow window;
+    for (const char* menu : {"&File", "&Edit", "&View", "&Tools", "&Insert", "&Help"}) {
+        QMenu* m = window.menuBar()->addMenu(QString::fromLatin1(menu));
+        for (int i = 0; i < 4; ++i)
+            m->addAction(QStringLiteral("Item %1").arg(i));
+    }
+    window.setCentralWidget(new QPlainTextEdit(&window));
+    window.resize(825, 510);
+    ExposeProbe probe(window, launched);
+    app.installEventFilter(&probe);
+    window.show();
+    return app.exec();
+}
