@@ -139,8 +139,7 @@ BENCHMARK(ImportBmpFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The reduced decode alone, for comparison with the whole import.
 void ReducedDecode(benchmark::State& state) {
-    const LoadedPicture picture =
-        LoadedPicture::fromFile(fixture().jpegFile, QStringLiteral("jpg"));
+    const LoadedPicture picture = LoadedPicture::fromFile(fixture().jpegFile);
     for (auto _ : state)
         benchmark::DoNotOptimize(picture.atLeast(QSize(148, 99)));
 }

@@ -3,6 +3,7 @@
 #include "core/FileError.h"
 #include "pictures/Metafile.h"
 #include "pictures/OnWhite.h"
+#include "pictures/PictureKind.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -62,16 +63,40 @@ QImage upright(QImage image, QImageIOHandler::Transformations t) {
     return image;
 }
 
+// Many programs write 32-bit bitmaps with every alpha byte 0, meaning "no alpha", not
+// "all transparent": such a bitmap is opaque.
+QImage opaqueIfAlphaUnused(QImage image) {
+    if (image.format() != QImage::Format_ARGB32)
+        return image;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) != 0)
+                return image;
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] |= 0xff000000u;
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return image;
+}
+
 int ceilDiv(int value, int by) {
     return (value + by - 1) / by;
 }
 
 } // namespace
 
-LoadedPicture LoadedPicture::fromFile(const QString& path, const QString& extension) {
+LoadedPicture LoadedPicture::fromFile(const QString& path) {
+    return fromFile(path, pictureKindOfFile(path));
+}
+
+LoadedPicture LoadedPicture::fromFile(const QString& path, PictureKind kind) {
     LoadedPicture picture;
-    if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg") ||
-        extension == QLatin1String("jpe") || extension == QLatin1String("jfif")) {
+    switch (kind) {
+    case PictureKind::Jpeg: {
         // Only the header: the file is copied as it is, and its thumbnail decoded reduced.
         QImageReader reader(path, "jpeg");
         reader.setAutoTransform(false);
@@ -86,18 +111,29 @@ LoadedPicture LoadedPicture::fromFile(const QString& path, const QString& extens
                              : size;
         return picture;
     }
-    if (extension == QLatin1String("bmp") || extension == QLatin1String("dib"))
-        picture.m_image = readWith(path, "bmp");
-    else if (extension == QLatin1String("ico"))
+    case PictureKind::Bmp:
+        picture.m_image = opaqueIfAlphaUnused(readWith(path, "bmp"));
+        break;
+    case PictureKind::Gif:
+        picture.m_image = onWhite(readWith(path, "gif"));
+        break;
+    case PictureKind::Icon:
         picture.m_image = onWhite(readWith(path, "ico"));
-    else if (extension == QLatin1String("cur"))
+        break;
+    case PictureKind::Cursor:
         picture.m_image = onWhite(readWith(path, "cur"));
-    else if (extension == QLatin1String("wmf"))
+        break;
+    case PictureKind::Wmf:
         picture.m_image = renderWmf(readAll(path), path);
-    else if (extension == QLatin1String("emf"))
+        break;
+    case PictureKind::Emf:
         picture.m_image = renderEmf(readAll(path), path);
-    else
-        throw FileError(path, QStringLiteral("Unrecognised image file type"));
+        break;
+    case PictureKind::Png:
+    case PictureKind::Unknown:
+        throw FileError(path, QStringLiteral("The file holds no picture of a kind that can be "
+                                             "imported here."));
+    }
     picture.m_size = picture.m_image.size();
     return picture;
 }

@@ -7,16 +7,20 @@
 
 namespace inkwick {
 
+enum class PictureKind;
+
 // A picture being imported. Bitmaps, icons and metafiles are held as a plain bitmap at
 // their own size; a JPEG file is held as its path and size only, so that it can be copied
 // unchanged and its thumbnail made from a reduced decode.
 class LoadedPicture {
 public:
-    // Loads a picture file by its lower-case extension: "bmp", "dib", "ico", "cur" through
-    // the image readers, "wmf" and "emf" drawn at their own size onto white, "jpg",
-    // "jpeg", "jpe" and "jfif" by reading the header only. Throws FileError when the file
-    // cannot be read as such a picture.
-    static LoadedPicture fromFile(const QString& path, const QString& extension);
+    // Loads a picture file by what it holds, whatever its name says: bitmaps, GIF pictures,
+    // icons and cursors through the image readers (a 32-bit bitmap whose alpha bytes are
+    // all 0 as opaque), Windows and enhanced metafiles drawn at their own size onto white,
+    // JPEG files by reading the header only. Throws FileError when the file holds no such
+    // picture (a PNG file included: it is copied, not loaded) or cannot be read.
+    static LoadedPicture fromFile(const QString& path);
+    static LoadedPicture fromFile(const QString& path, PictureKind kind);
     // A bitmap, from the clipboard say. Throws FileError for a null image.
     static LoadedPicture fromImage(const QImage& image);
 

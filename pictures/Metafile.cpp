@@ -1,131 +1,133 @@
 #include "pictures/Metafile.h"
 
 #include "core/FileError.h"
+#include "pictures/metafile/MetafileProtocol.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
-#include <memory>
-
-extern "C" {
-#include <emf2svg.h>
-#include <libwmf/api.h>
-#include <libwmf/svg.h>
-}
 
 namespace inkwick {
 
+namespace protocol = metafileprotocol;
+
 namespace {
 
-// Larger pictures than this are not drawn: a damaged header must not ask for gigabytes.
-constexpr qint64 MaxPixels = qint64(1) << 28;
-
-QImage drawSvg(const QByteArray& svg, QSize size, const QString& file) {
-    if (size.width() <= 0 || size.height() <= 0 || qint64(size.width()) * size.height() > MaxPixels)
-        throw FileError(file, QStringLiteral("The metafile has no usable size."));
-    QSvgRenderer renderer(svg);
-    if (!renderer.isValid())
-        throw FileError(file, QStringLiteral("The metafile could not be drawn."));
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull())
-        throw FileError(file, QStringLiteral("Not enough memory to draw the metafile."));
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    painter.end();
-    return image;
+// The reason the drawing process gave: one line of its text, kept short.
+QString reasonFrom(const QByteArray& out) {
+    QString reason = QString::fromUtf8(out.left(400)).section(QLatin1Char('\n'), 0, 0).trimmed();
+    reason.truncate(200);
+    return reason.isEmpty() ? QStringLiteral("The metafile could not be drawn.") : reason;
 }
 
-struct WmfApiDeleter {
-    void operator()(wmfAPI* api) const { wmf_api_destroy(api); }
-};
-
-qint32 le32(const QByteArray& bytes, int at) {
-    quint32 v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | quint8(bytes.at(at + i));
-    return qint32(v);
+QImage pictureFrom(const QByteArray& out) {
+    if (out.size() < protocol::HeaderSize ||
+        std::memcmp(out.constData(), protocol::Magic, sizeof protocol::Magic) != 0)
+        return QImage();
+    quint32 size[2];
+    std::memcpy(size, out.constData() + 4, sizeof size);
+    const qint64 w = size[0], h = size[1];
+    if (w <= 0 || h <= 0 || w * h > protocol::MaxPixels ||
+        out.size() != protocol::HeaderSize + w * h * 4)
+        return QImage();
+    QImage image(int(w), int(h), QImage::Format_RGB32);
+    if (image.isNull())
+        return QImage();
+    const auto* in = reinterpret_cast<const quint32*>(out.constData() + protocol::HeaderSize);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = *in++ | 0xff000000u; // opaque, whatever came
+    }
+    return image;
 }
 
 } // namespace
 
+QString MetafileDrawer::defaultProgram() {
+    // Also without an application object (tools, tests): the running program's own folder.
+    const QString bin = QCoreApplication::instance()
+                            ? QCoreApplication::applicationDirPath()
+                            : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    return QDir::cleanPath(bin + QStringLiteral("/../" INKWICK_LIBDIR "/inkwick/inkwick-metafile"));
+}
+
+QImage MetafileDrawer::draw(const QByteArray& bytes, bool wmf, const QString& file) const {
+    if (bytes.size() > protocol::MaxInputBytes)
+        throw FileError(file, QStringLiteral("The metafile is larger than %1 MB.")
+                                  .arg(protocol::MaxInputBytes >> 20));
+
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments +
+                         QStringList{wmf ? QStringLiteral("wmf") : QStringLiteral("emf")});
+    // Its diagnostics go where the program's own go, unread, so they cannot fill memory.
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QDeadlineTimer deadline(timeoutMs);
+    process.start();
+    if (!process.waitForStarted(std::max(1, int(deadline.remainingTime()))))
+        throw FileError(file, QStringLiteral("The program that draws metafiles could not be "
+                                             "started: %1 (%2)")
+                                  .arg(process.errorString(), program));
+    process.write(bytes);
+    process.closeWriteChannel();
+
+    // Read as it comes, never more than a picture can be, and never longer than allowed.
+    const qint64 most = protocol::HeaderSize + protocol::MaxPixels * 4;
+    QByteArray out;
+    bool timedOut = false, tooMuch = false;
+    while (process.state() != QProcess::NotRunning) {
+        if (deadline.hasExpired()) {
+            timedOut = true;
+            break;
+        }
+        process.waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 1, 200)));
+        out += process.readAllStandardOutput();
+        if (out.size() > most) {
+            tooMuch = true;
+            break;
+        }
+    }
+    if (timedOut || tooMuch) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    out += process.readAllStandardOutput();
+
+    if (timedOut)
+        throw FileError(file, QStringLiteral("Drawing the metafile took longer than %1 seconds "
+                                             "and was stopped.")
+                                  .arg(timeoutMs / 1000.0));
+    if (tooMuch || out.size() > most)
+        throw FileError(file, QStringLiteral("The metafile could not be drawn: the drawing "
+                                             "gave more than any picture holds."));
+    if (process.exitStatus() != QProcess::NormalExit)
+        throw FileError(file, QStringLiteral("The metafile could not be drawn: the drawing "
+                                             "crashed or went over its limits."));
+    if (process.exitCode() == protocol::Refused)
+        throw FileError(file, reasonFrom(out));
+    if (process.exitCode() != 0)
+        throw FileError(file, QStringLiteral("The metafile could not be drawn: the drawing "
+                                             "failed with code %1.")
+                                  .arg(process.exitCode()));
+    QImage image = pictureFrom(out);
+    if (image.isNull())
+        throw FileError(file, QStringLiteral("The metafile could not be drawn: the drawing "
+                                             "gave no usable picture."));
+    return image;
+}
+
 QImage renderWmf(const QByteArray& bytes, const QString& file) {
-    const QString broken = QStringLiteral("This is not a Windows metafile that can be drawn.");
-    wmfAPI_Options options;
-    std::memset(&options, 0, sizeof options);
-    options.function = wmf_svg_function;
-    wmfAPI* raw = nullptr;
-    const unsigned long flags =
-        WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-    const wmf_error_t created = wmf_api_create(&raw, flags, &options);
-    std::unique_ptr<wmfAPI, WmfApiDeleter> api(raw);
-    if (created != wmf_E_None || !api)
-        throw FileError(file, QStringLiteral("The metafile library could not be started."));
-
-    // The player reads from the buffer but takes it as modifiable; it does not write to it.
-    QByteArray data = bytes;
-    wmfD_Rect content;
-    if (wmf_mem_open(api.get(), reinterpret_cast<unsigned char*>(data.data()), long(data.size())) !=
-            wmf_E_None ||
-        wmf_scan(api.get(), 0, &content) != wmf_E_None)
-        throw FileError(file, broken);
-
-    unsigned int w72 = 0, h72 = 0, w96 = 0, h96 = 0;
-    if (wmf_display_size(api.get(), &w72, &h72, 72, 72) != wmf_E_None ||
-        wmf_display_size(api.get(), &w96, &h96, 96, 96) != wmf_E_None || w96 == 0 || h96 == 0)
-        throw FileError(file, broken);
-
-    // The whole frame, not the drawn content, or the drawing would be stretched over it.
-    wmf_svg_t* device = WMF_SVG_GetData(api.get());
-    wmfD_Rect frame;
-    frame.TL.x = 0;
-    frame.TL.y = 0;
-    frame.BR.x = float(w72);
-    frame.BR.y = float(h72);
-    device->out = wmf_stream_create(api.get(), nullptr);
-    static char description[] = "";
-    device->Description = description;
-    device->bbox = frame;
-    device->width = w96;
-    device->height = h96;
-    const wmf_error_t played = wmf_play(api.get(), 0, &frame);
-    char* out = nullptr;
-    unsigned long length = 0;
-    wmf_stream_destroy(api.get(), device->out, &out, &length);
-    // The output belongs to the library; copy it before the library goes.
-    const QByteArray svg(out, qsizetype(length));
-    if (played != wmf_E_None || svg.isEmpty())
-        throw FileError(file, broken);
-    return drawSvg(svg, QSize(int(w96), int(h96)), file);
+    return MetafileDrawer().draw(bytes, true, file);
 }
 
 QImage renderEmf(const QByteArray& bytes, const QString& file) {
-    const QString broken = QStringLiteral("This is not an enhanced metafile that can be drawn.");
-    // The header record: type 1, then the bounds (inclusive, in device pixels), and the
-    // signature " EMF" at offset 40.
-    if (bytes.size() < 88 || le32(bytes, 0) != 1 || le32(bytes, 40) != 0x464D4520)
-        throw FileError(file, broken);
-    const qint64 width = qint64(le32(bytes, 16)) - le32(bytes, 8) + 1;
-    const qint64 height = qint64(le32(bytes, 20)) - le32(bytes, 12) + 1;
-    if (width <= 0 || height <= 0 || width * height > MaxPixels)
-        throw FileError(file, QStringLiteral("The metafile has no usable size."));
-
-    generatorOptions options;
-    std::memset(&options, 0, sizeof options);
-    options.nameSpace = nullptr; // a namespace prefix leaks inside the converter
-    options.svgDelimiter = true;
-    options.emfplus = true;
-    QByteArray data = bytes;
-    char* out = nullptr;
-    size_t length = 0;
-    const int ok = emf2svg(data.data(), size_t(data.size()), &out, &length, &options);
-    const std::unique_ptr<char, decltype(&std::free)> owned(out, &std::free);
-    if (ok != 1 || !out || length == 0)
-        throw FileError(file, broken);
-    return drawSvg(QByteArray(out, qsizetype(length)), QSize(int(width), int(height)), file);
+    return MetafileDrawer().draw(bytes, false, file);
 }
 
 } // namespace inkwick

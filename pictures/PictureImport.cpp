@@ -11,6 +11,7 @@
 #include "pictures/JpegFile.h"
 #include "pictures/LoadedPicture.h"
 #include "pictures/PictureGeometry.h"
+#include "pictures/PictureKind.h"
 #include "pictures/Thumbnail.h"
 #include "pictures/cDIBSection.h"
 
@@ -53,6 +54,15 @@ public:
 private:
     bool m_active;
 };
+
+// The file and the reason, for the message that ends a failed import.
+QString reasonOf(const std::exception& e) {
+    if (const auto* file = dynamic_cast<const FileError*>(&e))
+        return file->message();
+    if (const auto* error = dynamic_cast<const tarrow::Error*>(&e))
+        return error->description();
+    return QString::fromLocal8Bit(e.what());
+}
 
 } // namespace
 
@@ -215,26 +225,35 @@ void PictureImport::importPng(const QString& path) {
 }
 
 void PictureImport::cmdImage() {
+    QString P;
     try {
-        const QString P = m_ui.openFile(QStringLiteral("Import Image"), importFilter());
+        P = m_ui.openFile(QStringLiteral("Import Image"), importFilter());
         if (!P.isEmpty()) {
             const QString E = P.mid(P.lastIndexOf(QLatin1Char('.')) + 1).toLower();
             if (E == QLatin1String("bmp") || E == QLatin1String("dib") ||
                 E == QLatin1String("wmf") || E == QLatin1String("emf") ||
-                E == QLatin1String("ico") || E == QLatin1String("cur") || isJpegExtension(E)) {
+                E == QLatin1String("ico") || E == QLatin1String("cur") ||
+                E == QLatin1String("png") || isJpegExtension(E)) {
+                // The name lets the file in; what it holds decides how it is read, so a
+                // JPEG saved as .bmp is imported as the JPEG it is.
                 std::optional<BusyCursor> busy(std::in_place);
-                const LoadedPicture picture = LoadedPicture::fromFile(P, E);
-                busy.reset();
-                insertPic(picture);
-            } else if (E == QLatin1String("png"))
-                importPng(P);
-            else
+                const PictureKind kind = pictureKindOfFile(P);
+                if (kind == PictureKind::Png) {
+                    busy.reset();
+                    importPng(P);
+                } else {
+                    const LoadedPicture picture = LoadedPicture::fromFile(P, kind);
+                    busy.reset();
+                    insertPic(picture);
+                }
+            } else
                 m_ui.message(MsgIcon::Exclamation, QStringLiteral("Import Error"),
                              QStringLiteral("Unrecognised image file type"));
         }
-    } catch (const std::exception&) {
-        // The file command ends quietly on any error: a cancelled dialog, a file that is
-        // not a picture, a failed copy, a missing blog folder. What was written stays.
+    } catch (const std::exception& e) {
+        // What was written before the failure stays; no text is inserted.
+        m_ui.message(MsgIcon::Exclamation, QStringLiteral("Import Error"),
+                     QStringLiteral("The picture file could not be imported.\n\n") + reasonOf(e));
     }
     setPicSize(m_index);
 }
@@ -249,18 +268,10 @@ void PictureImport::cmdClipImg() {
     }
     try {
         insertPic(LoadedPicture::fromImage(clip));
-    } catch (const FileError& e) {
-        m_ui.message(MsgIcon::Critical, QStringLiteral("Import Error"),
-                     QStringLiteral("The picture from the clipboard could not be imported.\n\n") +
-                         e.message());
-    } catch (const tarrow::Error& e) {
-        m_ui.message(MsgIcon::Critical, QStringLiteral("Import Error"),
-                     QStringLiteral("The picture from the clipboard could not be imported.\n\n") +
-                         e.description());
     } catch (const std::exception& e) {
         m_ui.message(MsgIcon::Critical, QStringLiteral("Import Error"),
                      QStringLiteral("The picture from the clipboard could not be imported.\n\n") +
-                         QString::fromLocal8Bit(e.what()));
+                         reasonOf(e));
     }
     setPicSize(m_index);
 }

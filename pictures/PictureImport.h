@@ -37,8 +37,8 @@ public:
     // The texts of the size list, in index order.
     static QStringList presetTexts();
 
-    // "Insert picture from file" (Ctrl+J). Ends silently on any error, except an
-    // unrecognised file type, which is shown.
+    // "Insert picture from file" (Ctrl+J). A cancelled dialog ends it quietly; a name of
+    // another type, and any file that cannot be imported, is shown.
     void cmdImage();
     // "Insert picture from clipboard" (Ctrl+,). Shows what went wrong.
     void cmdClipImg();

@@ -2,6 +2,7 @@
 
 #include "PictureFixtures.h"
 #include "core/FileError.h"
+#include "pictures/Metafile.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,27 @@ protected:
 TEST_F(LoadedPictureTest, BitmapsAndIconsBecomePlainBitmaps) {
     const QImage picture = test::redOverBlue(6, 4);
     for (const char* ext : {"bmp", "dib"}) {
-        const LoadedPicture p = LoadedPicture::fromFile(
-            file(QStringLiteral("a.") + ext, test::encode(picture, "BMP")), QLatin1String(ext));
+        const LoadedPicture p =
+            LoadedPicture::fromFile(file(QStringLiteral("a.") + ext, test::encode(picture, "BMP")));
         EXPECT_EQ(p.size(), QSize(6, 4)) << ext;
         EXPECT_EQ(p.image().pixel(0, 0), qRgb(255, 0, 0)) << ext;
         EXPECT_TRUE(p.jpegFile().isEmpty());
+    }
+
+    // 32-bit bitmaps: alpha bytes that are all 0 mean no alpha at all; others are kept, and
+    // what they leave transparent goes on white later, as for icons.
+    struct Alpha {
+        int alpha;
+        QRgb pixel;
+        bool hasAlpha;
+    };
+    for (const Alpha& c : {Alpha{0, qRgb(255, 0, 0), false}, Alpha{255, qRgb(255, 0, 0), true},
+                           Alpha{128, qRgba(255, 0, 0, 128), true}}) {
+        const LoadedPicture p = LoadedPicture::fromFile(
+            file(QStringLiteral("alpha.bmp"), test::makeBmp32(5, 3, qRgb(255, 0, 0), c.alpha)));
+        EXPECT_EQ(p.size(), QSize(5, 3));
+        EXPECT_EQ(p.image().pixel(4, 2), c.pixel) << c.alpha;
+        EXPECT_EQ(p.image().hasAlphaChannel(), c.hasAlpha) << c.alpha;
     }
 
     QImage icon(16, 16, QImage::Format_ARGB32);
@@ -39,8 +56,7 @@ TEST_F(LoadedPictureTest, BitmapsAndIconsBecomePlainBitmaps) {
     cursor[2] = 2; // the same directory, typed as a cursor
     for (const auto& [leaf, bytes] :
          {std::pair{"a.ico", test::encode(icon, "ICO")}, std::pair{"a.cur", cursor}}) {
-        const LoadedPicture p =
-            LoadedPicture::fromFile(file(QLatin1String(leaf), bytes), QLatin1String(leaf).mid(2));
+        const LoadedPicture p = LoadedPicture::fromFile(file(QLatin1String(leaf), bytes));
         EXPECT_EQ(p.size(), QSize(16, 16)) << leaf;
         EXPECT_FALSE(p.image().hasAlphaChannel());
         EXPECT_EQ(p.image().pixel(0, 0), qRgb(255, 255, 255)) << leaf; // transparent: white
@@ -50,8 +66,8 @@ TEST_F(LoadedPictureTest, BitmapsAndIconsBecomePlainBitmaps) {
 
 TEST_F(LoadedPictureTest, LargeBitmapsLoad) {
     // 144 megapixels: more than the image readers take by default.
-    const LoadedPicture p = LoadedPicture::fromFile(
-        file(QStringLiteral("scan.bmp"), test::makeRle8Bmp(12000, 12000)), "bmp");
+    const LoadedPicture p =
+        LoadedPicture::fromFile(file(QStringLiteral("scan.bmp"), test::makeRle8Bmp(12000, 12000)));
     ASSERT_EQ(p.size(), QSize(12000, 12000));
     EXPECT_EQ(p.image().pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(p.image().pixel(11999, 11999), qRgb(0, 0, 255));
@@ -60,9 +76,9 @@ TEST_F(LoadedPictureTest, LargeBitmapsLoad) {
 TEST_F(LoadedPictureTest, MetafilesAreDrawnAtTheirOwnSizeOntoWhite) {
     const QRgb red = qRgb(255, 0, 0);
     const LoadedPicture wmf =
-        LoadedPicture::fromFile(file(QStringLiteral("a.wmf"), test::makeWmf(200, 100, red)), "wmf");
+        LoadedPicture::fromFile(file(QStringLiteral("a.wmf"), test::makeWmf(200, 100, red)));
     const LoadedPicture emf =
-        LoadedPicture::fromFile(file(QStringLiteral("a.emf"), test::makeEmf(120, 80, red)), "emf");
+        LoadedPicture::fromFile(file(QStringLiteral("a.emf"), test::makeEmf(120, 80, red)));
     EXPECT_EQ(wmf.size(), QSize(200, 100));
     EXPECT_EQ(emf.size(), QSize(120, 80));
     for (const LoadedPicture* p : {&wmf, &emf}) {
@@ -78,21 +94,70 @@ TEST_F(LoadedPictureTest, FilesThatAreNotSuchPicturesAreFileErrors) {
     for (const char* ext : {"bmp", "dib", "ico", "cur", "wmf", "emf", "jpg"}) {
         const QString path = file(QStringLiteral("junk.") + ext, junk);
         try {
-            LoadedPicture::fromFile(path, QLatin1String(ext));
+            LoadedPicture::fromFile(path);
             ADD_FAILURE() << "loaded " << ext;
         } catch (const FileError& e) {
             EXPECT_EQ(e.file(), path);
             EXPECT_FALSE(e.reason().isEmpty());
         }
     }
-    EXPECT_THROW(LoadedPicture::fromFile(dir.filePath("missing.wmf"), "wmf"), FileError);
+    EXPECT_THROW(LoadedPicture::fromFile(dir.filePath("missing.wmf")), FileError);
+    // A PNG file is copied by the import, never loaded.
+    EXPECT_THROW(
+        LoadedPicture::fromFile(file("a.png", test::encode(test::redOverBlue(4, 4), "PNG"))),
+        FileError);
     EXPECT_THROW(LoadedPicture::fromImage(QImage()), FileError);
+}
+
+// Whatever goes wrong in the drawing process ends with a FileError naming the file and
+// why; the calling process goes on.
+TEST_F(LoadedPictureTest, MetafileDrawingFailuresAreFileErrors) {
+    struct Case {
+        const char* what;
+        QString program;
+        QStringList arguments;
+        QByteArray bytes;
+        const char* reason;
+    };
+    const QString sh = QStringLiteral("/bin/sh");
+    const QByteArray emf = test::makeEmf(40, 30, qRgb(0, 0, 255));
+    const Case cases[] = {
+        {"crash in the library",
+         MetafileDrawer::defaultProgram(),
+         {},
+         test::makeEmfWithoutEnd(40, 30),
+         "crashed or went over its limits"},
+        {"refused by the library",
+         MetafileDrawer::defaultProgram(),
+         {},
+         test::makeEmfOversizedRecord(40, 30),
+         "not an enhanced metafile"},
+        {"hang", sh, {"-c", "exec sleep 30"}, emf, "took longer than 0.5 seconds"},
+        {"processor time limit", sh, {"-c", "kill -XCPU $$"}, emf, "crashed or went over"},
+        {"no picture", sh, {"-c", "cat >/dev/null; echo hello"}, emf, "no usable picture"},
+        {"failure", sh, {"-c", "exit 7"}, emf, "failed with code 7"},
+        {"missing program", dir.filePath("no-such-program"), {}, emf, "could not be started"},
+    };
+    for (const Case& c : cases) {
+        MetafileDrawer drawer;
+        drawer.program = c.program;
+        drawer.arguments = c.arguments;
+        drawer.timeoutMs = 500;
+        try {
+            drawer.draw(c.bytes, false, QStringLiteral("/pictures/x.emf"));
+            ADD_FAILURE() << "drawn: " << c.what;
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.file(), QStringLiteral("/pictures/x.emf")) << c.what;
+            EXPECT_TRUE(e.reason().contains(QLatin1String(c.reason)))
+                << c.what << ": " << e.reason().toStdString();
+        }
+    }
 }
 
 TEST_F(LoadedPictureTest, JpegIsReadByHeaderAndDecodedReduced) {
     const QString path =
         file(QStringLiteral("photo.jpg"), test::encode(test::redOverBlue(1200, 800), "JPG"));
-    const LoadedPicture p = LoadedPicture::fromFile(path, "jpg");
+    const LoadedPicture p = LoadedPicture::fromFile(path);
     EXPECT_EQ(p.size(), QSize(1200, 800));
     EXPECT_EQ(p.jpegFile(), path);
     EXPECT_TRUE(p.image().isNull());
@@ -117,8 +182,7 @@ TEST_F(LoadedPictureTest, JpegOrientationTagIsApplied) {
     writer.setTransformation(QImageIOHandler::TransformationRotate90);
     ASSERT_TRUE(writer.write(test::redOverBlue(64, 32)));
 
-    const LoadedPicture p =
-        LoadedPicture::fromFile(file(QStringLiteral("turned.jpg"), bytes), "jpg");
+    const LoadedPicture p = LoadedPicture::fromFile(file(QStringLiteral("turned.jpg"), bytes));
     EXPECT_EQ(p.size(), QSize(32, 64));
     const QImage shown = p.atLeast(QSize(32, 64));
     EXPECT_EQ(shown.size(), QSize(32, 64));

@@ -90,6 +90,85 @@ QByteArray makeEmf(int w, int h, QRgb colour) {
     return header + records;
 }
 
+QByteArray makeEmfWithoutEnd(int w, int h) {
+    QByteArray emf = makeEmf(w, h, qRgb(0, 0, 0));
+    emf.chop(20); // the end record
+    const quint32 size = quint32(emf.size());
+    emf.replace(48, 4, QByteArray(reinterpret_cast<const char*>(&size), 4));
+    return emf;
+}
+
+QByteArray makeEmfOversizedRecord(int w, int h) {
+    QByteArray emf = makeEmf(w, h, qRgb(0, 0, 0));
+    QByteArray huge;
+    u32(huge, 0x10000);
+    emf.replace(emf.size() - 20 + 4, 4, huge); // the end record's size
+    return emf;
+}
+
+QByteArray makeBmp32(int w, int h, QRgb colour, int alpha) {
+    QByteArray pixels;
+    for (int i = 0; i < w * h; ++i)
+        u32(pixels, quint32(alpha) << 24 | (colour & 0xffffff));
+    QByteArray info;
+    for (quint32 v : {124u, quint32(w), quint32(h)})
+        u32(info, v);
+    u16(info, 1);
+    u16(info, 32);
+    for (quint32 v : {3u /* bit fields */, quint32(pixels.size()), 2835u, 2835u, 0u, 0u,
+                      0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
+        u32(info, v);
+    info.append(QByteArray(124 - info.size(), '\0'));
+    const quint32 offset = 14 + 124;
+    QByteArray b("BM");
+    for (quint32 v : {quint32(offset + pixels.size()), 0u, offset})
+        u32(b, v);
+    return b + info + pixels;
+}
+
+QByteArray makeGif(int w, int h) {
+    QByteArray b("GIF89a");
+    u16(b, quint16(w));
+    u16(b, quint16(h));
+    b.append(char(0x81));                                             // a global table of 4 colours
+    b.append(2, char(0));                                             // background colour, aspect
+    b.append("\xff\x00\x00\x00\x00\xff\x00\x00\x00\x00\x00\x00", 12); // red, blue
+    b.append(',');
+    for (quint16 v : {quint16(0), quint16(0), quint16(w), quint16(h)})
+        u16(b, v);
+    b.append(char(0));
+    b.append(char(2)); // codes of 2 bits: clear 4, end 5, 3-bit codes
+    // A clear code before every two pixels keeps the code width at 3 bits.
+    QByteArray data;
+    quint32 bits = 0;
+    int count = 0;
+    const auto put = [&](quint32 code) {
+        bits |= code << count;
+        count += 3;
+        while (count >= 8) {
+            data.append(char(bits & 0xff));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    for (int i = 0; i < w * h; ++i) {
+        if (i % 2 == 0)
+            put(4);
+        put(i / w < h / 2 ? 0 : 1);
+    }
+    put(5);
+    if (count > 0)
+        data.append(char(bits & 0xff));
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        b.append(char(block.size()));
+        b.append(block);
+    }
+    b.append(char(0));
+    b.append(';');
+    return b;
+}
+
 QByteArray makeRle8Bmp(int w, int h) {
     // Rows are stored bottom-up, each as runs of at most 255 pixels and an end-of-line.
     QByteArray rle;

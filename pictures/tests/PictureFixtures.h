@@ -13,6 +13,17 @@ QByteArray makeWmf(int w, int h, QRgb colour);
 // An enhanced metafile whose bounds are w × h device pixels, holding one rectangle of
 // the colour over them.
 QByteArray makeEmf(int w, int h, QRgb colour);
+// Enhanced metafiles that the converter library mishandles. `endless`: the records run to
+// the very end of the file with no end record after them, and the converter reads the next
+// record from behind the end of its buffer. `oversized`: the last record's size runs past
+// the end of the file.
+QByteArray makeEmfWithoutEnd(int w, int h);
+QByteArray makeEmfOversizedRecord(int w, int h);
+// A 32-bit bitmap w × h with a version 5 header whose alpha mask is in use, every pixel
+// the colour with the given alpha byte.
+QByteArray makeBmp32(int w, int h, QRgb colour, int alpha);
+// A GIF picture w × h whose top half is red and bottom half blue (Qt writes no GIF).
+QByteArray makeGif(int w, int h);
 // A run-length coded 8-bit bitmap w × h whose top half is red and bottom half blue: a
 // large picture in a small file.
 QByteArray makeRle8Bmp(int w, int h);

@@ -147,19 +147,14 @@ TEST_F(PictureImportTest, PngIsCopiedAndShownAtThePresetSize) {
                              "border=\"0\" alt=\"\" width=\"444\" height=\"333\"></a>"
                              "<br>\r\n<i></i>\r\n"));
 
-    // A .png that is really a JPEG is shown at the preset's size; "Actual" gets no size.
-    entry.setText(QString());
-    choose(QStringLiteral("fake.png"), test::encode(picture, "JPG"));
-    pictures.cmdImage();
-    EXPECT_TRUE(entry.text().contains(
-        "src=\"20261217_2.png\" border=\"0\" alt=\"\" width=\"444\" height=\"333\""));
+    // "Actual" gets no size.
     entry.setText(QString());
     pictures.setPicSize(6);
     choose(QStringLiteral("c.png"), test::encode(picture, "PNG"));
     pictures.cmdImage();
     EXPECT_EQ(
         entry.text(),
-        QStringLiteral("<img src=\"20261217_3.png\" border=\"0\" alt=\"\"><br>\r\n<i></i>\r\n"));
+        QStringLiteral("<img src=\"20261217_2.png\" border=\"0\" alt=\"\"><br>\r\n<i></i>\r\n"));
 }
 
 TEST_F(PictureImportTest, UnrecognisedTypesAreShownAndImportNothing) {
@@ -178,27 +173,96 @@ TEST_F(PictureImportTest, UnrecognisedTypesAreShownAndImportNothing) {
     EXPECT_EQ(entry.text(), QStringLiteral("Before  after"));
 }
 
-TEST_F(PictureImportTest, FileCommandEndsSilentlyOnErrors) {
+TEST_F(PictureImportTest, FilesAreReadByWhatTheyHold) {
+    const QImage picture = test::redOverBlue(40, 30);
+    const QByteArray jpeg = test::encode(picture, "JPG");
+    struct Case {
+        const char* leaf;
+        QByteArray bytes;
+        const char* written; // the full-size file
+        bool copied;         // byte for byte
+    };
+    const Case cases[] = {
+        {"photo.bmp", jpeg, "20261217_1.jpg", true},
+        {"photo.emf", jpeg, "20261217_2.jpg", true},
+        {"shot.jpg", test::encode(picture, "BMP"), "20261217_3.jpg", false},
+        {"chart.ico", test::encode(picture, "PNG"), "20261217_1.png", true},
+        {"drawing.cur", test::makeWmf(40, 30, qRgb(255, 0, 0)), "20261217_4.jpg", false},
+        {"icon.wmf", test::encode(picture, "ICO"), "20261217_5.jpg", false},
+        {"anim.dib", test::makeGif(40, 30), "20261217_6.jpg", false},
+    };
+    for (const Case& c : cases) {
+        const QString source = choose(QLatin1String(c.leaf), c.bytes);
+        pictures.cmdImage();
+        EXPECT_TRUE(ui.messages.isEmpty())
+            << c.leaf << ": " << ui.messageTexts().join("").toStdString();
+        const QString written = blogFile(QLatin1String(c.written));
+        if (c.copied) {
+            EXPECT_EQ(readFile(written), readFile(source)) << c.leaf;
+        }
+        const QImage shown(written);
+        EXPECT_EQ(shown.size(), QSize(40, 30)) << c.leaf;
+        EXPECT_TRUE(near(shown.pixel(20, 3), qRgb(255, 0, 0), 40)) << c.leaf;
+    }
+    EXPECT_TRUE(blogFiles().contains("20261217_6t.jpg"));
+}
+
+TEST_F(PictureImportTest, FilesThatCannotBeImportedAreShown) {
     // A tall picture first, so that the frame was changed and must be restored.
     choose(QStringLiteral("tall.bmp"), test::encode(test::redOverBlue(20, 60), "BMP"));
     pictures.cmdImage();
     ASSERT_EQ(QImage(blogFile("20261217_1t.jpg"), "jpeg").size(), QSize(37, 111));
     const QString after = entry.text();
     const QStringList listed = uploads.lines();
+    const QStringList files = blogFiles();
 
-    pictures.cmdImage(); // dialog cancelled
-    choose(QStringLiteral("broken.bmp"), "not a bitmap");
-    pictures.cmdImage();
-    values.blog = blogDir.filePath(QStringLiteral("gone"));
-    choose(QStringLiteral("fine.jpg"), test::encode(test::redOverBlue(8, 8), "JPG"));
-    pictures.cmdImage();
-
+    pictures.cmdImage(); // dialog cancelled: nothing to say
     EXPECT_TRUE(ui.messages.isEmpty());
+
+    struct Case {
+        const char* leaf;
+        QByteArray bytes;
+        const char* reason;
+    };
+    const QByteArray jpeg = test::encode(test::redOverBlue(64, 64), "JPG");
+    const Case cases[] = {
+        {"broken.bmp", "not a bitmap", "no picture of a kind"},
+        {"empty.jpg", "", "no picture of a kind"},
+        {"cut.jpg", jpeg.left(jpeg.size() / 3), ""},
+        // The converter library reads past its buffer: the drawing process crashes, the
+        // program goes on.
+        {"hostile.emf", test::makeEmfWithoutEnd(64, 64), "crashed"},
+        {"oversized.emf", test::makeEmfOversizedRecord(64, 64), "enhanced metafile"},
+        {"junk.wmf", QByteArray("\xD7\xCD\xC6\x9A", 4) + QByteArray(40, '\xff'), "metafile"},
+    };
+    for (const Case& c : cases) {
+        ui.messages.clear();
+        const QString path = choose(QLatin1String(c.leaf), c.bytes);
+        pictures.cmdImage();
+        ASSERT_EQ(ui.messages.size(), 1) << c.leaf;
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::Exclamation);
+        EXPECT_EQ(ui.messages[0].title, QStringLiteral("Import Error"));
+        EXPECT_TRUE(ui.messages[0].text.startsWith("The picture file could not be imported.\n\n'" +
+                                                   path + "': "))
+            << ui.messages[0].text.toStdString();
+        EXPECT_TRUE(ui.messages[0].text.contains(QLatin1String(c.reason)))
+            << ui.messages[0].text.toStdString();
+    }
+    // A missing blog folder is said too.
+    ui.messages.clear();
+    values.blog = blogDir.filePath(QStringLiteral("gone"));
+    choose(QStringLiteral("fine.jpg"), jpeg);
+    pictures.cmdImage();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].text.contains(values.blog));
+
     EXPECT_EQ(ui.prompts.size(), 1);
     EXPECT_EQ(entry.text(), after);
     EXPECT_EQ(uploads.lines(), listed);
+    values.blog = blogDir.path();
+    EXPECT_EQ(blogFiles(), files);
     EXPECT_EQ(pictures.thumbFrame(), QSize(148, 111));
-    EXPECT_EQ(entry.focusCount, 4);
+    EXPECT_EQ(entry.focusCount, 9);
 }
 
 TEST_F(PictureImportTest, MetafilesImportAsPicturesOfTheirSize) {

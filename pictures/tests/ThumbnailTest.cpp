@@ -47,7 +47,7 @@ TEST(Thumbnail, ReducedJpegDecodeAlsoAverages) {
     QTemporaryDir dir;
     const QString path = test::writeFile(dir.filePath("board.jpg"),
                                          test::encode(checkerboard(1200, 900), "JPG", 95));
-    const LoadedPicture picture = LoadedPicture::fromFile(path, "jpg");
+    const LoadedPicture picture = LoadedPicture::fromFile(path);
     const QImage thumb =
         drawThumbnail(picture.atLeast(QSize(148, 111)), QSize(148, 111), QRect(0, 0, 148, 111));
     expectEvenGrey(thumb, QRect(2, 2, 144, 107), 24);
