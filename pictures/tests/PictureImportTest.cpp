@@ -16,6 +16,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sched.h>
+#include <seccomp.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
 namespace inkwick {
 namespace {
 
@@ -36,7 +45,7 @@ QString linked(const QString& base, const QString& T) {
 }
 
 class PictureImportTest : public ::testing::Test {
-protected:
+public:
     PictureImportTest() {
         values.blog = blogDir.path();
         session.shortdate = QStringLiteral("20261217");
@@ -319,6 +328,63 @@ TEST_F(PictureImportTest, ClipboardFailureIsShownAndInsertsNothing) {
     EXPECT_EQ(entry.text(), QStringLiteral("Before  after"));
     EXPECT_TRUE(uploads.lines().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(values.blog));
+}
+
+// From here on no thread can be started, as under a tight memory limit: creating one fails
+// with EAGAIN.
+bool failThreadCreation() {
+    scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ALLOW);
+    const bool ok = filter &&
+                    seccomp_rule_add(filter, SCMP_ACT_ERRNO(EAGAIN), SCMP_SYS(clone), 1,
+                                     SCMP_A0(SCMP_CMP_MASKED_EQ, scmp_datum_t(CLONE_THREAD),
+                                             scmp_datum_t(CLONE_THREAD))) == 0 &&
+                    seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0) == 0 &&
+                    seccomp_load(filter) == 0;
+    seccomp_release(filter);
+    return ok && std::thread::hardware_concurrency() > 0 && [] {
+        try {
+            std::thread([] {}).join();
+            return false;
+        } catch (const std::system_error&) {
+            return true;
+        }
+    }();
+}
+
+// Imports large pictures of every kind with no thread to be had; the exit status says
+// whether all of them arrived without a message.
+int importWithoutThreads(PictureImportTest& t) {
+    // Large enough that the image library would share the work out among threads.
+    const QByteArray bitmap = test::makeRle8Bmp(3000, 2000);
+    const QByteArray alpha = test::makeBmp32(1500, 1000, qRgb(0, 0, 255), 128);
+    const QByteArray jpeg = test::encode(test::redOverBlue(3000, 2000), "JPG");
+    alarm(60); // a hang ends the test instead of stalling it
+    if (!failThreadCreation()) {
+        std::fputs("threads could still be started\n", stderr);
+        return 2;
+    }
+    for (const auto& [leaf, bytes] : {std::pair{"scan.bmp", bitmap}, std::pair{"alpha.bmp", alpha},
+                                      std::pair{"photo.jpg", jpeg}}) {
+        t.choose(QLatin1String(leaf), bytes);
+        t.pictures.cmdImage();
+    }
+    t.ui.clipboard = test::redOverBlue(3000, 2000);
+    t.pictures.cmdClipImg();
+    const QStringList expected = {"20261217_1.jpg",  "20261217_1t.jpg", "20261217_2.jpg",
+                                  "20261217_2t.jpg", "20261217_3.jpg",  "20261217_3t.jpg",
+                                  "20261217_4.jpg",  "20261217_4t.jpg"};
+    if (!t.ui.messages.isEmpty() || t.blogFiles() != expected) {
+        std::fprintf(stderr, "messages: %s\nfiles: %s\n",
+                     qPrintable(t.ui.messageTexts().join(" | ")),
+                     qPrintable(t.blogFiles().join(" ")));
+        return 1;
+    }
+    return 0;
+}
+
+TEST_F(PictureImportTest, LargePicturesImportWhenNoThreadCanStart) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(importWithoutThreads(*this)), ::testing::ExitedWithCode(0), "");
 }
 
 // Fails every encode, as a full disk or a broken encoder would.
