@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileOps.h"
+
 #include <QString>
 
 namespace inkwick {
@@ -7,12 +9,19 @@ namespace inkwick {
 class cDIBSection;
 class JpegEncoder;
 
-// Writes the buffer as a JPEG file of its exact size at the quality (1 to 100). The new
-// file is written beside the path and renamed over it, so a failure keeps a file that
-// stood there; a replaced file's mode and access and modification times are carried
-// over. Returns true; failures throw JpegError ("Failed to initialise the JPEG library: "
-// or "Failed to save to JPG " followed by the code).
+// Writes the buffer as a JPEG file of its exact size at the quality (1 to 100). Every step
+// of the write is checked: written in full and synced beside the path, renamed over it,
+// the folder synced; any failure keeps a file that stood there. A replaced file's mode and
+// access and modification times are carried over. Returns true; failures throw JpegError
+// ("Failed to initialise the JPEG library: " or "Failed to save to JPG " followed by the
+// code, and the file and the system's reason).
 bool WriteJPEGFile(const cDIBSection& dib, const QString& path, int quality);
-bool WriteJPEGFile(const cDIBSection& dib, const QString& path, int quality, JpegEncoder& encoder);
+bool WriteJPEGFile(const cDIBSection& dib, const QString& path, int quality, JpegEncoder& encoder,
+                   FileOps& ops = FileOps::system());
+
+// The same for a new picture: the file is created, never opened through a symbolic link.
+// Returns false, with nothing written, when the name is in use (a dangling link counts).
+bool WriteNewJPEGFile(const cDIBSection& dib, const QString& path, int quality,
+                      JpegEncoder& encoder, FileOps& ops = FileOps::system());
 
 } // namespace inkwick

@@ -1,10 +1,10 @@
 #include "pictures/PictureImport.h"
 
 #include "core/EntryBox.h"
+#include "core/FileBytes.h"
 #include "core/FileError.h"
 #include "core/PublicValues.h"
 #include "core/SessionValues.h"
-#include "core/TextFile.h"
 #include "core/Ui.h"
 #include "core/UploadList.h"
 #include "pictures/JpegError.h"
@@ -13,15 +13,19 @@
 #include "pictures/PictureGeometry.h"
 #include "pictures/PictureKind.h"
 #include "pictures/Thumbnail.h"
+#include "pictures/TurboJpegEncoder.h"
 #include "pictures/cDIBSection.h"
 
 #include <tarrow/Tarrow.h>
 
 #include <QCursor>
+#include <QFile>
 #include <QGuiApplication>
 
+#include <cerrno>
 #include <exception>
 #include <optional>
+#include <sys/stat.h>
 
 namespace inkwick {
 
@@ -30,6 +34,11 @@ namespace {
 const QString ProgramTitle = QStringLiteral("Inkwick");
 const QLatin1String CRLF("\r\n");
 const QLatin1Char Q('"');
+
+bool nameInUse(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 || errno != ENOENT;
+}
 
 bool isJpegExtension(const QString& e) {
     return e == QLatin1String("jpg") || e == QLatin1String("jpeg") || e == QLatin1String("jpe") ||
@@ -119,7 +128,11 @@ void PictureImport::setPicSize(int index) {
 QString PictureImport::nextJPEG(const QString& fe) const {
     for (int n = 1;; ++n) {
         const QString base = m_session.shortdate + QLatin1Char('_') + QString::number(n);
-        if (!m_tarrow.FExists(m_values.blogFile(base + QLatin1Char('.') + fe)))
+        // Any name in use counts, a folder or a dangling link included; for a JPEG picture
+        // the thumbnail's name too, so that neither is ever written through a link.
+        if (!nameInUse(m_values.blogFile(base + QLatin1Char('.') + fe)) &&
+            (fe != QLatin1String("jpg") ||
+             !nameInUse(m_values.blogFile(base + QLatin1String("t.jpg")))))
             return base;
     }
 }
@@ -129,9 +142,11 @@ void PictureImport::sveJPG(const QImage& picture, const QString& path) {
     try {
         cDIBSection dib;
         dib.CreateFromPicture(picture);
-        if (!dib.isEmpty())
-            written =
-                m_encoder ? WriteJPEGFile(dib, path, 90, *m_encoder) : WriteJPEGFile(dib, path, 90);
+        if (!dib.isEmpty()) {
+            TurboJpegEncoder turbo;
+            // Created new, never through a link; a name taken since it was chosen fails.
+            written = WriteNewJPEGFile(dib, path, 90, m_encoder ? *m_encoder : turbo, fileOps());
+        }
     } catch (const std::exception&) {
         // Every failure of the write gets the one message below; the command goes on.
         written = false;
@@ -140,6 +155,21 @@ void PictureImport::sveJPG(const QImage& picture, const QString& path) {
         m_ui.message(MsgIcon::Exclamation, ProgramTitle,
                      QStringLiteral("Failed to save the picture to the file: '") + path +
                          QLatin1Char('\''));
+}
+
+FileOps& PictureImport::fileOps() const {
+    return m_fileOps ? *m_fileOps : FileOps::system();
+}
+
+void PictureImport::copyNew(const QString& from, const QString& to) const {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        throw FileError(from, in.errorString());
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        throw FileError(from, in.errorString());
+    if (!writeNewFileBytes(bytes, to, fileOps()))
+        throw FileError(to, QStringLiteral("The name was taken while the picture was imported."));
 }
 
 void PictureImport::requireBlogFolder() const {
@@ -170,7 +200,7 @@ void PictureImport::insertPic(const LoadedPicture& picBig) {
     const QString base = nextJPEG(QStringLiteral("jpg"));
     const QString full = m_values.blogFile(base + QLatin1String(".jpg"));
     if (!picBig.jpegFile().isEmpty())
-        CopyFileContents(picBig.jpegFile(), full);
+        copyNew(picBig.jpegFile(), full);
     else
         sveJPG(picBig.image(), full);
 
@@ -202,7 +232,7 @@ void PictureImport::importPng(const QString& path) {
     const QString base = nextJPEG(QStringLiteral("png"));
     const QString leaf = base + QLatin1String(".png");
     // Listed once the copy is there, so a failed copy lists nothing that does not exist.
-    CopyFileContents(path, m_values.blogFile(leaf));
+    copyNew(path, m_values.blogFile(leaf));
     m_uploads.FTP(leaf);
 
     const QSize shown = pngDisplaySize(PNGWH(path), m_picw, m_pich);

@@ -13,6 +13,7 @@ class Tarrow;
 namespace inkwick {
 
 class EntryBox;
+class FileOps;
 class JpegEncoder;
 class LoadedPicture;
 class UploadList;
@@ -56,16 +57,20 @@ public:
     QSize thumbFrame() const { return m_frame; }
 
     // The base name for the next picture with extension fe: "<shortdate>_<n>", n the
-    // smallest from 1 up for which the blog folder holds no such file.
+    // smallest from 1 up for which the blog folder has no such name in use (a folder or a
+    // dangling link counts), nor, for "jpg", the thumbnail's name "<base>t.jpg".
     QString nextJPEG(const QString& fe) const;
 
-    // Writes the picture as a JPEG file of quality 90; a failure is shown as
+    // Writes the picture as a new JPEG file of quality 90, never through a link (a name
+    // in use is a failure); a failure is shown as
     // "Failed to save the picture to the file: '<path>'" and otherwise ignored.
     void sveJPG(const QImage& picture, const QString& path);
 
     // The encoder used for every JPEG written from now on; null restores libjpeg-turbo.
     // Lets a test stand in a failing one.
     void setEncoder(JpegEncoder* encoder) { m_encoder = encoder; }
+    // The system calls every picture file is written with; null restores the plain ones.
+    void setFileOps(FileOps* ops) { m_fileOps = ops; }
 
     // The file dialog's filter list, as Ui::openFile takes it.
     static QString importFilter();
@@ -75,6 +80,9 @@ private:
     void importPng(const QString& path);
     QString caption();
     void requireBlogFolder() const;
+    FileOps& fileOps() const;
+    // Copies a picture file byte for byte to a new file; a name in use is a FileError.
+    void copyNew(const QString& from, const QString& to) const;
 
     PublicValues& m_values;
     SessionValues& m_session;
@@ -83,6 +91,7 @@ private:
     Ui& m_ui;
     tarrow::Tarrow& m_tarrow;
     JpegEncoder* m_encoder = nullptr;
+    FileOps* m_fileOps = nullptr;
 
     int m_index = 0;
     qint16 m_picw = 148;

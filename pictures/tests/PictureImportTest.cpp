@@ -5,6 +5,7 @@
 #include "core/SessionValues.h"
 #include "core/UploadList.h"
 #include "pictures/JpegEncoder.h"
+#include "testsupport/FaultyFileOps.h"
 #include "testsupport/MemoryEntryBox.h"
 #include "testsupport/ScriptedUi.h"
 
@@ -13,6 +14,7 @@
 #include <tarrow/Tarrow.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -240,7 +242,7 @@ TEST_F(PictureImportTest, FilesThatCannotBeImportedAreShown) {
         {"cut.jpg", jpeg.left(jpeg.size() / 3), ""},
         // The converter library reads past its buffer: the drawing process crashes, the
         // program goes on.
-        {"hostile.emf", test::makeEmfWithoutEnd(64, 64), "crashed"},
+        {"hostile.emf", test::makeEmfWithoutEnd(64, 64), "could not be drawn: the drawing"},
         {"oversized.emf", test::makeEmfOversizedRecord(64, 64), "enhanced metafile"},
         {"junk.wmf", QByteArray("\xD7\xCD\xC6\x9A", 4) + QByteArray(40, '\xff'), "metafile"},
     };
@@ -395,8 +397,10 @@ public:
 };
 
 TEST_F(PictureImportTest, FailedJpegWriteIsShownAndTheCommandGoesOn) {
-    // A folder where the thumbnail should go: only that write fails.
-    ASSERT_TRUE(QDir(values.blog).mkdir(QStringLiteral("20261217_1t.jpg")));
+    // A full disk at the second file written, the thumbnail: only that write fails.
+    test::FaultyFileOps faulty;
+    faulty.failAt(test::FaultyFileOps::Step::Write, 2, ENOSPC);
+    pictures.setFileOps(&faulty);
     entry.setText(QString());
     ui.clipboard = test::redOverBlue(64, 48);
     pictures.cmdClipImg();
@@ -406,21 +410,74 @@ TEST_F(PictureImportTest, FailedJpegWriteIsShownAndTheCommandGoesOn) {
     EXPECT_EQ(ui.messages[0].text,
               "Failed to save the picture to the file: '" + blogFile("20261217_1t.jpg") + "'");
     EXPECT_EQ(QImage(blogFile("20261217_1.jpg"), "jpeg").size(), QSize(64, 48));
+    EXPECT_EQ(blogFiles(), QStringList({"20261217_1.jpg"})); // no temporary file left
     EXPECT_EQ(entry.text(), linked("20261217_1", ""));
     EXPECT_EQ(uploads.lines(), QStringList({"20261217_1t.jpg", "20261217_1.jpg"}));
 
-    // An encoder failure: both writes are reported, and an old file at the name stays.
+    // An encoder failure: both writes are reported, and the old file at a name in use stays.
+    pictures.setFileOps(nullptr);
     BrokenEncoder broken;
     pictures.setEncoder(&broken);
     ui.messages.clear();
     test::writeFile(blogFile("20261217_2t.jpg"), "older thumbnail");
     pictures.cmdClipImg();
     EXPECT_EQ(ui.messageTexts(), QStringList({"Failed to save the picture to the file: '" +
-                                                  blogFile("20261217_2.jpg") + "'",
+                                                  blogFile("20261217_3.jpg") + "'",
                                               "Failed to save the picture to the file: '" +
-                                                  blogFile("20261217_2t.jpg") + "'"}));
+                                                  blogFile("20261217_3t.jpg") + "'"}));
     EXPECT_EQ(readFile(blogFile("20261217_2t.jpg")), "older thumbnail");
-    EXPECT_TRUE(entry.text().endsWith(linked("20261217_2", "")));
+    EXPECT_TRUE(entry.text().endsWith(linked("20261217_3", "")));
+}
+
+// A name in use is never written to, and never through: a dangling link named like the
+// next picture would otherwise put the picture wherever it points.
+TEST_F(PictureImportTest, NamesInUseAreNeverWrittenThrough) {
+    const QString outside = sourceDir.filePath(QStringLiteral("outside.jpg"));
+    const QString kept = test::writeFile(sourceDir.filePath(QStringLiteral("kept.png")), "mine");
+    const QByteArray bmp = test::encode(test::redOverBlue(40, 30), "BMP");
+    const QByteArray png = test::encode(test::redOverBlue(40, 30), "PNG");
+    struct Case {
+        const char* what;
+        const char* taken; // in the blog folder; a link to `target`, or a folder
+        QString target;
+        const char* leaf;
+        QByteArray bytes;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"dangling link", "20261217_1.jpg", outside, "a.bmp", bmp, "20261217_2.jpg"},
+        {"dangling thumbnail link", "20261217_3t.jpg", outside, "b.bmp", bmp, "20261217_4.jpg"},
+        {"folder", "20261217_5.jpg", QString(), "c.bmp", bmp, "20261217_6.jpg"},
+        {"link to a file", "20261217_1.png", kept, "d.png", png, "20261217_2.png"},
+    };
+    for (const Case& c : cases) {
+        const QString taken = blogFile(QLatin1String(c.taken));
+        if (c.target.isEmpty())
+            ASSERT_TRUE(QDir().mkdir(taken));
+        else
+            ASSERT_TRUE(QFile::link(c.target, taken));
+        choose(QLatin1String(c.leaf), c.bytes);
+        pictures.cmdImage();
+        EXPECT_TRUE(ui.messages.isEmpty()) << c.what;
+        EXPECT_EQ(QImage(blogFile(QLatin1String(c.written))).size(), QSize(40, 30)) << c.what;
+    }
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_EQ(readFile(kept), "mine");
+
+    // A link made after the name was chosen, while the picture is written: the picture is
+    // refused there and said so; nothing goes through the link.
+    test::FaultyFileOps racing;
+    const QString next = blogFile(QStringLiteral("20261217_7.jpg"));
+    racing.after = [&](test::FaultyFileOps::Step step, int) {
+        if (step == test::FaultyFileOps::Step::Create && !QFileInfo(next).isSymLink())
+            QFile::link(outside, next);
+    };
+    pictures.setFileOps(&racing);
+    ui.clipboard = test::redOverBlue(20, 20);
+    pictures.cmdClipImg();
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_EQ(ui.messages[0].text, "Failed to save the picture to the file: '" + next + "'");
+    EXPECT_FALSE(QFileInfo::exists(outside));
 }
 
 TEST_F(PictureImportTest, SizeList) {
