@@ -142,7 +142,9 @@ TEST_F(LoadedPictureTest, MetafileDrawingFailuresAreFileErrors) {
         MetafileDrawer drawer;
         drawer.program = c.program;
         drawer.arguments = c.arguments;
-        drawer.timeoutMs = 500;
+        // Short for the hang only: a sanitizer build takes its time to report a crash.
+        if (QLatin1String(c.what) == QLatin1String("hang"))
+            drawer.timeoutMs = 500;
         try {
             drawer.draw(c.bytes, false, QStringLiteral("/pictures/x.emf"));
             ADD_FAILURE() << "drawn: " << c.what;
