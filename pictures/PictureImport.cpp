@@ -255,9 +255,8 @@ void PictureImport::importPng(const QString& path) {
 }
 
 void PictureImport::cmdImage() {
-    QString P;
     try {
-        P = m_ui.openFile(QStringLiteral("Import Image"), importFilter());
+        const QString P = m_ui.openFile(QStringLiteral("Import Image"), importFilter());
         if (!P.isEmpty()) {
             const QString E = P.mid(P.lastIndexOf(QLatin1Char('.')) + 1).toLower();
             if (E == QLatin1String("bmp") || E == QLatin1String("dib") ||

@@ -126,7 +126,8 @@ TEST_F(LoadedPictureTest, MetafileDrawingFailuresAreFileErrors) {
          MetafileDrawer::defaultProgram(),
          {},
          test::makeEmfWithoutEnd(40, 30),
-         "crashed or went over its limits"},
+         // Sanitizer builds end on the fault with a code of their own.
+         "could not be drawn: the drawing"},
         {"refused by the library",
          MetafileDrawer::defaultProgram(),
          {},
