@@ -106,6 +106,19 @@ QByteArray makeEmfOversizedRecord(int w, int h) {
     return emf;
 }
 
+QByteArray makeEmfShortBitBlt(int w, int h) {
+    QByteArray emf = makeEmf(w, h, qRgb(0, 0, 0));
+    QByteArray record;
+    u32(record, 76); // bit-block transfer
+    u32(record, 8);
+    emf.insert(emf.size() - 20, record);
+    QByteArray sizes;
+    u32(sizes, quint32(emf.size()));
+    u32(sizes, 6); // records: header, brush, select, rectangle, transfer, end
+    emf.replace(48, 8, sizes);
+    return emf;
+}
+
 QByteArray makeBmp32(int w, int h, QRgb colour, int alpha) {
     QByteArray pixels;
     for (int i = 0; i < w * h; ++i)

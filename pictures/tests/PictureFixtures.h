@@ -19,6 +19,9 @@ QByteArray makeEmf(int w, int h, QRgb colour);
 // the end of the file.
 QByteArray makeEmfWithoutEnd(int w, int h);
 QByteArray makeEmfOversizedRecord(int w, int h);
+// A bit-block transfer record of 8 bytes, header only, before the end record: the converter
+// reads the transfer's fields from behind the end of its buffer.
+QByteArray makeEmfShortBitBlt(int w, int h);
 // A 32-bit bitmap w × h with a version 5 header whose alpha mask is in use, every pixel
 // the colour with the given alpha byte.
 QByteArray makeBmp32(int w, int h, QRgb colour, int alpha);

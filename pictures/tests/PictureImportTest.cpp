@@ -243,6 +243,7 @@ TEST_F(PictureImportTest, FilesThatCannotBeImportedAreShown) {
         // The converter library reads past its buffer: the drawing process crashes, the
         // program goes on.
         {"hostile.emf", test::makeEmfWithoutEnd(64, 64), "could not be drawn: the drawing"},
+        {"bitblt.emf", test::makeEmfShortBitBlt(64, 64), "could not be drawn: the drawing"},
         {"oversized.emf", test::makeEmfOversizedRecord(64, 64), "enhanced metafile"},
         {"junk.wmf", QByteArray("\xD7\xCD\xC6\x9A", 4) + QByteArray(40, '\xff'), "metafile"},
     };
@@ -273,7 +274,7 @@ TEST_F(PictureImportTest, FilesThatCannotBeImportedAreShown) {
     values.blog = blogDir.path();
     EXPECT_EQ(blogFiles(), files);
     EXPECT_EQ(pictures.thumbFrame(), QSize(148, 111));
-    EXPECT_EQ(entry.focusCount, 9);
+    EXPECT_EQ(entry.focusCount, 10);
 }
 
 TEST_F(PictureImportTest, MetafilesImportAsPicturesOfTheirSize) {
