@@ -11,7 +11,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
 .PHONY: run test deps build build-asan check check-asan install-tools clean format format-check \
-	fuzz fuzz-build
+	fuzz fuzz-build screenshots
 
 deps:
 	@scripts/install-deps
@@ -69,6 +69,14 @@ format: deps
 format-check: deps
 	@$(FORMAT_FILES) | xargs -0 clang-format --dry-run --Werror || \
 	{ echo "format-check: the files above are not formatted; run 'make format'." >&2; exit 1; }
+
+# The manual's pictures, drawn by the screenshot tool on an offscreen screen of a fixed size
+# (the one the window tests run on), so they change only when the windows do.
+SHOT = QT_QPA_PLATFORM=offscreen:configfile=$(abspath $(BUILD))/app/tests/screen-1920x1200.json \
+	$(BUILD)/tests/inkwick_screenshot
+screenshots: build
+	$(SHOT) docs/screenshot.png
+	for view in options table find section; do $(SHOT) $$view docs/$$view.png || exit 1; done
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

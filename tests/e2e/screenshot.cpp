@@ -1,24 +1,53 @@
-// Draws the main window with a sample entry into a PNG file, for the README and the manual:
-//   build/tests/inkwick_screenshot docs/screenshot.png
+// Draws the main window with a sample entry, or one of its dialogs, into a PNG file, for the
+// README and the manual:
+//   build/tests/inkwick_screenshot docs/screenshot.png          the main window
+//   build/tests/inkwick_screenshot options docs/options.png     a dialog: options, table, find
+//                                                               or section (the title prompt)
+// tools/screenshots.sh takes all of them on a screen of a fixed size.
 #include "app/frmBlog.h"
+#include "app/frmOptions.h"
 #include "editor/EntryEdit.h"
+#include "editor/frmReplace.h"
+#include "editor/frmT.h"
 #include "testsupport/FixedClock.h"
 #include "testsupport/ScriptedUi.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Shows the dialog as it first appears and grabs it.
+bool grabDialog(QWidget& dialog, const QString& file) {
+    dialog.show();
+    dialog.adjustSize();
+    QApplication::processEvents();
+    return dialog.grab().save(file);
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 2)
+    const QString view = argc == 3 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("main");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: inkwick_screenshot [main|options|table|find|section] FILE\n");
         return 2;
+    }
+    const QString file = QString::fromLocal8Bit(argv[argc - 1]);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("inkwick"));
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir root;
-    QDir(root.path()).mkpath(QStringLiteral("blog"));
+    const QString blog = root.filePath(QStringLiteral("blog"));
+    QDir().mkpath(blog);
 
     inkwick::test::ScriptedUi ui;
     inkwick::test::FixedClock clock(2026, 12, 17);
@@ -27,8 +56,8 @@ int main(int argc, char* argv[]) {
     setup.clock = &clock;
     setup.datfile = root.filePath(QStringLiteral("Inkwick.dat"));
     setup.htmfile = root.filePath(QStringLiteral("Inkwick.htm"));
-    setup.optionsDialog = [&root](inkwick::frmBlog& w) {
-        w.values().blog = root.filePath(QStringLiteral("blog"));
+    setup.optionsDialog = [&blog](inkwick::frmBlog& w) {
+        w.values().blog = blog;
         w.values().optexit = false;
     };
     ui.promptAnswers.push_back(QStringLiteral("A walk by the river"));
@@ -43,5 +72,35 @@ int main(int argc, char* argv[]) {
     window.uploads().FTP(QStringLiteral("20261217_1t.jpg"));
     window.uploads().FTP(QStringLiteral("20261217_1.jpg"));
     QApplication::processEvents();
-    return window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+
+    if (view == QLatin1String("main"))
+        return window.grab().save(file) ? 0 : 1;
+    if (view == QLatin1String("options")) {
+        // A blog folder as a reader's own would look, not the temporary one.
+        window.values().blog = QStringLiteral("/home/ann/blog");
+        window.values().blogfolurl = QStringLiteral("https://blog.example.org");
+        window.values().rsstitle = QStringLiteral("Notes from the river");
+        inkwick::frmOptions dialog(window.context(), window.editorLook(), {}, &window);
+        return grabDialog(dialog, file) ? 0 : 1;
+    }
+    if (view == QLatin1String("table")) {
+        inkwick::frmT dialog(*window.txtEntry, ui, &window);
+        return grabDialog(dialog, file) ? 0 : 1;
+    }
+    if (view == QLatin1String("find")) {
+        inkwick::frmReplace dialog(*window.txtEntry, ui, &window);
+        dialog.txtFind->setText(QStringLiteral("heron"));
+        dialog.txtReplace->setText(QStringLiteral("grey heron"));
+        return grabDialog(dialog, file) ? 0 : 1;
+    }
+    if (view == QLatin1String("section")) {
+        // The prompt of a section title, as the program shows it.
+        QInputDialog dialog(&window);
+        dialog.setWindowTitle(QStringLiteral("New Blog Entry Section"));
+        dialog.setLabelText(QStringLiteral("Enter a subtitle for this blog entry:"));
+        dialog.setTextValue(QStringLiteral("A walk by the river"));
+        return grabDialog(dialog, file) ? 0 : 1;
+    }
+    std::fprintf(stderr, "inkwick_screenshot: no view '%s'\n", qPrintable(view));
+    return 2;
 }
