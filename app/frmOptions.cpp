@@ -3,12 +3,12 @@
 #include "app/ApplyOptions.h"
 #include "app/BuildInfo.h"
 #include "app/EditorLookStyle.h"
+#include "core/FolderText.h"
 #include "core/Legalise.h"
 
 #include <tarrow/Tarrow.h>
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QGridLayout>
@@ -242,10 +242,10 @@ void frmOptions::txtIndex_Change() {
 }
 
 void frmOptions::cmdBlogFol_Click() {
-    // The picker opens in the folder the box names, else in the blog folder in use.
-    const QString typed = txtBlogFol->text().trimmed();
-    const QString start =
-        QDir::isAbsolutePath(typed) && QFileInfo(typed).isDir() ? typed : m_ctx.values.blog;
+    // The picker opens in the folder the box names ("~" for home), else in the blog folder
+    // in use.
+    const std::optional<QString> typed = fullFolderPath(txtBlogFol->text().trimmed());
+    const QString start = typed && QFileInfo(*typed).isDir() ? *typed : m_ctx.values.blog;
     const QString folder =
         m_ctx.ui.pickFolder(QStringLiteral("&Select blog folder location:"), start);
     if (!folder.isEmpty())

@@ -241,6 +241,9 @@ TEST_F(frmOptionsTest, PickersFillTheBoxesAndCancellingThemChangesNothing) {
     box("txtBlogFol")->setText(other);
     click("cmdBlogFol");
     EXPECT_EQ(ui.folderStarts.value(2), other);
+    box("txtBlogFol")->setText(QStringLiteral("~"));
+    click("cmdBlogFol");
+    EXPECT_EQ(ui.folderStarts.value(3), QDir::homePath());
 
     ui.fileAnswers = {QStringLiteral("/srv/site.css"), QString()};
     click("cmdCSSFile");
