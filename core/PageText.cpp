@@ -9,7 +9,66 @@ bool isForbiddenControl(char16_t c) {
     return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
 }
 
+// A code point XML 1.0 has no character for.
+bool isForbiddenCode(char32_t code) {
+    return (code < 0x20 && code != u'\t' && code != u'\n' && code != u'\r') ||
+           (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF ||
+           code > 0x10FFFF;
+}
+
+int digitOf(QChar ch, bool hex) {
+    const char16_t c = ch.unicode();
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (hex && c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (hex && c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+// The length of a numeric character reference to a forbidden code point at text[i], or 0.
+qsizetype forbiddenReferenceAt(const QString& text, qsizetype i) {
+    if (!QStringView(text).mid(i).startsWith(QLatin1String("&#")))
+        return 0;
+    qsizetype j = i + 2;
+    const bool hex =
+        j < text.size() && (text[j] == QLatin1Char('x') || text[j] == QLatin1Char('X'));
+    if (hex)
+        ++j;
+    const qsizetype digits = j;
+    char32_t code = 0;
+    for (int digit; j < text.size() && (digit = digitOf(text[j], hex)) >= 0; ++j)
+        code = qMin<char32_t>(code * (hex ? 16 : 10) + char32_t(digit), 0x110000); // no overflow
+    if (j == digits || j >= text.size() || text[j] != QLatin1Char(';'))
+        return 0;
+    return isForbiddenCode(code) ? j + 1 - i : 0;
+}
+
 } // namespace
+
+QString withoutXmlForbidden(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'&') {
+            if (const qsizetype length = forbiddenReferenceAt(text, i)) {
+                i += length - 1;
+                continue;
+            }
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            out.append(text.at(i)).append(text.at(i + 1));
+            ++i;
+            continue;
+        }
+        if (!isForbiddenCode(c))
+            out.append(QChar(c));
+    }
+    return out;
+}
 
 QString toPageText(const QString& text) {
     qsizetype i = 0;

@@ -12,4 +12,9 @@ namespace inkwick {
 // than tab, LF and CR, U+FFFE and U+FFFF, and half of a surrogate pair.
 QString toPageText(const QString& text);
 
+// Text made for a page or the feed by an earlier version (the items of an existing feed),
+// with what XML 1.0 forbids taken out: such characters, and numeric character references
+// to them ("&#11;", "&#xFFFE;"). Everything else stays as it is.
+QString withoutXmlForbidden(const QString& text);
+
 } // namespace inkwick

@@ -214,7 +214,8 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
                                           .arg(QLatin1String(tag)),
                                       Malformed};
                 }
-                *field = *text;
+                // A feed written before such text was left out stays readable from now on.
+                *field = withoutXmlForbidden(*text);
             }
             // A date is taken only from the item's own end, never from a later item.
             const qsizetype end = old.indexOf(QLatin1String("</item>"), pos - 1);
@@ -223,7 +224,7 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
                 qint32 datePos = pos;
                 const std::optional<QString> text = GetXML(QStringLiteral("pubDate"), old, datePos);
                 if (text && (end < 0 || datePos - 1 < end))
-                    item.pubDate = *text;
+                    item.pubDate = withoutXmlForbidden(*text);
             }
             items.append(item);
         }

@@ -46,4 +46,25 @@ TEST(PageTextTest, WhatXmlForbidsIsLeftOut) {
         EXPECT_EQ(toPageText(c.in), c.out) << c.in.toStdString();
 }
 
+TEST(PageTextTest, WhatXmlForbidsIsTakenOutOfTextMadeBefore) {
+    const struct {
+        QString in;
+        QString out;
+    } cases[] = {
+        {QStringLiteral("a\x0B\x1B"
+                        "b\t\r\n"),
+         QStringLiteral("ab\t\r\n")},
+        {QStringLiteral("a&#65534;b&#xFFFF;c&#Xd800;d&#11;e&#0000011;f&#1114112;g"),
+         QStringLiteral("abcdefg")},
+        // references to characters XML has, and what is no reference, stay
+        {QStringLiteral("&#233;&#x1F600;&#9;&amp;&#;&#x;&#12a;&#65534"),
+         QStringLiteral("&#233;&#x1F600;&#9;&amp;&#;&#x;&#12a;&#65534")},
+        {QStringLiteral("\U0001F600") + QChar(0xD83D) + QStringLiteral("\uFFFE\u00E9"),
+         QStringLiteral("\U0001F600\u00E9")},
+        {QStringLiteral("&#99999999999999999999;x"), QStringLiteral("x")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withoutXmlForbidden(c.in), c.out) << c.in.toStdString();
+}
+
 } // namespace

@@ -246,4 +246,26 @@ TEST(HostileInput, WhatXmlForbidsNeverReachesTheFeedOrThePages) {
     }
 }
 
+TEST(HostileInput, AFeedMadeIllFormedByAnEarlierVersionIsMendedWhenWrittenAgain) {
+    NestedBlog b;
+    // As the feed stood after an entry with controls and a title with U+FFFE.
+    b.write(QStringLiteral("rss.xml"),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<rss version=\"2.0\">\r\n"
+            "\r\n<channel>\r\n  <title>Notes&#65534;</title>\r\n  <link>x</link>\r\n"
+            "  <description></description>\r\n  <item>\r\n    <title>Old&#65534; day</title>\r\n"
+            "    <link>https://blog.example.org/index.php#old</link>\r\n"
+            "    <description><![CDATA[<p>vt\x0B esc\x1B</p>]]></description>\r\n"
+            "    <guid isPermaLink=\"false\">2026_12#old</guid>\r\n  </item>\r\n"
+            "</channel>\r\n\r\n</rss>\r\n");
+    b.settings.SetValue(QStringLiteral("lastblogmonth"), b.session.blogmonth);
+    b.write(QStringLiteral("index.php"), "<!--New blog entry-->");
+    ASSERT_TRUE(b.add(QStringLiteral("<p>New</p>")).published);
+
+    const ParsedFeed feed = parseFeed(b.read(QStringLiteral("rss.xml")));
+    ASSERT_TRUE(feed.wellFormed) << feed.error.toStdString();
+    ASSERT_EQ(feed.items.size(), 2);
+    EXPECT_EQ(feed.items[1].title, QStringLiteral("Old day"));
+    EXPECT_EQ(feed.items[1].description, QStringLiteral("<p>vt esc</p>"));
+}
+
 } // namespace
