@@ -95,16 +95,18 @@ QByteArray readFileBytes(const QString& file) {
     return bytes;
 }
 
+QString temporaryPathFor(const QString& target) {
+    // Long leaves are cut so the temporary name stays within the system's name limit.
+    return folderOf(target) + QLatin1Char('/') + tempPrefix + leafOf(target).left(100) +
+           QLatin1Char('.') + randomTag() + tempSuffix;
+}
+
 TempFile::TempFile(const QByteArray& bytes, const QString& target, FileOps& ops)
     : m_target(target), m_ops(&ops) {
-    const QString folder = folderOf(target);
-    // Long leaves are cut so the temporary name stays within the system's name limit.
-    const QString stem =
-        folder + QLatin1Char('/') + tempPrefix + leafOf(target).left(100) + QLatin1Char('.');
     int fd = -1;
     QString path;
     for (int attempt = 0; fd < 0; ++attempt) {
-        path = stem + randomTag() + tempSuffix;
+        path = temporaryPathFor(target);
         fd = ops.open(native(path).constData(),
                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0 && (errno != EEXIST || attempt == 100))

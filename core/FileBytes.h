@@ -31,6 +31,9 @@ bool writeNewFileBytes(const QByteArray& bytes, const QString& file,
 // after a crash can tell them from the person's own files, and uploads can leave them out.
 bool isTemporaryName(const QString& leaf);
 
+// A fresh temporary name beside the target (nothing is created).
+QString temporaryPathFor(const QString& target);
+
 // Removes the temporary files that an interrupted write left in the folder and returns
 // their leaf names. A folder that cannot be read gives an empty list.
 QStringList removeStaleTemporaryFiles(const QString& folder, FileOps& ops = FileOps::system());

@@ -1,5 +1,6 @@
 #include "publish/AddEntry.h"
 
+#include "core/FileBytes.h"
 #include "core/FileError.h"
 #include "core/PageText.h"
 #include "core/TextFile.h"
@@ -9,13 +10,13 @@
 #include "publish/MonthNavigation.h"
 #include "publish/PageHeader.h"
 #include "publish/RssFeed.h"
+#include "publish/Transaction.h"
 
 #include <QFileInfo>
 #include <tarrow/Tarrow.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace inkwick {
 
@@ -26,6 +27,12 @@ const QString newEntryMarker = QStringLiteral("<!--New blog entry-->");
 const QString updatedMarker = QStringLiteral("<!--lastupdated-->");
 const QString updatedEndMarker = QStringLiteral("<!--/lastupdated-->");
 const QString rssTitleMarker = QStringLiteral("<!--rsstitle-->");
+
+// What the journal keeps for a start-up that finishes an interrupted Add Entry.
+const QString titleNote = QStringLiteral("title");
+const QString monthNote = QStringLiteral("month");
+const QString archivedNote = QStringLiteral("archived");
+const QString uploadsNote = QStringLiteral("uploads");
 
 // A page or template that has no place for the entry: publishing it would drop the entry
 // from the page while the editor is locked and emptied, so the command stops instead.
@@ -40,6 +47,12 @@ struct MarkersOutOfOrder {
     QString file;
 };
 
+// A month page that holds entries (a former index page) where the command would put
+// another page: the stored month does not match the blog folder.
+struct MonthPageTaken {
+    QString file;
+};
+
 void requirePlace(const QString& text, const QString& what, const QString& file) {
     if (!text.contains(what))
         throw NoPlaceForEntry{file, what};
@@ -50,13 +63,17 @@ void replaceAll(QString& text, const QString& what, const QString& with) {
         text.replace(what, with);
 }
 
-// Renames over an existing file in one step, so the month never stands without its page.
-void renameOver(const QString& from, const QString& to) {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        const int error = errno;
-        throw FileError(from, QStringLiteral("cannot be renamed to '%1': %2")
-                                  .arg(to, QString::fromLocal8Bit(std::strerror(error))));
+QString closingTextFor(const QString& entryTitle) {
+    return QStringLiteral("Thank you for writing the blog entry for ") + entryTitle +
+           QStringLiteral(".  Please upload the files listed above and then exit the program.");
+}
+
+QString noteOf(const Transaction::Notes& notes, const QString& key) {
+    for (const auto& note : notes) {
+        if (note.first == key)
+            return note.second;
     }
+    return QString();
 }
 
 } // namespace
@@ -67,16 +84,15 @@ AddEntry::AddEntry(PublishContext& context, std::function<void()> openOptions,
       m_saveSession(std::move(saveSession)) {}
 
 QString AddEntry::closingText(const SessionValues& session) {
-    return QStringLiteral("Thank you for writing the blog entry for ") + session.ld[0] +
-           session.ld[1] + QLatin1Char(' ') + session.blogmonthfull +
-           QStringLiteral(".  Please upload the files listed above and then exit the program.");
+    return closingTextFor(session.ld[0] + session.ld[1] + QLatin1Char(' ') + session.blogmonthfull);
 }
 
 AddEntryResult AddEntry::run(const QString& entryText) {
     if (m_published)
         return {}; // one run publishes one entry; the window is locked by now
 
-    if (!m_context.tarrow.DirExists(m_context.values.blog)) {
+    PublicValues& v = m_context.values;
+    if (!m_context.tarrow.DirExists(v.blog)) {
         m_context.ui.message(
             MsgIcon::Exclamation, title,
             QStringLiteral(
@@ -87,18 +103,38 @@ AddEntryResult AddEntry::run(const QString& entryText) {
         return {};
     }
 
-    bool monthStored = false;
+    // An interrupted Add Entry is finished before another begins: the stored month and the
+    // index page must agree first. One that is completed now is this run's entry.
+    switch (recover()) {
+    case Recovered::Failed:
+        return {};
+    case Recovered::Completed:
+        m_published = true;
+        return {true, closingText(m_context.session)};
+    default:
+        break;
+    }
+
+    Transaction t(v.blog, m_context.files);
+    Outcome out;
     try {
-        publish(entryText, monthStored);
+        stage(entryText, t, out);
+        const EntryDates dates(m_context);
+        t.setNote(titleNote, dates.entryTitle());
+        if (out.storedMonth)
+            t.setNote(monthNote, *out.storedMonth);
+        t.setNote(uploadsNote, out.uploads.join(QLatin1Char('\n')));
+        t.commit();
     } catch (const FileError& e) {
+        const bool left = QFileInfo::exists(v.blogFile(Transaction::journalLeaf()));
         m_context.ui.message(
             MsgIcon::Critical, title,
             QStringLiteral("The entry could not be added to the blog: %1\n\n"
-                           "The entry stays in the editor. Files written before "
-                           "this one are in the blog folder and listed for upload.")
-                .arg(e.message()));
-        if (monthStored)
-            saveSessionReporting();
+                           "The entry stays in the editor. %2")
+                .arg(e.message(),
+                     left ? QStringLiteral("The blog folder is set right when Inkwick next "
+                                           "starts.")
+                          : QStringLiteral("Nothing in the blog folder was changed.")));
         return {};
     } catch (const NoPlaceForEntry& e) {
         m_context.ui.message(
@@ -106,8 +142,6 @@ AddEntryResult AddEntry::run(const QString& entryText) {
             QStringLiteral("The entry was not added: '%1' has no '%2' where the entry goes.  "
                            "Please put it back and add the entry again.")
                 .arg(e.file, e.what));
-        if (monthStored)
-            saveSessionReporting();
         return {};
     } catch (const MarkersOutOfOrder& e) {
         m_context.ui.message(
@@ -116,30 +150,131 @@ AddEntryResult AddEntry::run(const QString& entryText) {
                            "after '%4', so the entries would be taken for the time stamp.  "
                            "Please correct the markers and add the entry again.")
                 .arg(e.file, updatedEndMarker, updatedMarker, newEntryMarker));
-        if (monthStored)
-            saveSessionReporting();
+        return {};
+    } catch (const MonthPageTaken& e) {
+        m_context.ui.message(
+            MsgIcon::Exclamation, title,
+            QStringLiteral("The entry was not added: '%1' holds the entries of an earlier "
+                           "month and would be replaced.  The month stored in the settings "
+                           "(\"%2\") does not match the blog folder; please check the index "
+                           "page and the month pages.")
+                .arg(e.file, m_context.settings.GetValue(lastBlogMonthKey())));
         return {};
     } catch (const tarrow::Error& e) {
         m_context.ui.message(MsgIcon::Critical, title,
                              QStringLiteral("The entry could not be added to the blog: %1 (%2)")
                                  .arg(e.description())
                                  .arg(e.number()));
-        if (monthStored)
-            saveSessionReporting();
         return {};
     }
 
+    // Every file is in place: the upload list and the stored month follow.
+    apply(out);
     m_published = true;
-    saveSessionReporting();
+    if (saveSessionReporting()) {
+        try {
+            t.finish();
+        } catch (const FileError& e) {
+            m_context.ui.message(MsgIcon::Exclamation, title,
+                                 QStringLiteral("The entry was added, but %1").arg(e.message()));
+        }
+    }
     return {true, closingText(m_context.session)};
 }
 
-void AddEntry::publish(const QString& entryText, bool& monthStored) {
-    PublicValues& v = m_context.values;
+AddEntry::Recovered AddEntry::recover() {
+    const QString& blog = m_context.values.blog;
+    if (blog.isEmpty() || !QFileInfo(blog).isDir())
+        return Recovered::Nothing;
+    Transaction::Recovery r;
+    try {
+        r = Transaction::recover(blog, m_context.files);
+    } catch (const FileError& e) {
+        m_context.ui.message(
+            MsgIcon::Critical, title,
+            QStringLiteral("The entry that Inkwick was adding to the blog when it last stopped "
+                           "could not be finished: %1\n\nNo entry can be added until this is "
+                           "set right.")
+                .arg(e.message()));
+        return Recovered::Failed;
+    }
+    const QString entryTitle = noteOf(r.notes, titleNote);
+    switch (r.outcome) {
+    case Transaction::Outcome::Nothing:
+        return Recovered::Nothing;
+    case Transaction::Outcome::RolledBack:
+        m_context.ui.message(
+            MsgIcon::Information, title,
+            QStringLiteral("The entry for %1 had not been fully added to the blog when Inkwick "
+                           "last stopped.  The blog folder has been put back as it was before; "
+                           "the entry was not added.")
+                .arg(entryTitle));
+        return Recovered::RolledBack;
+    case Transaction::Outcome::Completed:
+        break;
+    }
+
+    Outcome out;
+    const QString uploads = noteOf(r.notes, uploadsNote);
+    if (!uploads.isEmpty())
+        out.uploads = uploads.split(QLatin1Char('\n'));
+    const QString month = noteOf(r.notes, monthNote);
+    if (!month.isEmpty())
+        out.storedMonth = month;
+    apply(out);
+    // The entry is in the blog: the next one begins afresh rather than adding it again.
+    m_context.session.shortdate = QStringLiteral("new");
+    m_context.ui.message(
+        MsgIcon::Information, title,
+        QStringLiteral("The entry for %1 had not been fully added to the blog when Inkwick last "
+                       "stopped.  It has now been added, and its files are listed for upload.")
+            .arg(entryTitle));
+    if (saveSessionReporting()) {
+        try {
+            Transaction::removeJournal(blog, m_context.files);
+        } catch (const FileError& e) {
+            m_context.ui.message(MsgIcon::Exclamation, title, e.message());
+        }
+    }
+    return Recovered::Completed;
+}
+
+void AddEntry::apply(const Outcome& out) {
+    for (const QString& leaf : out.uploads)
+        m_context.uploads.FTP(leaf);
+    if (out.storedMonth)
+        m_context.settings.SetValue(lastBlogMonthKey(), *out.storedMonth);
+}
+
+void AddEntry::put(Transaction& t, const QString& leaf, const QByteArray& bytes) const {
+    m_context.values.blogTarget(leaf); // a plain name, and no link out of the blog folder
+    t.write(leaf, bytes);
+}
+
+QString AddEntry::read(const Transaction& t, const QString& leaf) const {
+    if (const std::optional<QByteArray> bytes = t.staged(leaf))
+        return QString::fromLatin1(*bytes);
+    return GetFileContents(m_context.values.blogFile(leaf));
+}
+
+void AddEntry::copyMissingTemplates(Transaction& t, Outcome& out) {
+    BlogFolder folder(m_context);
+    for (const QString& leaf : folder.missingTemplates()) {
+        const QString master = m_context.values.ap + QLatin1Char('/') + leaf;
+        if (!QFileInfo::exists(master))
+            throw FileError(master, qt_error_string(ENOENT));
+        put(t, leaf, readFileBytes(master));
+        if (BlogFolder::isFetchedByReaders(leaf))
+            out.uploads.append(leaf);
+    }
+}
+
+void AddEntry::stage(const QString& entryText, Transaction& t, Outcome& out) {
+    const PublicValues& v = m_context.values;
     BlogFolder folder(m_context);
 
-    folder.ReCopyTemplates();
-    const QString merged = mergedEntry(entryText);
+    copyMissingTemplates(t, out);
+    const QString merged = mergedEntry(t, entryText);
 
     QString storedMonth = m_context.settings.GetValue(lastBlogMonthKey());
     const QString indexPath = v.blogFile(folder.indexPage());
@@ -148,34 +283,43 @@ void AddEntry::publish(const QString& entryText, bool& monthStored) {
         // An index page nobody recorded (new settings, old blog folder): it belongs to the
         // month it was last written in, rather than to a page named "." + ext.
         storedMonth = QFileInfo(indexPath).lastModified().toString(QStringLiteral("yyyy_MM"));
-        m_context.settings.SetValue(lastBlogMonthKey(), storedMonth);
-        monthStored = true;
+        out.storedMonth = storedMonth;
     }
     // A missing index page always starts afresh, even within the stored month.
     const QString compared = indexExists ? m_context.session.blogmonth : QStringLiteral("NEW");
 
     if (compared != storedMonth)
-        freshIndexPage(storedMonth, indexExists, merged, monthStored);
+        freshIndexPage(t, storedMonth, indexExists, merged, out);
     else
-        updateIndexPage(merged);
+        updateIndexPage(t, merged, out);
 
-    PageHeader(m_context).GenHeader();
+    const PageHeader header(m_context);
+    const QString headerLeaf = QStringLiteral("header.") + v.ext;
+    put(t, headerLeaf, fileBytesOf(header.headerText(read(t, QStringLiteral("~header.php")))));
+    out.uploads.append(headerLeaf);
+    const QString footerLeaf = QStringLiteral("footer.") + v.ext;
+    put(t, footerLeaf, fileBytesOf(read(t, QStringLiteral("~footer.php"))));
+    out.uploads.append(footerLeaf);
 
     QString summary = EntrySummary::make(entryText, v.blogfolurl);
     const EntryDates dates(m_context);
-    RssFeed(m_context).GenXML(summary, toPageText(dates.entryTitle()),
-                              toPageText(dates.bookmark()));
+    // A feed that cannot be read is reported by the feed and left as it is.
+    if (const std::optional<QString> feed = RssFeed(m_context).feedText(
+            summary, toPageText(dates.entryTitle()), toPageText(dates.bookmark()))) {
+        put(t, RssFeed::leafName(), fileBytesOf(*feed));
+        out.uploads.append(RssFeed::leafName());
+    }
 
     const QString preview = QStringLiteral("blogpreview.htm");
-    WriteFileContents(summary, v.blogTarget(preview));
-    m_context.uploads.FTP(preview);
+    put(t, preview, fileBytesOf(summary));
+    out.uploads.append(preview);
 }
 
-QString AddEntry::mergedEntry(const QString& entryText) const {
+QString AddEntry::mergedEntry(const Transaction& t, const QString& entryText) const {
     const EntryDates dates(m_context);
-    const QString file = m_context.values.blogFile(QStringLiteral("~blogentry.htm"));
-    QString merged = GetFileContents(file);
-    requirePlace(merged, QStringLiteral("{blogentrytext}"), file);
+    const QString leaf = QStringLiteral("~blogentry.htm");
+    QString merged = read(t, leaf);
+    requirePlace(merged, QStringLiteral("{blogentrytext}"), m_context.values.blogFile(leaf));
     // The entry goes in last, so placeholders typed in it stay as typed.
     replaceAll(merged, QStringLiteral("{longdate}"), toPageText(m_context.session.longdate));
     replaceAll(merged, QStringLiteral("{bookmark}"), toPageText(dates.bookmark()));
@@ -183,23 +327,32 @@ QString AddEntry::mergedEntry(const QString& entryText) const {
     return merged;
 }
 
-void AddEntry::freshIndexPage(const QString& storedMonth, bool indexExists, const QString& merged,
-                              bool& monthStored) {
+void AddEntry::requireNoArchiveAt(const QString& leaf) const {
+    // A page that holds entries is a month's archive; only a redirect page may be replaced.
+    const QString path = m_context.values.blogFile(leaf);
+    if (QFileInfo::exists(path) && GetFileContents(path).contains(newEntryMarker))
+        throw MonthPageTaken{path};
+}
+
+void AddEntry::freshIndexPage(Transaction& t, const QString& storedMonth, bool indexExists,
+                              const QString& merged, Outcome& out) {
     const PublicValues& v = m_context.values;
     const SessionValues& s = m_context.session;
     BlogFolder folder(m_context);
     const EntryDates dates(m_context);
 
-    const QString templateFile = v.blogFile(QStringLiteral("~index.php"));
-    QString page = GetFileContents(templateFile);
-    // Checked before the old page is archived, so a stop leaves the blog as it was.
-    requirePlace(page, newEntryMarker, templateFile);
+    const QString templateLeaf = QStringLiteral("~index.php");
+    QString page = read(t, templateLeaf);
+    requirePlace(page, newEntryMarker, v.blogFile(templateLeaf));
 
     if (indexExists) {
         // The old index page becomes its month's archive, taking the redirect page's place.
         const QString archive = storedMonth + QLatin1Char('.') + v.ext;
-        renameOver(v.blogFile(folder.indexPage()), v.blogTarget(archive));
-        m_context.uploads.FTP(archive);
+        requireNoArchiveAt(archive);
+        v.blogTarget(archive); // a plain name, and no link out of the blog folder
+        t.moveOver(folder.indexPage(), archive);
+        t.setNote(archivedNote, storedMonth);
+        out.uploads.append(archive);
     }
 
     replaceAll(page, QStringLiteral("{blogmonthfull}"), toPageText(s.blogmonthfull));
@@ -209,22 +362,34 @@ void AddEntry::freshIndexPage(const QString& storedMonth, bool indexExists, cons
     replaceAll(page, updatedMarker, updatedMarker + toPageText(dates.timestamp()));
     replaceAll(page, newEntryMarker, merged);
     replaceAll(page, rssTitleMarker, rssTitleMarker + toPageText(v.rsstitle));
-    WriteFileContents(page, v.blogTarget(folder.indexPage()));
-    m_context.uploads.FTP(folder.indexPage());
+    put(t, folder.indexPage(), fileBytesOf(page));
+    out.uploads.append(folder.indexPage());
 
-    folder.redirect();
-    MonthNavigation(m_context).blognav();
+    const QString redirect = folder.redirectPage();
+    requireNoArchiveAt(redirect);
+    put(t, redirect, fileBytesOf(folder.redirectText(read(t, QStringLiteral("~redirect.php")))));
+    out.uploads.append(redirect);
 
-    m_context.settings.SetValue(lastBlogMonthKey(), s.blogmonth);
-    monthStored = true;
+    // The navigation lists the month pages as they are once this entry is in.
+    QStringList pages = folder.monthPages();
+    for (const QString& leaf : t.targets()) {
+        if (BlogFolder::isMonthPage(leaf, v.ext) && !pages.contains(leaf))
+            pages.append(leaf);
+    }
+    std::sort(pages.begin(), pages.end());
+    const QString nav = QStringLiteral("blognav.htm");
+    put(t, nav, fileBytesOf(MonthNavigation(m_context).text(pages)));
+    out.uploads.append(nav);
+
+    out.storedMonth = s.blogmonth;
 }
 
-void AddEntry::updateIndexPage(const QString& merged) {
-    const PublicValues& v = m_context.values;
+void AddEntry::updateIndexPage(Transaction& t, const QString& merged, Outcome& out) {
     BlogFolder folder(m_context);
-    const QString indexPath = v.blogTarget(folder.indexPage());
+    const QString leaf = folder.indexPage();
+    const QString indexPath = m_context.values.blogFile(leaf);
 
-    QString page = GetFileContents(indexPath);
+    QString page = read(t, leaf);
     requirePlace(page, newEntryMarker, indexPath);
 
     // The stamp is renewed only between markers that stand before the entry's place, so that
@@ -250,20 +415,22 @@ void AddEntry::updateIndexPage(const QString& merged) {
         }
     }
     replaceAll(page, newEntryMarker, merged);
-    WriteFileContents(page, indexPath);
-    m_context.uploads.FTP(folder.indexPage());
+    put(t, leaf, fileBytesOf(page));
+    out.uploads.append(leaf);
 }
 
-void AddEntry::saveSessionReporting() {
+bool AddEntry::saveSessionReporting() {
     if (!m_saveSession)
-        return;
+        return true;
     try {
         m_saveSession();
     } catch (const FileError& e) {
         m_context.ui.message(
             MsgIcon::Critical, title,
             QStringLiteral("The settings could not be saved: %1").arg(e.message()));
+        return false;
     }
+    return true;
 }
 
 } // namespace inkwick

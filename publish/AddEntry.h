@@ -4,9 +4,13 @@
 #include "settings/Session.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace inkwick {
+
+class Transaction;
 
 // What the window does after Add Entry to Blog: once the entry is published it locks the
 // editor (the File and Tools menus, the button groups, a read-only entry box) and shows the
@@ -25,24 +29,31 @@ struct AddEntryResult {
 //     const AddEntryResult r = add.run(txtEntry->text());
 //     if (r.published) lockEditor(r.closingText);
 //
-// A file that cannot be read, renamed, deleted or written is shown in one message box, with
-// the file and the system's reason, and the command stops unpublished; what it wrote before
-// stays written and listed. An index page, "~index.php" or "~blogentry.htm" with no place
-// for the entry stops the command the same way, before the index page is touched; so does
-// an index page whose last-updated markers enclose the entry's place (the stamp is renewed
-// only between markers that stand before it). A feed
-// that cannot be made is reported by the feed itself and does not stop the command.
+// Every file is first written beside its target and the whole set then put in place as one
+// Transaction: a file that cannot be read or written, an index page, "~index.php" or
+// "~blogentry.htm" with no place for the entry, an index page whose last-updated markers
+// enclose the entry's place (the stamp is renewed only between markers that stand before
+// it), or a month page that would be replaced, stops the command with a message and leaves the blog
+// folder as it was, the entry still in the editor. A feed that cannot be read is reported by the
+// feed itself and does not stop the command. The upload list and the stored month change only once
+// every file is in place.
 class AddEntry {
 public:
     // openOptions: shows the options dialog modally; used when the blog folder is missing.
     // saveSession: saves the whole session and the settings file, as shut-down does. It is
-    // called once the entry is published (published() is then already true), and also when
-    // the command stops after it changed the stored month, so that the settings file
-    // matches the blog folder. It may throw FileError; the command shows the failure.
+    // called once the entry is published (published() is then already true) and after an
+    // interrupted Add Entry was completed. It may throw FileError; the command shows it.
     AddEntry(PublishContext& context, std::function<void()> openOptions,
              std::function<void()> saveSession);
 
     AddEntryResult run(const QString& entryText);
+
+    // Finishes an Add Entry that a crash interrupted (start-up calls this once the blog
+    // folder is known) and tells the person what became of it. After Completed the upload
+    // list and the stored month follow the blog folder, the session says that no entry is
+    // under way, and the session has been saved.
+    enum class Recovered { Nothing, Completed, RolledBack, Failed };
+    Recovered recover();
 
     // Whether this run has published its entry; one run publishes at most one.
     bool published() const { return m_published; }
@@ -54,12 +65,22 @@ public:
     static QString lastBlogMonthKey() { return Session::lastBlogMonthKey(); }
 
 private:
-    void publish(const QString& entryText, bool& monthStored);
-    QString mergedEntry(const QString& entryText) const;
-    void freshIndexPage(const QString& storedMonth, bool indexExists, const QString& merged,
-                        bool& monthStored);
-    void updateIndexPage(const QString& merged);
-    void saveSessionReporting();
+    // What the transaction leaves for the upload list and the settings.
+    struct Outcome {
+        QStringList uploads;
+        std::optional<QString> storedMonth;
+    };
+    void stage(const QString& entryText, Transaction& t, Outcome& out);
+    QString read(const Transaction& t, const QString& leaf) const;
+    void put(Transaction& t, const QString& leaf, const QByteArray& bytes) const;
+    void copyMissingTemplates(Transaction& t, Outcome& out);
+    QString mergedEntry(const Transaction& t, const QString& entryText) const;
+    void freshIndexPage(Transaction& t, const QString& storedMonth, bool indexExists,
+                        const QString& merged, Outcome& out);
+    void updateIndexPage(Transaction& t, const QString& merged, Outcome& out);
+    void requireNoArchiveAt(const QString& leaf) const;
+    void apply(const Outcome& out);
+    bool saveSessionReporting();
 
     PublishContext& m_context;
     std::function<void()> m_openOptions;

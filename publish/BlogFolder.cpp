@@ -21,26 +21,52 @@ const QStringList& BlogFolder::templateNames() {
     return names;
 }
 
+QStringList BlogFolder::missingTemplates() const {
+    QStringList missing;
+    for (const QString& leaf : templateNames()) {
+        // The person's edited copy wins over the master.
+        if (!m_context.tarrow.FExists(m_context.values.blogTarget(leaf)))
+            missing.append(leaf);
+    }
+    return missing;
+}
+
+bool BlogFolder::isFetchedByReaders(const QString& leaf) {
+    // The others are read here when pages are made.
+    return leaf == QLatin1String("rss.png") || leaf == QLatin1String("blog.css");
+}
+
 void BlogFolder::ReCopyTemplates() {
     const PublicValues& v = m_context.values;
-    for (const QString& leaf : templateNames()) {
-        const QString target = v.blogTarget(leaf);
-        if (m_context.tarrow.FExists(target))
-            continue; // the person's edited copy wins over the master
-        CopyFileContents(v.ap + QLatin1Char('/') + leaf, target);
-        // Only these two are fetched by readers; the others are read here when pages are made.
-        if (leaf == QLatin1String("rss.png") || leaf == QLatin1String("blog.css"))
+    for (const QString& leaf : missingTemplates()) {
+        CopyFileContents(v.ap + QLatin1Char('/') + leaf, v.blogTarget(leaf), m_context.files);
+        if (isFetchedByReaders(leaf))
             m_context.uploads.FTP(leaf);
     }
 }
 
+QString BlogFolder::redirectText(const QString& redirectTemplate) const {
+    QString page = redirectTemplate;
+    page.replace(QLatin1String("{indexpage}"), toPageText(indexPage()));
+    return page;
+}
+
+QString BlogFolder::redirectPage() const {
+    return m_context.session.blogmonth + QLatin1Char('.') + m_context.values.ext;
+}
+
 void BlogFolder::redirect() {
     const PublicValues& v = m_context.values;
-    QString page = GetFileContents(v.blogFile(QStringLiteral("~redirect.php")));
-    page.replace(QLatin1String("{indexpage}"), toPageText(indexPage()));
-    const QString leaf = m_context.session.blogmonth + QLatin1Char('.') + v.ext;
-    WriteFileContents(page, v.blogTarget(leaf));
+    const QString leaf = redirectPage();
+    WriteFileContents(redirectText(GetFileContents(v.blogFile(QStringLiteral("~redirect.php")))),
+                      v.blogTarget(leaf), m_context.files);
     m_context.uploads.FTP(leaf);
+}
+
+bool BlogFolder::isMonthPage(const QString& leaf, const QString& ext) {
+    // As the folder listing matches "20*." + ext: the extension in any case.
+    return leaf.startsWith(QLatin1String("20")) &&
+           leaf.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive);
 }
 
 QStringList BlogFolder::monthPages() const {

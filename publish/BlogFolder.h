@@ -22,9 +22,21 @@ public:
     // "blog.css" is listed for upload. A master that is missing throws FileError.
     void ReCopyTemplates();
 
+    // The templates that the blog folder lacks, in the order they are copied.
+    QStringList missingTemplates() const;
+    // "rss.png" and "blog.css": the only templates readers fetch, so the only ones listed
+    // for upload when copied in.
+    static bool isFetchedByReaders(const QString& leaf);
+
     // Writes "~redirect.php", with every "{indexpage}" filled, as blogmonth + "." + ext
     // and lists that name.
     void redirect();
+    // The redirect page's text made from the template, and its leaf name.
+    QString redirectText(const QString& redirectTemplate) const;
+    QString redirectPage() const;
+
+    // Whether a leaf name is one of the month pages: "20" at its start, "." + ext at its end.
+    static bool isMonthPage(const QString& leaf, const QString& ext);
 
     // The month pages: leaf names of the files in the blog folder that begin with "20" and
     // end in "." + ext, in ascending order of name (the order of time). Read afresh on

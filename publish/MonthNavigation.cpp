@@ -45,7 +45,8 @@ QString MonthNavigation::text(const QStringList& monthPages) const {
 
 void MonthNavigation::blognav() {
     const QString leaf = QStringLiteral("blognav.htm");
-    WriteFileContents(text(BlogFolder(m_context).monthPages()), m_context.values.blogTarget(leaf));
+    WriteFileContents(text(BlogFolder(m_context).monthPages()), m_context.values.blogTarget(leaf),
+                      m_context.files);
     m_context.uploads.FTP(leaf);
 }
 

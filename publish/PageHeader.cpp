@@ -33,11 +33,12 @@ void PageHeader::GenHeader() {
     const PublicValues& v = m_context.values;
     const QString header = QStringLiteral("header.") + v.ext;
     WriteFileContents(headerText(GetFileContents(v.blogFile(QStringLiteral("~header.php")))),
-                      v.blogTarget(header));
+                      v.blogTarget(header), m_context.files);
     m_context.uploads.FTP(header);
 
     const QString footer = QStringLiteral("footer.") + v.ext;
-    CopyFileContents(v.blogFile(QStringLiteral("~footer.php")), v.blogTarget(footer));
+    CopyFileContents(v.blogFile(QStringLiteral("~footer.php")), v.blogTarget(footer),
+                     m_context.files);
     m_context.uploads.FTP(footer);
 }
 

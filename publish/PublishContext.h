@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "core/FileOps.h"
 #include "core/PublicValues.h"
 #include "core/SessionValues.h"
 #include "core/Ui.h"
@@ -23,6 +24,8 @@ struct PublishContext {
     tarrow::Tarrow& tarrow;
     const Clock& clock;
     Ui& ui;
+    // Every file the publishing commands write goes through these (tests make them fail).
+    FileOps& files = FileOps::system();
 };
 
 } // namespace inkwick

@@ -166,12 +166,20 @@ bool RssFeed::GenXML(QString& newCont, const QString& newTit, const QString& new
     return generate(&newCont, newTit, newBkmrk, oldIndex);
 }
 
+std::optional<QString> RssFeed::feedText(QString& newCont, const QString& newTit,
+                                         const QString& newBkmrk) {
+    QString text;
+    if (!generate(&newCont, newTit, newBkmrk, QString(), &text))
+        return std::nullopt;
+    return text;
+}
+
 bool RssFeed::GenXML(const QString& oldIndex) {
     return generate(nullptr, QString(), QString(), oldIndex);
 }
 
 bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& newBkmrk,
-                       const QString& oldIndex) {
+                       const QString& oldIndex, QString* textOnly) {
     const PublicValues& v = m_context.values;
     const QString path = v.blogTarget(leafName());
     const QString url = xmlText(toPageText(v.blogfolurl));
@@ -293,8 +301,12 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         out += crlf;
         out += QLatin1String("</rss>") + crlf;
 
+        if (textOnly) {
+            *textOnly = out;
+            return true;
+        }
         try {
-            WriteFileContents(out, path);
+            WriteFileContents(out, path, m_context.files);
         } catch (const FileError& e) {
             throw FeedFailure{e.message(), WriteFailed};
         }

@@ -37,13 +37,18 @@ public:
     // rss.xml as it was; returns whether the feed was written (and listed for upload).
     bool GenXML(QString& newCont, const QString& newTit, const QString& newBkmrk,
                 const QString& oldIndex = QString());
+    // The feed GenXML(newCont, ...) would write, for a caller that writes it itself; newCont
+    // is changed the same way. A failure is shown as GenXML shows it and gives nothing.
+    std::optional<QString> feedText(QString& newCont, const QString& newTit,
+                                    const QString& newBkmrk);
     // Regenerates the feed without a new item: links follow the current index page name
     // and extension (and leave oldIndex), the title and the visible count take effect.
     bool GenXML(const QString& oldIndex = QString());
 
 private:
+    // With textOnly, the feed goes there instead of into the file (and is not listed).
     bool generate(QString* newCont, const QString& newTit, const QString& newBkmrk,
-                  const QString& oldIndex);
+                  const QString& oldIndex, QString* textOnly = nullptr);
 
     PublishContext& m_context;
 };

@@ -1,4 +1,5 @@
 #include "publish/AddEntry.h"
+#include "publish/tests/AddEntryFixture.h"
 
 #include "core/FileError.h"
 #include "publish/tests/BlogFixture.h"
@@ -13,57 +14,6 @@ using namespace inkwick;
 using namespace inkwick::test;
 
 namespace {
-
-const QString lastBlogMonth = QStringLiteral("lastblogmonth");
-
-// Small templates whose every byte the tests know.
-const QByteArray entryTemplate = "<!--New blog entry-->\r\n"
-                                 "<h3 id=\"{bookmark}\">{longdate}</h3>\r\n{blogentrytext}\r\n";
-const QByteArray indexTemplate = "<h2>{blogmonthfull} {blogmonth}</h2>\r\n"
-                                 "<p>Updated <!--lastupdated--><!--/lastupdated--></p>\r\n"
-                                 "<!--New blog entry-->\r\n"
-                                 "<p>{currentyear} <!--rsstitle--></p>\r\n";
-
-// A blog folder with master templates beside it and one Add Entry command per run, as the
-// window makes them.
-struct Blog : BlogFixture {
-    Blog() {
-        values.ap = QDir(masters.path()).absolutePath();
-        putMaster("~blogentry.htm", entryTemplate);
-        putMaster("~index.php", indexTemplate);
-        putMaster("~redirect.php", "<?php header('Location: {indexpage}'); ?>\r\n");
-        putMaster("~header.php", "<h1>{rsstitle}</h1><!--rssicon--><!--/rssicon-->\r\n");
-        putMaster("~footer.php", "<footer></footer>\r\n");
-        putMaster("rss.png", QByteArray("\x89PNG\r\n\x1a\n", 8));
-        putMaster("blog.css", "body { margin: 0 }\r\n");
-    }
-
-    void putMaster(const char* leaf, const QByteArray& bytes) {
-        QFile f(values.ap + QLatin1Char('/') + QLatin1String(leaf));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-
-    // One run of the program: a fresh command object, so each run may publish once.
-    AddEntryResult add(const QString& entry) {
-        AddEntry command(
-            ctx, [this] { ++optionsOpened; },
-            [this, &command] {
-                ++sessionSaves;
-                savedPublished = command.published();
-                savedMonth = settings.GetValue(lastBlogMonth);
-            });
-        return command.run(entry);
-    }
-
-    QString text(const QString& leaf) const { return QString::fromLatin1(read(leaf)); }
-
-    QTemporaryDir masters;
-    int optionsOpened = 0;
-    int sessionSaves = 0;
-    bool savedPublished = false;
-    QString savedMonth;
-};
 
 QString merged(const QString& bookmark, const QString& longdate, const QString& entry) {
     return QStringLiteral("<!--New blog entry-->\r\n<h3 id=\"%1\">%2</h3>\r\n%3\r\n")
@@ -363,13 +313,11 @@ TEST(AddEntry, AMissingBlogFolderOpensTheOptionsAndWritesNothing) {
     EXPECT_TRUE(QDir(b.dir.path()).isEmpty());
 }
 
-TEST(AddEntry, AFileThatCannotBeWrittenStopsTheCommandBeforeTheLock) {
+TEST(AddEntry, AFileThatCannotBeWrittenStopsTheCommandAndChangesNothing) {
     struct Case {
         const char* name;
         std::function<void(Blog&)> setUp;
-        QString failingFile;  // named in the message
-        QStringList uploaded; // what was written before stays listed
-        int sessionSaves;     // saved when the stored month had changed
+        QString failingFile; // named in the message
     };
     auto blockWith = [](const char* leaf) {
         return [leaf](Blog& b) {
@@ -379,34 +327,23 @@ TEST(AddEntry, AFileThatCannotBeWrittenStopsTheCommandBeforeTheLock) {
     const Case cases[] = {
         {"a master template is missing",
          [](Blog& b) { QFile::remove(b.values.ap + QStringLiteral("/~footer.php")); },
-         "/~footer.php",
-         {},
-         0},
-        {"the index page cannot be written",
-         blockWith("index.php"),
-         "index.php",
-         {"rss.png", "blog.css"},
-         0},
+         "/~footer.php"},
+        {"the index page cannot be written", blockWith("index.php"), "index.php"},
         {"the old index page cannot be renamed to its month's name",
          [](Blog& b) {
              b.settings.SetValue(lastBlogMonth, "2026_11");
              b.write(QStringLiteral("index.php"), "<!--New blog entry-->");
              ASSERT_TRUE(QDir(b.values.blog).mkpath(QStringLiteral("2026_11.php/x")));
          },
-         "index.php",
-         {"rss.png", "blog.css"},
-         0},
-        {"the preview copy cannot be written",
-         blockWith("blogpreview.htm"),
-         "blogpreview.htm",
-         {"rss.png", "blog.css", "index.php", "2026_12.php", "blognav.htm", "header.php",
-          "footer.php", "rss.xml"},
-         1},
+         "2026_11.php"},
+        {"the header cannot be written", blockWith("header.php"), "header.php"},
+        {"the preview copy cannot be written", blockWith("blogpreview.htm"), "blogpreview.htm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Blog b;
         c.setUp(b);
+        const auto before = b.tree();
         const AddEntryResult r = b.add(QStringLiteral("<p>x</p>"));
         EXPECT_FALSE(r.published);
         EXPECT_TRUE(r.closingText.isEmpty());
@@ -415,9 +352,11 @@ TEST(AddEntry, AFileThatCannotBeWrittenStopsTheCommandBeforeTheLock) {
         EXPECT_EQ(b.ui.messages[0].title, QLatin1String("Add Entry to Blog"));
         EXPECT_TRUE(b.ui.messages[0].text.contains(c.failingFile + QLatin1String("': ")))
             << b.ui.messages[0].text.toStdString();
-        EXPECT_EQ(b.uploads.lines(), c.uploaded);
-        EXPECT_EQ(b.sessionSaves, c.sessionSaves);
-        EXPECT_FALSE(b.savedPublished);
+        EXPECT_TRUE(b.ui.messages[0].text.contains(
+            QLatin1String("Nothing in the blog folder was changed.")));
+        EXPECT_EQ(b.tree(), before);
+        EXPECT_TRUE(b.uploads.lines().isEmpty());
+        EXPECT_EQ(b.sessionSaves, 0);
     }
 }
 
@@ -459,7 +398,8 @@ TEST(AddEntry, APageOrTemplateWithNoPlaceForTheEntryStopsBeforeTheIndexPageChang
                       .arg(b.path(QLatin1String(c.file)), QLatin1String(c.what)));
         EXPECT_EQ(b.read(QStringLiteral("index.php")), old);
         EXPECT_FALSE(b.exists(QStringLiteral("2026_11.php")));
-        EXPECT_EQ(b.uploads.lines(), (QStringList{"rss.png", "blog.css"}));
+        EXPECT_TRUE(b.uploads.lines().isEmpty());
+        EXPECT_FALSE(b.exists(QStringLiteral("blog.css")));
         EXPECT_EQ(b.settings.GetValue(lastBlogMonth), QLatin1String(c.stored));
         EXPECT_FALSE(b.exists(QStringLiteral("rss.xml")));
     }

@@ -3,6 +3,7 @@
 #include "publish/tests/FeedReader.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -72,6 +73,26 @@ void BlogFixture::write(const QString& leaf, const QByteArray& bytes) const {
 
 bool BlogFixture::exists(const QString& leaf) const {
     return QFileInfo::exists(path(leaf));
+}
+
+QMap<QString, QByteArray> BlogFixture::tree() const {
+    QMap<QString, QByteArray> files;
+    const QDir root(values.blog);
+    QDirIterator it(values.blog,
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString name = root.relativeFilePath(file);
+        if (info.isSymLink())
+            files.insert(name, "-> " + QFile::encodeName(info.symLinkTarget()));
+        else if (info.isDir())
+            files.insert(name, "<folder>");
+        else
+            files.insert(name, read(name));
+    }
+    return files;
 }
 
 QString entryTitleOf(const SessionValues& session) {

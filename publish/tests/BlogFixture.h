@@ -9,6 +9,7 @@
 #include "testsupport/ScriptedUi.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 #include <ostream>
@@ -38,6 +39,9 @@ struct BlogFixture {
     QByteArray read(const QString& leaf) const;
     void write(const QString& leaf, const QByteArray& bytes) const;
     bool exists(const QString& leaf) const;
+    // Every file and folder under the blog folder, by relative path: a file's bytes, a
+    // folder as "<folder>", a link as "-> target"; so two trees compare whole.
+    QMap<QString, QByteArray> tree() const;
 
     bool checkFeedAtEnd = true;
     QTemporaryDir dir;

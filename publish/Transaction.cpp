@@ -1,0 +1,375 @@
+#include "publish/Transaction.h"
+
+#include "core/FileBytes.h"
+#include "core/FileError.h"
+
+#include <QFile>
+#include <QUrl>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace inkwick {
+
+namespace {
+
+const QByteArray journalMagic("inkwick-journal 1");
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+QString leafOf(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The inode a name stands for now, 0 when it names nothing.
+quint64 inodeOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0)
+        return 0;
+    return st.st_ino;
+}
+
+bool hardLinksUnsupported(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == EMLINK ||
+           error == EXDEV || error == ENOSYS;
+}
+
+QByteArray field(const QString& text) {
+    return text.isEmpty() ? QByteArray("-") : QUrl::toPercentEncoding(text);
+}
+
+QString unfield(const QByteArray& text) {
+    return text == "-" ? QString() : QUrl::fromPercentEncoding(text);
+}
+
+[[noreturn]] void fail(const QString& file, int error) {
+    throw FileError(file, qt_error_string(error));
+}
+
+} // namespace
+
+Transaction::Transaction(const QString& folder, FileOps& ops) : m_folder(folder), m_ops(ops) {}
+
+Transaction::~Transaction() {
+    if (m_committed || m_journalWritten)
+        return; // done, or left for recover() with everything the journal names
+    for (Step& step : m_steps)
+        discard(step);
+}
+
+QString Transaction::path(const QString& leaf) const {
+    return m_folder + QLatin1Char('/') + leaf;
+}
+
+Transaction::Step* Transaction::stepFor(const QString& target) {
+    for (Step& step : m_steps) {
+        if (step.target == target)
+            return &step;
+    }
+    return nullptr;
+}
+
+void Transaction::discard(Step& step) {
+    if (!step.temp.isEmpty())
+        m_ops.unlink(native(path(step.temp)).constData());
+    if (!step.backup.isEmpty())
+        m_ops.unlink(native(path(step.backup)).constData());
+    step.temp.clear();
+    step.backup.clear();
+}
+
+void Transaction::write(const QString& leaf, const QByteArray& bytes) {
+    TempFile temp(bytes, path(leaf), m_ops);
+    Step step;
+    step.temp = leafOf(temp.path());
+    step.target = leaf;
+    step.inode = inodeOf(temp.path());
+    temp.release();
+    if (Step* earlier = stepFor(leaf)) {
+        discard(*earlier);
+        *earlier = step;
+    } else {
+        m_steps.append(step);
+    }
+    for (auto& content : m_contents) {
+        if (content.first == leaf) {
+            content.second = bytes;
+            return;
+        }
+    }
+    m_contents.append({leaf, bytes});
+}
+
+void Transaction::moveOver(const QString& from, const QString& to) {
+    // A second name for the file is all it takes; copying a large page would cost a write
+    // and a sync of all of it.
+    QString temp;
+    for (int attempt = 0;; ++attempt) {
+        temp = temporaryPathFor(path(to));
+        if (m_ops.link(native(path(from)).constData(), native(temp).constData()) == 0)
+            break;
+        const int error = errno;
+        if (error == EEXIST && attempt < 100)
+            continue;
+        if (!hardLinksUnsupported(error))
+            throw FileError(path(from), QStringLiteral("cannot be renamed to '%1': %2")
+                                            .arg(path(to), qt_error_string(error)));
+        TempFile copy(readFileBytes(path(from)), path(to), m_ops);
+        temp = copy.path();
+        copy.release();
+        break;
+    }
+    Step step;
+    step.temp = leafOf(temp);
+    step.target = to;
+    step.inode = inodeOf(temp);
+    if (Step* earlier = stepFor(to)) {
+        discard(*earlier);
+        *earlier = step;
+    } else {
+        m_steps.append(step);
+    }
+    for (qsizetype i = 0; i < m_contents.size(); ++i) {
+        if (m_contents[i].first == to)
+            m_contents.removeAt(i);
+    }
+}
+
+std::optional<QByteArray> Transaction::staged(const QString& leaf) const {
+    for (const auto& content : m_contents) {
+        if (content.first == leaf)
+            return content.second;
+    }
+    return std::nullopt;
+}
+
+QStringList Transaction::targets() const {
+    QStringList leaves;
+    for (const Step& step : m_steps)
+        leaves.append(step.target);
+    return leaves;
+}
+
+void Transaction::setNote(const QString& key, const QString& value) {
+    for (auto& note : m_notes) {
+        if (note.first == key) {
+            note.second = value;
+            return;
+        }
+    }
+    m_notes.append({key, value});
+}
+
+QByteArray Transaction::journalText(const QList<Step>& steps, const Notes& notes) {
+    QByteArray text = journalMagic + '\n';
+    for (const auto& note : notes)
+        text += "note " + field(note.first) + ' ' + field(note.second) + '\n';
+    for (const Step& step : steps) {
+        text += "step " + field(step.temp) + ' ' + field(step.target) + ' ' + field(step.backup) +
+                ' ' + (step.kept ? '1' : '0') + ' ' + QByteArray::number(step.inode) + '\n';
+    }
+    return text + "end\n";
+}
+
+bool Transaction::parseJournal(const QByteArray& text, QList<Step>& steps, Notes& notes,
+                               bool& rollingBack) {
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.size() < 3 || lines.first() != journalMagic || !lines.last().isEmpty() ||
+        lines.at(lines.size() - 2) != "end")
+        return false;
+    rollingBack = false;
+    for (qsizetype i = 1; i < lines.size() - 2; ++i) {
+        const QList<QByteArray> f = lines.at(i).split(' ');
+        if (f.size() == 3 && f[0] == "note") {
+            notes.append({unfield(f[1]), unfield(f[2])});
+        } else if (f.size() == 6 && f[0] == "step") {
+            Step step;
+            step.temp = unfield(f[1]);
+            step.target = unfield(f[2]);
+            step.backup = unfield(f[3]);
+            step.kept = f[4] == "1";
+            bool ok = false;
+            step.inode = f[5].toULongLong(&ok);
+            if (!ok || step.temp.isEmpty() || step.target.isEmpty())
+                return false;
+            steps.append(step);
+        } else if (f.size() == 1 && f[0] == "rollback") {
+            rollingBack = true;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Transaction::commit() {
+    // Everything a rollback needs is made before the journal names it: a second name for
+    // every file that is replaced.
+    for (Step& step : m_steps) {
+        const QString target = path(step.target);
+        struct stat st {};
+        if (::lstat(native(target).constData(), &st) != 0)
+            continue; // a new name: rolling back removes it
+        if (S_ISDIR(st.st_mode))
+            fail(target, EISDIR);
+        for (int attempt = 0;; ++attempt) {
+            const QString backup = temporaryPathFor(target);
+            if (m_ops.link(native(target).constData(), native(backup).constData()) == 0) {
+                step.backup = leafOf(backup);
+                break;
+            }
+            const int error = errno;
+            if (error == EEXIST && attempt < 100)
+                continue;
+            if (!hardLinksUnsupported(error))
+                fail(target, error);
+            step.kept = false; // this file system has no hard links: forward only
+            break;
+        }
+    }
+
+    {
+        TempFile journal(journalText(m_steps, m_notes), path(journalLeaf()), m_ops);
+        if (m_ops.renameNoReplace(native(journal.path()).constData(),
+                                  native(path(journalLeaf())).constData()) != 0)
+            fail(path(journalLeaf()), errno); // EEXIST: an unfinished one is in the way
+        journal.release();
+    }
+    try {
+        syncFolder(m_folder, m_ops);
+    } catch (const FileError&) {
+        m_ops.unlink(native(path(journalLeaf())).constData());
+        throw; // nothing was renamed; the destructor removes the rest
+    }
+    m_journalWritten = true;
+
+    try {
+        for (const Step& step : m_steps) {
+            if (m_ops.rename(native(path(step.temp)).constData(),
+                             native(path(step.target)).constData()) != 0)
+                fail(path(step.target), errno);
+        }
+        syncFolder(m_folder, m_ops);
+    } catch (const FileError& failure) {
+        try {
+            markRollingBack();
+            rollBack(m_folder, m_steps, m_ops);
+            removeJournal(m_folder, m_ops);
+            syncFolder(m_folder, m_ops);
+        } catch (const FileError& stuck) {
+            throw FileError(failure.file(),
+                            failure.reason() +
+                                QStringLiteral("; the blog folder could not be put back either "
+                                               "(%1), and is set right at the next start")
+                                    .arg(stuck.message()));
+        }
+        m_journalWritten = false;
+        m_steps.clear(); // all removed by the rollback
+        throw;
+    }
+    m_committed = true;
+    // The old files are no longer needed once every new one is in place.
+    for (Step& step : m_steps) {
+        if (!step.backup.isEmpty())
+            m_ops.unlink(native(path(step.backup)).constData());
+    }
+}
+
+void Transaction::markRollingBack() {
+    // The journal is replaced whole, so a crash during the rollback goes on rolling back.
+    QByteArray text = journalText(m_steps, m_notes);
+    text.insert(text.size() - 4, "rollback\n");
+    writeFileBytes(text, path(journalLeaf()), m_ops);
+}
+
+void Transaction::finish() {
+    removeJournal(m_folder, m_ops);
+}
+
+void Transaction::removeJournal(const QString& folder, FileOps& ops) {
+    const QString journal = folder + QLatin1Char('/') + journalLeaf();
+    if (ops.unlink(native(journal).constData()) != 0 && errno != ENOENT)
+        fail(journal, errno);
+}
+
+void Transaction::rollForward(const QString& folder, const QList<Step>& steps, FileOps& ops) {
+    for (const Step& step : steps) {
+        const QString target = folder + QLatin1Char('/') + step.target;
+        if (inodeOf(target) == step.inode)
+            continue; // in place already
+        const QString temp = folder + QLatin1Char('/') + step.temp;
+        if (ops.rename(native(temp).constData(), native(target).constData()) != 0)
+            fail(target, errno);
+    }
+    syncFolder(folder, ops);
+    removeLeftovers(folder, steps, ops);
+}
+
+void Transaction::rollBack(const QString& folder, const QList<Step>& steps, FileOps& ops) {
+    for (qsizetype i = steps.size() - 1; i >= 0; --i) {
+        const Step& step = steps.at(i);
+        const QString target = folder + QLatin1Char('/') + step.target;
+        if (inodeOf(target) != step.inode)
+            continue; // never replaced, or put back already
+        if (!step.kept)
+            throw FileError(target, QStringLiteral("the file it replaced was not kept"));
+        if (step.backup.isEmpty()) {
+            if (ops.unlink(native(target).constData()) != 0)
+                fail(target, errno);
+        } else if (ops.rename(native(folder + QLatin1Char('/') + step.backup).constData(),
+                              native(target).constData()) != 0) {
+            fail(target, errno);
+        }
+    }
+    syncFolder(folder, ops);
+    removeLeftovers(folder, steps, ops);
+}
+
+void Transaction::removeLeftovers(const QString& folder, const QList<Step>& steps, FileOps& ops) {
+    for (const Step& step : steps) {
+        for (const QString& leaf : {step.temp, step.backup}) {
+            if (!leaf.isEmpty())
+                ops.unlink(native(folder + QLatin1Char('/') + leaf).constData());
+        }
+    }
+}
+
+Transaction::Recovery Transaction::recover(const QString& folder, FileOps& ops) {
+    Recovery recovery;
+    const QString journal = folder + QLatin1Char('/') + journalLeaf();
+    if (inodeOf(journal) != 0) {
+        QList<Step> steps;
+        bool rollingBack = false;
+        if (!parseJournal(readFileBytes(journal), steps, recovery.notes, rollingBack))
+            throw FileError(journal, QStringLiteral("is not a journal this program can read; "
+                                                    "please check the blog folder and remove it"));
+        // The journal is complete, so every new file was there when the renames began: what
+        // is neither in place nor waiting to be renamed was put back by a rollback.
+        bool canForward = true;
+        bool canBack = true;
+        for (const Step& step : steps) {
+            const bool inPlace = inodeOf(folder + QLatin1Char('/') + step.target) == step.inode;
+            const bool waiting = inodeOf(folder + QLatin1Char('/') + step.temp) == step.inode;
+            canForward = canForward && (inPlace || waiting);
+            canBack = canBack && (!inPlace || step.kept);
+        }
+        if ((rollingBack || !canForward) && canBack) {
+            rollBack(folder, steps, ops);
+            removeJournal(folder, ops);
+            syncFolder(folder, ops);
+            recovery.outcome = Outcome::RolledBack;
+        } else if (canForward) {
+            rollForward(folder, steps, ops);
+            recovery.outcome = Outcome::Completed;
+        } else {
+            throw FileError(journal, QStringLiteral("names files that are missing from the "
+                                                    "blog folder; please check it"));
+        }
+    }
+    removeStaleTemporaryFiles(folder, ops);
+    return recovery;
+}
+
+} // namespace inkwick

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "core/FileOps.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace inkwick {
+
+// Changes to files of one folder that happen together or not at all. Every new file is
+// first written and synced beside its target under a temporary name; commit() then writes
+// a journal naming every step (and the caller's notes), renames everything into place and
+// syncs the folder once. A failure before or during the renames puts the folder back as it
+// was; a crash is finished at the next start by recover(): rolled forward when the journal
+// was complete, rolled back when it was not. Every name that is replaced is kept as a
+// hard link until the renames are done, so that a rollback can bring it back.
+//
+//     Transaction t(blog, ops);
+//     t.write("index.php", page);       // written and synced now, nothing replaced yet
+//     t.moveOver("index.php", "2026_11.php");
+//     t.setNote("month", "2026_12");
+//     t.commit();                        // all in place, or all as before (FileError)
+//     ... record the new state elsewhere ...
+//     t.finish();                        // the journal goes
+//
+// Failures throw FileError naming the file and the reason.
+class Transaction {
+public:
+    using Notes = QList<QPair<QString, QString>>;
+
+    Transaction(const QString& folder, FileOps& ops);
+    // Without commit(), whatever was staged is removed and the folder stays as it was.
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // The journal's leaf name in the folder.
+    static QString journalLeaf() { return QStringLiteral(".inkwick-journal"); }
+
+    // The leaf gets these bytes at commit. A later write of the same leaf replaces the
+    // earlier one.
+    void write(const QString& leaf, const QByteArray& bytes);
+    // The file `from` holds now becomes `to` at commit (`from` itself stays unless it is
+    // written too): the old index page becomes its month's archive.
+    void moveOver(const QString& from, const QString& to);
+    // What a leaf will hold after commit, when this transaction changes it.
+    std::optional<QByteArray> staged(const QString& leaf) const;
+    // The leaves this transaction writes, in the order they were staged.
+    QStringList targets() const;
+
+    // A value the caller needs again after a crash (the month, the files to list).
+    void setNote(const QString& key, const QString& value);
+
+    // Journal, renames, one folder sync. On failure the folder is put back as it was and
+    // FileError is thrown; when even that fails the journal stays for recover().
+    void commit();
+    // Removes the journal once the caller has recorded what the transaction did.
+    void finish();
+
+    enum class Outcome { Nothing, Completed, RolledBack };
+    struct Recovery {
+        Outcome outcome = Outcome::Nothing;
+        Notes notes; // the interrupted transaction's notes
+    };
+    // Finishes a transaction that a crash interrupted in the folder, and removes temporary
+    // files left there. After Completed the journal stays until the caller has recorded the
+    // notes and calls removeJournal(); after RolledBack it is gone. Throws FileError when
+    // the folder cannot be brought to either state; the journal then stays.
+    static Recovery recover(const QString& folder, FileOps& ops);
+    static void removeJournal(const QString& folder, FileOps& ops);
+
+private:
+    struct Step {
+        QString temp;      // leaf of the new content, beside the target
+        QString target;    // leaf
+        QString backup;    // leaf of a hard link to the replaced file; empty when none existed
+        bool kept = true;  // false when no hard link could be made (rollback impossible)
+        quint64 inode = 0; // of the temporary file, to tell whether it reached its place
+    };
+    static QByteArray journalText(const QList<Step>& steps, const Notes& notes);
+    static bool parseJournal(const QByteArray& text, QList<Step>& steps, Notes& notes,
+                             bool& rollingBack);
+    static void rollForward(const QString& folder, const QList<Step>& steps, FileOps& ops);
+    static void rollBack(const QString& folder, const QList<Step>& steps, FileOps& ops);
+    static void removeLeftovers(const QString& folder, const QList<Step>& steps, FileOps& ops);
+    QString path(const QString& leaf) const;
+    Step* stepFor(const QString& target);
+    void discard(Step& step);
+    void markRollingBack();
+
+    QString m_folder;
+    FileOps& m_ops;
+    QList<Step> m_steps;
+    QList<QPair<QString, QByteArray>> m_contents; // what each target will hold
+    Notes m_notes;
+    bool m_committed = false;
+    bool m_journalWritten = false;
+};
+
+} // namespace inkwick
