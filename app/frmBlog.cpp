@@ -554,6 +554,15 @@ bool frmBlog::startUp() {
         }
     }
 
+    // An Add Entry that a crash interrupted is completed or undone first, and the person told
+    // which; a completed one leaves no entry under way.
+    AddEntry(m_context, {}, [this] {
+        const Session::SaveResult result = Session::save(m_settings, snapshot(false));
+        if (result.settingsError)
+            throw *result.settingsError;
+    }).recover();
+    refreshUploadList();
+
     // 7: continue the unfinished entry, or begin a new one; from now on it is kept saved.
     const std::optional<QString> onDisk = restoreEntry();
     if (m_shutDownDone)

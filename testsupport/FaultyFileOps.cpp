@@ -51,13 +51,13 @@ ssize_t FaultyFileOps::write(int fd, const void* data, size_t size) {
 int FaultyFileOps::fdatasync(int fd) {
     if (fails(Step::DataSync))
         return -1;
-    return passed(Step::DataSync, FileOps::fdatasync(fd));
+    return passed(Step::DataSync, m_skipSyncs ? 0 : FileOps::fdatasync(fd));
 }
 
 int FaultyFileOps::fsync(int fd) {
     if (fails(Step::FolderSync))
         return -1;
-    return passed(Step::FolderSync, FileOps::fsync(fd));
+    return passed(Step::FolderSync, m_skipSyncs ? 0 : FileOps::fsync(fd));
 }
 
 int FaultyFileOps::fchmod(int fd, mode_t mode) {

@@ -34,6 +34,8 @@ public:
     void failAt(Step step, int nth, int error);
     // Every write takes at most this many bytes (the writer must go on with the rest).
     void limitWrites(size_t bytes) { m_writeLimit = bytes; }
+    // Syncs that only count, for tests that make many runs and never pull the plug.
+    void skipSyncs(bool skip) { m_skipSyncs = skip; }
     // Runs after every call that went through, with its step and its number.
     std::function<void(Step, int)> after;
 
@@ -61,6 +63,7 @@ private:
     int m_failNth = 0;
     int m_failError = 0;
     size_t m_writeLimit = 0;
+    bool m_skipSyncs = false;
 };
 
 } // namespace inkwick::test

@@ -3,6 +3,8 @@
 #include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
 #include "core/EntryFile.h"
+#include "core/FileOps.h"
+#include "publish/Transaction.h"
 #include "settings/SettingsFile.h"
 
 #include <QAction>
@@ -115,6 +117,50 @@ TEST_F(StartUpTest, RestoresOrBeginsTheEntry) {
         }
         window.reset();
     }
+}
+
+// A crash in the middle of Add Entry: the next start completes it (the blog folder, the
+// upload list, the stored month and a new entry under way agree), says so, and removes the
+// temporary files that writes left in the blog, config and state folders.
+TEST_F(StartUpTest, AnInterruptedAddEntryIsCompletedAndLeftoversRemoved) {
+    QDir(blogFolder).mkpath(QStringLiteral("."));
+    {
+        SettingsFile settings;
+        settings.SetValue(QStringLiteral("blog"), blogFolder);
+        settings.SetValue(QStringLiteral("shortdate"), QStringLiteral("20261217"));
+        settings.SetValue(QStringLiteral("lastblogmonth"), QStringLiteral("2026_11"));
+        settings.SaveFile(datfile());
+    }
+    write(htmfile(), "<p>published already</p>");
+    {
+        Transaction t(blogFolder, FileOps::system());
+        t.write(QStringLiteral("index.php"), "<!--New blog entry--><p>published already</p>");
+        t.setNote(QStringLiteral("title"), QStringLiteral("Thursday 17th December 2026"));
+        t.setNote(QStringLiteral("month"), QStringLiteral("2026_12"));
+        t.setNote(QStringLiteral("uploads"), QStringLiteral("index.php\nrss.xml"));
+        t.commit(); // and the program dies before the settings are saved
+    }
+    const QStringList leftovers = {root.filePath(".inkwick-Inkwick.dat.abcdef.tmp"),
+                                   root.filePath(".inkwick-Inkwick.htm.abcdef.tmp"),
+                                   blogFolder + "/.inkwick-rss.xml.abcdef.tmp"};
+    for (const QString& file : leftovers)
+        write(file, "half written");
+    ui.promptAnswers = {QStringLiteral("Next")};
+
+    frmBlog& w = makeWindow();
+    ASSERT_TRUE(w.startUp());
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].title, QStringLiteral("Add Entry to Blog"));
+    EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("It has now been added")));
+    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("<h4>Next</h4>\r\n\r\n"));
+    for (const QString& file : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(blogFolder + "/" + Transaction::journalLeaf()));
+    const SettingsFile saved = savedSettings(datfile());
+    EXPECT_EQ(saved.GetValue(QStringLiteral("lastblogmonth")), QStringLiteral("2026_12"));
+    EXPECT_EQ(saved.GetValue(QStringLiteral("shortdate")), QStringLiteral("new"));
+    EXPECT_EQ(saved.GetValue(QStringLiteral("Uploads")), QStringLiteral("2"));
+    EXPECT_EQ(w.uploads().lines(), (QStringList{"index.php", "rss.xml"}));
 }
 
 // Loading the saved entry is no edit of the person's, so Ctrl+Z cannot empty it; a draft that

@@ -417,9 +417,9 @@ TEST_F(WindowTest, LockedButtonsLookLockedWhateverTheirPicture) {
     EXPECT_EQ(pictures, 15);
 }
 
-// Add Entry stores a new month and then fails on a later file: the settings file must match
-// the blog folder, yet the entry is still under way and is saved as such.
-TEST_F(WindowTest, AddEntryStoppedAfterANewMonthSavesTheEntryAsUnderWay) {
+// Add Entry fails on its last file: the blog folder is as it was, the entry stays in the
+// editor, and once the cause is gone the entry goes in once.
+TEST_F(WindowTest, AddEntryStoppedByAFileChangesNothingAndARetryPublishesOnce) {
     frmBlog& w = startedWindow(QStringLiteral("Walk"));
     QTest::keyClicks(w.txtEntry, QStringLiteral("Hello"));
     const QString entry = w.txtEntry->text();
@@ -430,16 +430,21 @@ TEST_F(WindowTest, AddEntryStoppedAfterANewMonthSavesTheEntryAsUnderWay) {
     EXPECT_FALSE(w.entryAdded());
     ASSERT_FALSE(ui.messages.isEmpty());
     EXPECT_EQ(ui.messages.last().title, QStringLiteral("Add Entry to Blog"));
+    EXPECT_TRUE(ui.messages.last().text.contains(QStringLiteral("blogpreview.htm")));
     EXPECT_FALSE(w.txtEntry->isReadOnly());
     EXPECT_EQ(w.txtEntry->text(), entry);
     EXPECT_TRUE(w.mnuFile->menuAction()->isEnabled());
+    EXPECT_EQ(QDir(blogFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"blogpreview.htm"});
+    EXPECT_EQ(w.lstUpload->count(), 0);
 
+    ASSERT_TRUE(QDir(blogFolder).rmdir(QStringLiteral("blogpreview.htm")));
+    QTest::keyClick(w.txtEntry, Qt::Key_F3);
+    EXPECT_TRUE(w.entryAdded());
+    EXPECT_EQ(read(blogFolder + QStringLiteral("/index.php")).count("Hello"), 1);
     SettingsFile saved;
     saved.LoadFile(datfile());
     EXPECT_EQ(saved.GetValue(QStringLiteral("lastblogmonth")), QStringLiteral("2026_12"));
-    EXPECT_EQ(saved.GetValue(QStringLiteral("shortdate")), QStringLiteral("20261217"));
-    EXPECT_EQ(saved.GetValue(QStringLiteral("ld(0)")), QStringLiteral("Thursday 17"));
-    EXPECT_EQ(readEntryFile(htmfile()), entry);
 }
 
 TEST_F(WindowTest, AboutAndHelpTexts) {
