@@ -1,5 +1,9 @@
-// Add Entry to Blog on a large blog folder in memory: ten years of month pages, a long index
-// page and a full feed. Each iteration puts the folder back as it was before timing again.
+// Add Entry to Blog on a large blog folder in memory: ten years of month pages, an index
+// page of 30 KB, 300 KB or 3 MB (the argument, in KB) and a full feed. Each iteration puts
+// the folder back as it was before timing again. WriteLimit* write the same files with the
+// same bytes the plain way (a temporary file, a data sync and a rename each, one folder
+// sync), the least any safe publishing can cost.
+#include "core/FileBytes.h"
 #include "core/PublicValues.h"
 #include "core/SessionValues.h"
 #include "core/UploadList.h"
@@ -46,7 +50,7 @@ QString sampleEntry() {
 }
 
 struct BenchBlog {
-    BenchBlog() : dir(QStringLiteral("/dev/shm/inkwick-bench-XXXXXX")) {
+    explicit BenchBlog(int indexKilobytes) : dir(QStringLiteral("/dev/shm/inkwick-bench-XXXXXX")) {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         if (!dir.isValid())
             throw std::runtime_error("no folder in /dev/shm");
@@ -81,11 +85,11 @@ struct BenchBlog {
         redirect = "<?php header('Location: index.php'); ?>\r\n";
         put(file("2026_12.php"), redirect);
 
-        // A 300 KB index page of this month's entries.
+        // An index page of this month's entries.
         QByteArray entries;
         const QByteArray one = "<article id=\"x\">\r\n<h3>An earlier day</h3>\r\n" +
                                sampleEntry().toLatin1() + "</article>\r\n";
-        while (entries.size() < 300 * 1024)
+        while (entries.size() < indexKilobytes * 1024)
             entries += one;
         index = "<!DOCTYPE html>\r\n<html><body>\r\n<p>Updated <!--lastupdated-->Monday 14 "
                 "December 2026 08:00:00 AM<!--/lastupdated--></p>\r\n<!--New blog entry-->\r\n" +
@@ -144,7 +148,7 @@ struct BenchBlog {
 };
 
 void runAddEntry(benchmark::State& state, const QDate& day) {
-    BenchBlog blog;
+    BenchBlog blog(static_cast<int>(state.range(0)));
     blog.startEntry(day);
     const QString entry = sampleEntry();
     for (auto _ : state) {
@@ -161,6 +165,35 @@ void runAddEntry(benchmark::State& state, const QDate& day) {
     }
 }
 
+// The files one Add Entry writes, with their bytes, written the plain safe way.
+void runWriteLimit(benchmark::State& state, const QDate& day, bool archives) {
+    BenchBlog blog(static_cast<int>(state.range(0)));
+    blog.startEntry(day);
+    if (!AddEntry(blog.ctx, {}, {}).run(sampleEntry()).published) {
+        state.SkipWithError("Add Entry did not publish");
+        return;
+    }
+    QList<QPair<QString, QByteArray>> files;
+    for (const QString& leaf : blog.uploads.lines()) {
+        if (archives && leaf == QLatin1String("2026_12.php"))
+            continue; // renamed, not written
+        files.append({blog.file(leaf), get(blog.file(leaf))});
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        blog.restore();
+        state.ResumeTiming();
+        if (archives && ::rename(QFile::encodeName(blog.file("index.php")).constData(),
+                                 QFile::encodeName(blog.file("2026_12.php")).constData()) != 0) {
+            state.SkipWithError("cannot rename the index page");
+            break;
+        }
+        for (const auto& [path, bytes] : files)
+            TempFile(bytes, path).renameIntoPlace();
+        syncFolder(blog.values.blog);
+    }
+}
+
 void AddEntrySameMonth(benchmark::State& state) {
     runAddEntry(state, QDate(2026, 12, 18));
 }
@@ -169,13 +202,23 @@ void AddEntryNewMonth(benchmark::State& state) {
     runAddEntry(state, QDate(2027, 1, 2));
 }
 
-BENCHMARK(AddEntrySameMonth)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(AddEntryNewMonth)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true);
+void WriteLimitSameMonth(benchmark::State& state) {
+    runWriteLimit(state, QDate(2026, 12, 18), false);
+}
+
+void WriteLimitNewMonth(benchmark::State& state) {
+    runWriteLimit(state, QDate(2027, 1, 2), true);
+}
+
+// Index pages of 30 KB, 300 KB and 3 MB.
+void indexSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(30)->Arg(300)->Arg(3000);
+    b->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(AddEntrySameMonth)->Apply(indexSizes);
+BENCHMARK(WriteLimitSameMonth)->Apply(indexSizes);
+BENCHMARK(AddEntryNewMonth)->Apply(indexSizes);
+BENCHMARK(WriteLimitNewMonth)->Apply(indexSizes);
 
 } // namespace

@@ -348,6 +348,8 @@ void AddEntry::freshIndexPage(Transaction& t, const QString& storedMonth, bool i
     if (indexExists) {
         // The old index page becomes its month's archive, taking the redirect page's place.
         const QString archive = storedMonth + QLatin1Char('.') + v.ext;
+        if (archive == folder.indexPage())
+            throw MonthPageTaken{v.blogFile(archive)};
         requireNoArchiveAt(archive);
         v.blogTarget(archive); // a plain name, and no link out of the blog folder
         t.moveOver(folder.indexPage(), archive);
