@@ -556,11 +556,13 @@ bool frmBlog::startUp() {
 
     // An Add Entry that a crash interrupted is completed or undone first, and the person told
     // which; a completed one leaves no entry under way.
-    AddEntry(m_context, {}, [this] {
-        const Session::SaveResult result = Session::save(m_settings, snapshot(false));
-        if (result.settingsError)
-            throw *result.settingsError;
-    }).recover();
+    BlogFolderLock::run(m_values.blog, *m_ui, QStringLiteral("Add Entry to Blog"), [this] {
+        AddEntry(m_context, {}, [this] {
+            const Session::SaveResult result = Session::save(m_settings, snapshot(false));
+            if (result.settingsError)
+                throw *result.settingsError;
+        }).recover();
+    });
     refreshUploadList();
 
     // 7: continue the unfinished entry, or begin a new one; from now on it is kept saved.
