@@ -554,14 +554,10 @@ bool frmBlog::startUp() {
         }
     }
 
-    // An Add Entry that a crash interrupted is completed or undone first, and the person told
-    // which; a completed one leaves no entry under way.
-    BlogFolderLock::run(m_values.blog, *m_ui, QStringLiteral("Add Entry to Blog"), [this] {
-        AddEntry(m_context, {}, [this] {
-            const Session::SaveResult result = Session::save(m_settings, snapshot(false));
-            if (result.settingsError)
-                throw *result.settingsError;
-        }).recover();
+    // An Add Entry that a crash interrupted is completed or undone first.
+    AddEntry::recoverLocked(m_context, [this] {
+        if (const auto error = Session::save(m_settings, snapshot(false)).settingsError)
+            throw *error;
     });
     refreshUploadList();
 
@@ -749,8 +745,8 @@ void frmBlog::mnuFileAdd_Click() {
     AddEntry add(
         m_context, [this] { openOptions(); },
         [this, &running] {
-            // The command also saves when it stops unpublished after storing a new month:
-            // the entry is then still under way and is saved as such.
+            // The command saves once the entry is in the blog, and after it completed one
+            // that a crash had interrupted.
             const bool published = running && running->published();
             if (published) { // from here on the entry is no draft, whatever happens next
                 m_entryAdded = true;

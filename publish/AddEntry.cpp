@@ -1,5 +1,6 @@
 #include "publish/AddEntry.h"
 
+#include "core/BlogFolderLock.h"
 #include "core/FileBytes.h"
 #include "core/FileError.h"
 #include "core/PageText.h"
@@ -180,6 +181,11 @@ AddEntryResult AddEntry::run(const QString& entryText) {
         }
     }
     return {true, closingText(m_context.session)};
+}
+
+void AddEntry::recoverLocked(PublishContext& context, std::function<void()> saveSession) {
+    AddEntry command(context, {}, std::move(saveSession));
+    BlogFolderLock::run(context.values.blog, context.ui, title, [&] { command.recover(); });
 }
 
 AddEntry::Recovered AddEntry::recover() {

@@ -54,6 +54,9 @@ public:
     // under way, and the session has been saved.
     enum class Recovered { Nothing, Completed, RolledBack, Failed };
     Recovered recover();
+    // recover() at start-up, holding the blog folder's lock (another program on the same
+    // folder may be adding an entry right now: its files are then left alone).
+    static void recoverLocked(PublishContext& context, std::function<void()> saveSession);
 
     // Whether this run has published its entry; one run publishes at most one.
     bool published() const { return m_published; }
