@@ -8,22 +8,32 @@
 
 namespace inkwick {
 
-std::unique_ptr<DraftSaver> makeWindowDraftSaver(QMainWindow& window, EntryEdit& entry,
-                                                 std::function<void(const QString&)> write) {
+namespace {
+
+DraftSaver::Hooks windowHooks(QMainWindow& window, EntryEdit& entry,
+                              std::function<void(const QString&)> write) {
     QStatusBar* bar = window.statusBar();
     auto* label = new QLabel(bar);
     label->setObjectName(QStringLiteral("lblDraftProblem"));
     label->setWordWrap(true);
     bar->addWidget(label, 1);
     bar->hide();
-    auto saver = std::make_unique<DraftSaver>(
-        DraftSaver::Hooks{[&entry] { return entry.text(); }, std::move(write),
-                          [bar, label](const QString& problem) {
-                              label->setText(problem);
-                              bar->setVisible(!problem.isEmpty());
-                          }});
-    QObject::connect(&entry, &EntryEdit::textChanged, bar, [s = saver.get()] { s->changed(); });
-    return saver;
+    return {[&entry] { return entry.text(); }, std::move(write),
+            [bar, label](const QString& problem) {
+                label->setText(problem);
+                bar->setVisible(!problem.isEmpty());
+            }};
+}
+
+} // namespace
+
+WindowDraftSaver::WindowDraftSaver(QMainWindow& window, EntryEdit& entry,
+                                   std::function<void(const QString&)> write)
+    : DraftSaver(windowHooks(window, entry, std::move(write))),
+      m_changes(QObject::connect(&entry, &EntryEdit::textChanged, [this] { changed(); })) {}
+
+WindowDraftSaver::~WindowDraftSaver() {
+    QObject::disconnect(m_changes);
 }
 
 } // namespace inkwick

@@ -152,7 +152,8 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
     txtEntry->setEvents(m_keyboard.get());
     m_pictures =
         std::make_unique<PictureImport>(m_values, m_session, m_uploads, *txtEntry, *m_ui, m_tarrow);
-    m_draft = makeWindowDraftSaver(*this, *txtEntry, [this](const QString& t) { writeDraft(t); });
+    m_draft = std::make_unique<WindowDraftSaver>(*this, *txtEntry,
+                                                 [this](const QString& t) { writeDraft(t); });
     connectCommands();
     m_livePreview = new LivePreview(
         *m_previewClient, *this, m_settings,

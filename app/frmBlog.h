@@ -28,7 +28,6 @@ class QToolButton;
 
 namespace inkwick {
 
-class DraftSaver;
 class EditorCommands;
 class EntryEdit;
 class EntryKeyboard;
@@ -36,6 +35,7 @@ class LivePreview;
 class ModalPreview;
 class PictureImport;
 class PreviewClient;
+class WindowDraftSaver;
 class frmReplace;
 enum class EditorCommand;
 struct GoogleItem;
@@ -211,7 +211,7 @@ private:
     std::unique_ptr<EditorCommands> m_commands;
     std::unique_ptr<EntryKeyboard> m_keyboard;
     std::unique_ptr<PictureImport> m_pictures;
-    std::unique_ptr<DraftSaver> m_draft;
+    std::unique_ptr<WindowDraftSaver> m_draft;
     SessionValues m_savedSession;    // the entry's dates as the settings file holds them
     frmReplace* m_replace = nullptr; // made on first use, only hidden in between
     PreviewClient* m_previewClient = nullptr;
