@@ -27,9 +27,12 @@ expect_entry() {
   grep -qF "$1 (continued)" "$HTM" || fail "the next start did not continue '$1': $(cat "$HTM")"
 }
 
-# The X server goes away; the program must end by itself, having saved what it had.
+# The X server goes away; the program must end by itself, having saved what it had. The
+# server is told to end rather than killed outright, so it leaves no lock file or socket
+# behind in the system's X folders.
 kill_x() {
-  kill -9 "$XVFB_PID"
+  kill -TERM "$XVFB_PID"
+  wait "$XVFB_PID" || true
   ended
   [ "$STATUS" -eq 1 ] || fail "with the display gone the program ended with status $STATUS"
 }

@@ -13,13 +13,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$WORK/app.log" ] && sed 's/^/  program: /' "$WORK/app.log" >&2
+  exit 1
+}
 
+# -noreset: a server whose last client goes (the program killed, or ended) otherwise resets,
+# and a program started during the reset cannot connect.
 start_x() {
   exec 3> "$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+  for _ in $(seq 200); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+  [ -s "$WORK/display" ] || fail "the X server did not start: $(cat "$WORK/xvfb.log")"
   export DISPLAY=":$(head -n1 "$WORK/display")"
   export QT_QPA_PLATFORM=xcb
 }
