@@ -8,6 +8,7 @@
 #include "app/MainAreaLayout.h"
 #include "app/ModalPreview.h"
 #include "app/QtUi.h"
+#include "app/SaveReport.h"
 #include "app/WindowDraftSaver.h"
 #include "app/WindowFit.h"
 #include "app/frmOptions.h"
@@ -641,21 +642,7 @@ bool frmBlog::saveSession(bool interactive) {
         m_savedSession = m_session;
     if (!result.entryError && s.entryStepReached && s.fileMenuEnabled)
         m_draft->savedElsewhere(s.entryText);
-    QStringList problems;
-    if (result.entryError)
-        problems
-            << QStringLiteral("The entry could not be saved: %1").arg(result.entryError->message());
-    if (result.settingsError)
-        problems << QStringLiteral("The settings could not be saved: %1")
-                        .arg(result.settingsError->message());
-    if (problems.isEmpty())
-        return true;
-    if (interactive)
-        m_ui->message(MsgIcon::Critical, QStringLiteral("Inkwick"),
-                      problems.join(QStringLiteral("\r\n")));
-    else
-        std::fprintf(stderr, "inkwick: %s\n", qPrintable(problems.join(QLatin1Char('\n'))));
-    return false;
+    return reportSave(result, interactive ? m_ui : nullptr);
 }
 
 void frmBlog::shutDown(bool interactive) {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "settings/Session.h"
+
+namespace inkwick {
+
+class Ui;
+
+// Tells what of a session save failed, naming each file and the reason: in a message box
+// through `ui`, or on the error output when there is none (a signal or the desktop session
+// ending must not wait for a person). True when everything was saved.
+bool reportSave(const Session::SaveResult& result, Ui* ui);
+
+} // namespace inkwick
