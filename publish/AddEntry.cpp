@@ -6,6 +6,7 @@
 #include "core/PageText.h"
 #include "core/TextFile.h"
 #include "publish/BlogFolder.h"
+#include "publish/EntryAnchor.h"
 #include "publish/EntryDates.h"
 #include "publish/EntrySummary.h"
 #include "publish/MonthNavigation.h"
@@ -67,6 +68,11 @@ void replaceAll(QString& text, const QString& what, const QString& with) {
 QString closingTextFor(const QString& entryTitle) {
     return QStringLiteral("Thank you for writing the blog entry for ") + entryTitle +
            QStringLiteral(".  Please upload the files listed above and then exit the program.");
+}
+
+// The feed title the header shows; "Blog" for a blog that has none.
+QString blogTitle(const QString& rsstitle) {
+    return rsstitle.trimmed().isEmpty() ? QStringLiteral("Blog") : rsstitle;
 }
 
 QString noteOf(const Transaction::Notes& notes, const QString& key) {
@@ -280,7 +286,10 @@ void AddEntry::stage(const QString& entryText, Transaction& t, Outcome& out) {
     BlogFolder folder(m_context);
 
     copyMissingTemplates(t, out);
-    const QString merged = mergedEntry(t, entryText);
+    // The entry template is checked before any page is looked at.
+    const QString entryLeaf = QStringLiteral("~blogentry.htm");
+    requirePlace(read(t, entryLeaf), QStringLiteral("{blogentrytext}"),
+                 m_context.values.blogFile(entryLeaf));
 
     QString storedMonth = m_context.settings.GetValue(lastBlogMonthKey());
     const QString indexPath = v.blogFile(folder.indexPage());
@@ -294,7 +303,13 @@ void AddEntry::stage(const QString& entryText, Transaction& t, Outcome& out) {
     // A missing index page always starts afresh, even within the stored month.
     const QString compared = indexExists ? m_context.session.blogmonth : QStringLiteral("NEW");
 
-    if (compared != storedMonth)
+    // The entry's anchor is unique on the page it joins: a day's second entry gets "-2".
+    const bool fresh = compared != storedMonth;
+    const EntryDates dates(m_context);
+    const QString joined = read(t, fresh ? QStringLiteral("~index.php") : folder.indexPage());
+    const QString bookmark = EntryAnchor::unique(toPageText(dates.bookmark()), joined);
+    const QString merged = mergedEntry(t, entryText, bookmark);
+    if (fresh)
         freshIndexPage(t, storedMonth, indexExists, merged, out);
     else
         updateIndexPage(t, merged, out);
@@ -308,10 +323,9 @@ void AddEntry::stage(const QString& entryText, Transaction& t, Outcome& out) {
     out.uploads.append(footerLeaf);
 
     QString summary = EntrySummary::make(entryText, v.blogfolurl);
-    const EntryDates dates(m_context);
     // A feed that cannot be read is reported by the feed and left as it is.
-    if (const std::optional<QString> feed = RssFeed(m_context).feedText(
-            summary, toPageText(dates.entryTitle()), toPageText(dates.bookmark()))) {
+    if (const std::optional<QString> feed =
+            RssFeed(m_context).feedText(summary, toPageText(dates.entryTitle()), bookmark)) {
         put(t, RssFeed::leafName(), fileBytesOf(*feed));
         out.uploads.append(RssFeed::leafName());
     }
@@ -321,14 +335,15 @@ void AddEntry::stage(const QString& entryText, Transaction& t, Outcome& out) {
     out.uploads.append(preview);
 }
 
-QString AddEntry::mergedEntry(const Transaction& t, const QString& entryText) const {
+QString AddEntry::mergedEntry(const Transaction& t, const QString& entryText,
+                              const QString& bookmark) const {
     const EntryDates dates(m_context);
     const QString leaf = QStringLiteral("~blogentry.htm");
     QString merged = read(t, leaf);
     requirePlace(merged, QStringLiteral("{blogentrytext}"), m_context.values.blogFile(leaf));
     // The entry goes in last, so placeholders typed in it stay as typed.
     replaceAll(merged, QStringLiteral("{longdate}"), toPageText(m_context.session.longdate));
-    replaceAll(merged, QStringLiteral("{bookmark}"), toPageText(dates.bookmark()));
+    replaceAll(merged, QStringLiteral("{bookmark}"), bookmark);
     replaceAll(merged, QStringLiteral("{blogentrytext}"), toPageText(entryText));
     return merged;
 }
@@ -363,6 +378,7 @@ void AddEntry::freshIndexPage(Transaction& t, const QString& storedMonth, bool i
         out.uploads.append(archive);
     }
 
+    replaceAll(page, QStringLiteral("{blogtitle}"), toPageText(blogTitle(v.rsstitle)));
     replaceAll(page, QStringLiteral("{blogmonthfull}"), toPageText(s.blogmonthfull));
     replaceAll(page, QStringLiteral("{blogmonth}"), toPageText(s.blogmonth));
     replaceAll(page, QStringLiteral("{currentyear}"),

@@ -77,7 +77,8 @@ private:
     QString read(const Transaction& t, const QString& leaf) const;
     void put(Transaction& t, const QString& leaf, const QByteArray& bytes) const;
     void copyMissingTemplates(Transaction& t, Outcome& out);
-    QString mergedEntry(const Transaction& t, const QString& entryText) const;
+    QString mergedEntry(const Transaction& t, const QString& entryText,
+                        const QString& bookmark) const;
     void freshIndexPage(Transaction& t, const QString& storedMonth, bool indexExists,
                         const QString& merged, Outcome& out);
     void updateIndexPage(Transaction& t, const QString& merged, Outcome& out);

@@ -3,7 +3,7 @@
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
-<title>Blog - {blogmonthfull}</title>
+<title>{blogtitle} - {blogmonthfull}</title>
 <link rel="stylesheet" href="blog.css">
 <link rel="alternate" type="application/rss+xml" title="Blog feed" href="rss.xml">
 </head>

@@ -444,3 +444,44 @@ TEST(AddEntry, TheShippedTemplatesTakeEntriesNewestFirstAcrossMonths) {
         EXPECT_TRUE(isAscii(b.read(QLatin1String(leaf)))) << leaf;
     EXPECT_EQ(feedOf(b).items.size(), 3);
 }
+
+TEST(AddEntry, EntriesOfOneDayGetAnchorsOfTheirOwnOnThePageAndInTheFeed) {
+    Blog b;
+    for (const char* text : {"<p>Morning</p>", "<p>Noon</p>", "<p>Night</p>"})
+        ASSERT_TRUE(b.add(QLatin1String(text)).published);
+    // The next day on the same page starts again from the plain bookmark.
+    b.beginEntry(2026, 12, 18);
+    ASSERT_TRUE(b.add(QStringLiteral("<p>Friday</p>")).published);
+
+    const QString page = b.text("index.php");
+    const QString day = QStringLiteral("thursday_17th_december_2026");
+    for (const QString& id :
+         {day, day + "-2", day + "-3", QStringLiteral("friday_18th_december_2026")})
+        EXPECT_EQ(page.count(QStringLiteral("id=\"%1\"").arg(id)), 1) << id.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("friday_18th_december_2026-2")));
+    // The first of the day keeps today's form, so links already published still land.
+    EXPECT_LT(page.indexOf(QStringLiteral("id=\"%1-3\"").arg(day)),
+              page.indexOf(QStringLiteral("id=\"%1\"").arg(day)));
+
+    const ParsedFeed feed = feedOf(b);
+    ASSERT_EQ(feed.items.size(), 4);
+    EXPECT_TRUE(feed.items[1].link.endsWith(QStringLiteral("index.php#") + day + "-3"));
+    EXPECT_TRUE(feed.items[2].link.endsWith(QStringLiteral("index.php#") + day + "-2"));
+    EXPECT_TRUE(feed.items[3].link.endsWith(QStringLiteral("index.php#") + day));
+    EXPECT_EQ(feed.items[2].guid, QStringLiteral("2026_12#") + day + "-2");
+}
+
+TEST(AddEntry, APageTitleCarriesTheBlogTitleOrBlogWithoutOne) {
+    for (const auto& [rsstitle, shown] :
+         {std::pair{"Field &amp; Notes", "Field &amp; Notes"}, std::pair{"", "Blog"}}) {
+        Blog b;
+        b.values.rsstitle = QLatin1String(rsstitle);
+        b.putMaster("~index.php", "<title>{blogtitle} - {blogmonthfull}</title>\r\n"
+                                  "<!--New blog entry-->\r\n");
+        ASSERT_TRUE(b.add(QStringLiteral("<p>x</p>")).published);
+        EXPECT_TRUE(
+            b.text("index.php")
+                .startsWith(
+                    QStringLiteral("<title>%1 - December 2026</title>").arg(QLatin1String(shown))));
+    }
+}
