@@ -20,6 +20,7 @@ struct PublicValues {
     bool rssshow = true;
     qint16 rssentries = 20;
     QString rsstitle;
+    QString rsslanguage; // the feed's language; empty: the writer's own locale
 
     // blog + "/" + leaf, the one way every page path is formed. A leaf that is no plain file
     // name ("../victim.php" from a damaged settings file) throws FileError.

@@ -1,5 +1,7 @@
 #include "editor/EditorCommands.h"
 
+#include "core/HtmlAttribute.h"
+
 #include <tarrow/Tarrow.h>
 
 namespace inkwick {
@@ -122,8 +124,8 @@ void EditorCommands::cmdAnchor() {
         m_ui.prompt(QStringLiteral("Insert Link"), QStringLiteral("Enter the URL for this link"));
     if (address.isEmpty())
         return;
-    InsertTag(QStringLiteral("a"), QStringLiteral(" href=") + Quote + address + Quote +
-                                       QStringLiteral(" target=") + Quote +
+    InsertTag(QStringLiteral("a"), QStringLiteral(" href=") + Quote + htmlAttribute(address) +
+                                       Quote + QStringLiteral(" target=") + Quote +
                                        QStringLiteral("_blank") + Quote);
 }
 

@@ -1,5 +1,7 @@
 #include "pictures/PictureImport.h"
 
+#include "core/HtmlAttribute.h"
+
 #include "core/EntryBox.h"
 #include "core/FileBytes.h"
 #include "core/FileError.h"
@@ -215,13 +217,12 @@ void PictureImport::insertPic(const LoadedPicture& picBig) {
     QString html;
     if (m_picw == -1) {
         html = QLatin1String("<img src=") + Q + base + QLatin1String(".jpg") + Q +
-               QLatin1String(" border=") + Q + QLatin1Char('0') + Q + QLatin1String(" alt=") + Q +
-               T + Q + QLatin1String("><br>") + CRLF;
+               QLatin1String(" alt=") + Q + htmlAttribute(T) + Q + QLatin1String("><br>") + CRLF;
     } else {
         html = QLatin1String("<a href=") + Q + base + QLatin1String(".jpg") + Q + QLatin1Char('>') +
                CRLF + QLatin1String("<img src=") + Q + base + QLatin1String("t.jpg") + Q +
-               QLatin1String(" border=") + Q + QLatin1Char('0') + Q + QLatin1String(" alt=") + Q +
-               T + Q + QLatin1String("></a><br>") + CRLF;
+               QLatin1String(" alt=") + Q + htmlAttribute(T) + Q + QLatin1String("></a><br>") +
+               CRLF;
     }
     html += QLatin1String("<i>") + T + QLatin1String("</i>") + CRLF;
     m_txtEntry.setSelText(html);
@@ -239,16 +240,14 @@ void PictureImport::importPng(const QString& path) {
     const QString T = caption();
     QString html;
     if (m_picw == -1) {
-        html = QLatin1String("<img src=") + Q + leaf + Q + QLatin1String(" border=") + Q +
-               QLatin1Char('0') + Q + QLatin1String(" alt=") + Q + T + Q + QLatin1String("><br>") +
-               CRLF;
+        html = QLatin1String("<img src=") + Q + leaf + Q + QLatin1String(" alt=") + Q +
+               htmlAttribute(T) + Q + QLatin1String("><br>") + CRLF;
     } else {
         html = QLatin1String("<a href=") + Q + leaf + Q + QLatin1Char('>') + CRLF +
-               QLatin1String("<img src=") + Q + leaf + Q + QLatin1String(" border=") + Q +
-               QLatin1Char('0') + Q + QLatin1String(" alt=") + Q + T + Q +
-               QLatin1String(" width=") + Q + QString::number(shown.width()) + Q +
-               QLatin1String(" height=") + Q + QString::number(shown.height()) + Q +
-               QLatin1String("></a><br>") + CRLF;
+               QLatin1String("<img src=") + Q + leaf + Q + QLatin1String(" alt=") + Q +
+               htmlAttribute(T) + Q + QLatin1String(" width=") + Q +
+               QString::number(shown.width()) + Q + QLatin1String(" height=") + Q +
+               QString::number(shown.height()) + Q + QLatin1String("></a><br>") + CRLF;
     }
     html += QLatin1String("<i>") + T + QLatin1String("</i>") + CRLF;
     m_txtEntry.setSelText(html);

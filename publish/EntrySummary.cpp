@@ -2,7 +2,62 @@
 
 #include "core/PageText.h"
 
+#include <QStringList>
+
 namespace inkwick {
+
+namespace {
+
+// Elements that never have an end tag.
+bool isVoid(const QString& name) {
+    static const QStringList voids = {
+        QStringLiteral("area"),  QStringLiteral("base"),  QStringLiteral("br"),
+        QStringLiteral("col"),   QStringLiteral("embed"), QStringLiteral("hr"),
+        QStringLiteral("img"),   QStringLiteral("input"), QStringLiteral("link"),
+        QStringLiteral("meta"),  QStringLiteral("param"), QStringLiteral("source"),
+        QStringLiteral("track"), QStringLiteral("wbr")};
+    return voids.contains(name);
+}
+
+// The elements still open at the end of the text, outermost first. Comments are skipped;
+// an end tag closes its element and whatever was left open inside it; a stray end tag
+// closes nothing.
+QStringList openElements(const QString& text) {
+    QStringList open;
+    qsizetype at = 0;
+    while ((at = text.indexOf(QLatin1Char('<'), at)) >= 0) {
+        if (QStringView(text).mid(at).startsWith(QLatin1String("<!--"))) {
+            const qsizetype end = text.indexOf(QLatin1String("-->"), at + 4);
+            if (end < 0)
+                break;
+            at = end + 3;
+            continue;
+        }
+        const qsizetype close = text.indexOf(QLatin1Char('>'), at);
+        if (close < 0)
+            break;
+        const QStringView tag = QStringView(text).mid(at + 1, close - at - 1);
+        at = close + 1;
+        const bool endTag = tag.startsWith(QLatin1Char('/'));
+        const QStringView rest = endTag ? tag.mid(1) : tag;
+        qsizetype n = 0;
+        while (n < rest.size() && (rest.at(n).isLetterOrNumber() || rest.at(n) == QLatin1Char('-')))
+            ++n;
+        if (n == 0 || !rest.at(0).isLetter())
+            continue; // "<!doctype", "< 3" and the like
+        const QString name = rest.left(n).toString().toLower();
+        if (endTag) {
+            const qsizetype i = open.lastIndexOf(name);
+            if (i >= 0)
+                open.erase(open.begin() + i, open.end());
+        } else if (!isVoid(name) && !tag.endsWith(QLatin1Char('/'))) {
+            open.append(name);
+        }
+    }
+    return open;
+}
+
+} // namespace
 
 QString EntrySummary::make(const QString& entry, const QString& blogfolurl) {
     return toPageText(absoluteLinks(shorten(entry), blogfolurl));
@@ -32,12 +87,21 @@ QString EntrySummary::shorten(const QString& entry) {
     if (amp >= 0 && amp + 1 + 10 > s.size() && amp > s.lastIndexOf(QLatin1Char(';')))
         s.truncate(amp);
 
-    // A link left open.
-    const QString lower = s.toLower();
-    if (lower.lastIndexOf(QLatin1String("<a")) > lower.lastIndexOf(QLatin1String("</a")))
-        s += QLatin1String("</a>");
-
-    return s + QLatin1String("...");
+    // Every element left open is closed, innermost first, so the summary is whole HTML. The
+    // "..." stands right behind the innermost open link, else at the cut.
+    const QStringList open = openElements(s);
+    const bool inLink = open.contains(QLatin1String("a"));
+    if (!inLink)
+        s += QLatin1String("...");
+    bool linkClosed = false;
+    for (qsizetype i = open.size() - 1; i >= 0; --i) {
+        s += QLatin1String("</") + open.at(i) + QLatin1Char('>');
+        if (inLink && !linkClosed && open.at(i) == QLatin1String("a")) {
+            s += QLatin1String("...");
+            linkClosed = true;
+        }
+    }
+    return s;
 }
 
 QString EntrySummary::absoluteLinks(const QString& summary, const QString& blogfolurl) {

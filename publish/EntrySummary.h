@@ -6,7 +6,7 @@ namespace inkwick {
 
 // The shortened copy of an entry that the feed carries and "blogpreview.htm" holds: the
 // first maxLength characters, cut back to a whole word, tag and character reference, with
-// an open link closed and "..." behind; relative links to month pages and pictures made
+// every element left open closed and "..." behind; relative links to month pages and pictures made
 // absolute.
 class EntrySummary {
 public:

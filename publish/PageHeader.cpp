@@ -8,7 +8,7 @@ namespace inkwick {
 PageHeader::PageHeader(PublishContext& context) : m_context(context) {}
 
 QString PageHeader::feedIconBlock() {
-    return QStringLiteral("<p align=\"right\"><a href=\"rss.xml\"><img src=\"rss.png\" "
+    return QStringLiteral("<p class=\"feed-link\"><a href=\"rss.xml\"><img src=\"rss.png\" "
                           "alt=\"Subscribe\"> Subscribe</a></p>");
 }
 

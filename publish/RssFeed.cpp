@@ -54,12 +54,34 @@ QString feedTitle(QString html) {
     return html;
 }
 
-// Hidden items stand inside an XML comment, which must not hold "--". "-&#45;" reads
-// the same wherever the item may later show: as XML text in title, link and guid, and as
-// HTML in the description.
-QString commentSafe(QString text) {
-    replaceAll(text, QStringLiteral("--"), QStringLiteral("-&#45;"));
+// Hidden items stand inside an XML comment, which must not hold "--". They are written with
+// every "%" as "%25" and every "-" as "%2D", which the opening line of the comment says, and
+// read back exactly as they were. Feeds of earlier versions wrote "--" as "-&#45;" under a
+// bare "<!--"; their hidden items get their "--" back when read.
+const QLatin1String hiddenOpening("<!-- older items, with \"%\" as %25 and \"-\" as %2D");
+
+QString hide(QString text) {
+    replaceAll(text, QStringLiteral("%"), QStringLiteral("%25"));
+    replaceAll(text, QStringLiteral("-"), QStringLiteral("%2D"));
     return text;
+}
+
+QString unhide(QString text, bool escaped) {
+    if (escaped) {
+        replaceAll(text, QStringLiteral("%2D"), QStringLiteral("-"));
+        replaceAll(text, QStringLiteral("%25"), QStringLiteral("%"));
+    } else {
+        replaceAll(text, QStringLiteral("-&#45;"), QStringLiteral("--"));
+    }
+    return text;
+}
+
+// The language the feed declares: the one chosen in the options, else the writer's own.
+QString feedLanguage(const QString& chosen) {
+    if (!chosen.trimmed().isEmpty())
+        return chosen.trimmed();
+    const QString own = QLocale().bcp47Name();
+    return own.isEmpty() || own == QLatin1String("C") ? QStringLiteral("en") : own;
 }
 
 QString uniqueGuid(const QString& wanted, const QString& stamp, const QSet<QString>& taken) {
@@ -207,7 +229,19 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         QList<Item> items;
         const int keepOld = withNew ? maxItems - 1 : maxItems;
         qint32 pos = 1;
+        // Only the program writes between items, so a comment opened there is the one that
+        // holds the hidden items (an entry's own comments stand inside its description).
+        bool inComment = false;
+        bool escapedComment = false;
         while (items.size() < keepOld && old.indexOf(QLatin1String("<item>"), pos - 1) >= 0) {
+            const qsizetype itemStart = old.indexOf(QLatin1String("<item>"), pos - 1);
+            const QStringView gap = QStringView(old).mid(pos - 1, itemStart - (pos - 1));
+            if (const qsizetype opening = gap.indexOf(QLatin1String("<!--")); opening >= 0) {
+                inComment = true;
+                escapedComment = gap.mid(opening).startsWith(hiddenOpening);
+            }
+            if (gap.contains(QLatin1String("-->")))
+                inComment = false;
             Item item;
             const std::pair<const char*, QString*> fields[] = {{"title", &item.title},
                                                                {"link", &item.link},
@@ -233,6 +267,11 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
                 const std::optional<QString> text = GetXML(QStringLiteral("pubDate"), old, datePos);
                 if (text && (end < 0 || datePos - 1 < end))
                     item.pubDate = withoutXmlForbidden(*text);
+            }
+            if (inComment) {
+                for (QString* field :
+                     {&item.title, &item.link, &item.description, &item.guid, &item.pubDate})
+                    *field = unhide(*field, escapedComment);
             }
             items.append(item);
         }
@@ -264,20 +303,32 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         QString out;
         out.reserve(old.size() + 4096);
         out += QLatin1String("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>") + crlf;
-        out += QLatin1String("<rss version=\"2.0\">") + crlf;
+        out += QLatin1String("<rss version=\"2.0\" xmlns:atom=\"http://www.w3.org/2005/Atom\">") +
+               crlf;
         out += crlf;
         out += QLatin1String("<channel>") + crlf;
-        out += QLatin1String("  <title>") + feedTitle(toPageText(v.rsstitle)) +
-               QLatin1String("</title>") + crlf;
+        // Readers need a title: without one set, the blog's address names the feed.
+        QString title = feedTitle(toPageText(v.rsstitle));
+        if (title.trimmed().isEmpty())
+            title = url.isEmpty() ? QStringLiteral("Blog") : url;
+        out += QLatin1String("  <title>") + title + QLatin1String("</title>") + crlf;
         out += QLatin1String("  <link>") + url + QLatin1String("</link>") + crlf;
-        out += QLatin1String("  <description></description>") + crlf;
+        out += QLatin1String("  <description>The latest entries of ") + title +
+               QLatin1String("</description>") + crlf;
+        out += QLatin1String("  <language>") + xmlText(feedLanguage(v.rsslanguage)) +
+               QLatin1String("</language>") + crlf;
+        out += QLatin1String("  <lastBuildDate>") + rfc822(m_context.clock.now()) +
+               QLatin1String("</lastBuildDate>") + crlf;
+        if (!url.isEmpty())
+            out += QLatin1String("  <atom:link href=\"") + url + QLatin1Char('/') + leafName() +
+                   QLatin1String("\" rel=\"self\" type=\"application/rss+xml\" />") + crlf;
 
         const qsizetype visible = qMax<qsizetype>(0, v.rssentries);
         bool hidden = false;
         const QString formerIndex = toPageText(oldIndex);
         for (qsizetype i = 0; i < items.size(); ++i) {
             if (i == visible) {
-                out += QLatin1String("<!--") + crlf;
+                out += hiddenOpening + crlf;
                 hidden = true;
             }
             Item item = items[i];
@@ -287,11 +338,9 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
             if (month != blogmonth)
                 replaceAll(item.link, indexPage, month + QLatin1Char('.') + ext);
             if (hidden) {
-                item.title = commentSafe(item.title);
-                item.link = commentSafe(item.link);
-                item.description = commentSafe(item.description);
-                item.guid = commentSafe(item.guid);
-                item.pubDate = commentSafe(item.pubDate);
+                for (QString* field :
+                     {&item.title, &item.link, &item.description, &item.guid, &item.pubDate})
+                    *field = hide(*field);
             }
             appendItem(out, item);
         }

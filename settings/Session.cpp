@@ -208,6 +208,7 @@ void Session::load(SettingsFile& settings, PublicValues& values, SessionValues& 
 
     // 9. The feed's title.
     values.rsstitle = settings.GetValue(QStringLiteral("RSSTitle"));
+    values.rsslanguage = settings.GetValue(QStringLiteral("RSSLanguage"));
 }
 
 Session::SaveResult Session::save(SettingsFile& settings, const Snapshot& snapshot) {
@@ -262,6 +263,7 @@ Session::SaveResult Session::save(SettingsFile& settings, const Snapshot& snapsh
                       snapshot.values.rssshow ? QStringLiteral("1") : QStringLiteral("0"));
     settings.SetValue(QStringLiteral("RSSEntries"), snapshot.values.rssentries);
     settings.SetValue(QStringLiteral("RSSTitle"), snapshot.values.rsstitle);
+    settings.SetValue(QStringLiteral("RSSLanguage"), snapshot.values.rsslanguage);
 
     // 8. To disk.
     try {

@@ -1,4 +1,5 @@
 #include "core/PageText.h"
+#include "core/HtmlAttribute.h"
 
 #include <gtest/gtest.h>
 
@@ -68,3 +69,21 @@ TEST(PageTextTest, WhatXmlForbidsIsTakenOutOfTextMadeBefore) {
 }
 
 } // namespace
+
+namespace inkwick::test {
+namespace {
+
+TEST(HtmlAttributeTest, EscapesQuotesAndBareAmpersandsOnly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://x.org/?q=caf%C3%A9&lang=de", "https://x.org/?q=caf%C3%A9&amp;lang=de"},
+        {"a \"quoted\" b", "a &quot;quoted&quot; b"},
+        {"&amp; &eacute; &#233; &#x1F600;", "&amp; &eacute; &#233; &#x1F600;"},
+        {"& &; &#; &#x; &#12 &name", "&amp; &amp;; &amp;#; &amp;#x; &amp;#12 &amp;name"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(htmlAttribute(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
+
+} // namespace
+} // namespace inkwick::test

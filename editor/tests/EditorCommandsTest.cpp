@@ -116,7 +116,7 @@ TEST(EditorCommands, EmptyOrCancelledAnswersChangeNothing) {
     EXPECT_EQ(f.entry.focusCount, 0);
 }
 
-TEST(EditorCommands, LinkTakesTheAddressUnchanged) {
+TEST(EditorCommands, LinkWritesTheAddressAsAnAttributeValue) {
     Fixture f("see here", 4, 4);
     f.ui.promptAnswers.push_back("http://x/?a=\"b\"&c");
     f.commands.cmdAnchor();
@@ -124,7 +124,7 @@ TEST(EditorCommands, LinkTakesTheAddressUnchanged) {
     EXPECT_EQ(f.ui.prompts[0].title, "Insert Link");
     EXPECT_EQ(f.ui.prompts[0].text, "Enter the URL for this link");
     EXPECT_EQ(f.ui.prompts[0].defaultText, "");
-    const QString opening = "<a href=\"http://x/?a=\"b\"&c\" target=\"_blank\">";
+    const QString opening = "<a href=\"http://x/?a=&quot;b&quot;&amp;c\" target=\"_blank\">";
     EXPECT_EQ(f.entry.text(), "see " + opening + "here</a>");
     EXPECT_EQ(f.entry.selStart(), 4 + opening.size() + 4);
 }

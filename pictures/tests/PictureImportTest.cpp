@@ -42,7 +42,7 @@ const QString Filter = QStringLiteral(
 
 // The HTML of a picture with a thumbnail.
 QString linked(const QString& base, const QString& T) {
-    return "<a href=\"" + base + ".jpg\">\r\n<img src=\"" + base + "t.jpg\" border=\"0\" alt=\"" +
+    return "<a href=\"" + base + ".jpg\">\r\n<img src=\"" + base + "t.jpg\" alt=\"" +
            T + "\"></a><br>\r\n<i>" + T + "</i>\r\n";
 }
 
@@ -138,7 +138,7 @@ TEST_F(PictureImportTest, ActualWritesOnlyThePictureAndUnlinkedHtml) {
     EXPECT_EQ(blogFiles(), QStringList({"20261217_1.jpg"}));
     EXPECT_EQ(uploads.lines(), QStringList({"20261217_1.jpg"}));
     EXPECT_EQ(entry.text(),
-              QStringLiteral("<img src=\"20261217_1.jpg\" border=\"0\" alt=\"Fish &amp; "
+              QStringLiteral("<img src=\"20261217_1.jpg\" alt=\"Fish &amp; "
                              "chips\"><br>\r\n<i>Fish &amp; chips</i>\r\n"));
 }
 
@@ -155,7 +155,7 @@ TEST_F(PictureImportTest, PngIsCopiedAndShownAtThePresetSize) {
     EXPECT_EQ(uploads.lines(), QStringList({"20261217_1.png"}));
     EXPECT_EQ(entry.text(),
               QStringLiteral("<a href=\"20261217_1.png\">\r\n<img src=\"20261217_1.png\" "
-                             "border=\"0\" alt=\"\" width=\"444\" height=\"333\"></a>"
+                             "alt=\"\" width=\"444\" height=\"333\"></a>"
                              "<br>\r\n<i></i>\r\n"));
 
     // "Actual" gets no size.
@@ -165,7 +165,7 @@ TEST_F(PictureImportTest, PngIsCopiedAndShownAtThePresetSize) {
     pictures.cmdImage();
     EXPECT_EQ(
         entry.text(),
-        QStringLiteral("<img src=\"20261217_2.png\" border=\"0\" alt=\"\"><br>\r\n<i></i>\r\n"));
+        QStringLiteral("<img src=\"20261217_2.png\" alt=\"\"><br>\r\n<i></i>\r\n"));
 }
 
 TEST_F(PictureImportTest, UnrecognisedTypesAreShownAndImportNothing) {

@@ -38,6 +38,12 @@ TEST(EntrySummary, ShortensAtWholeWordsTagsReferencesAndLinks) {
         // A link left open is closed, whatever the case of its tag.
         {" <A HREF=\"2026_11.php\">the month before", " <A HREF=\"2026_11.php\">the month</a>..."},
         {" <a href=\"x\">y</a> z", " <a href=\"x\">y</a>..."},
+        // Every element left open is closed, innermost first; void elements, comments and
+        // closed ones need nothing.
+        {" <p><i>one <b>two</b><br> three four", " <p><i>one <b>two</b><br> three...</i></p>"},
+        {" <p><i><a href=\"x\">one</i> two three", " <p><i><a href=\"x\">one</i> two...</p>"},
+        {" <ul><li>a<!-- <b> --><img src=\"x\"/></li><li>b c",
+         " <ul><li>a<!-- <b> --><img src=\"x\"/></li><li>b...</li></ul>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tail);

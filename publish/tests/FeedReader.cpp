@@ -15,7 +15,11 @@ bool readItems(QXmlStreamReader& xml, ParsedFeed& feed, bool hidden) {
     QString text;
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement()) {
+        if (xml.isStartElement() && !xml.namespaceUri().isEmpty()) {
+            if (xml.name() == QLatin1String("link") &&
+                xml.attributes().value(QLatin1String("rel")) == QLatin1String("self"))
+                feed.selfLink = xml.attributes().value(QLatin1String("href")).toString();
+        } else if (xml.isStartElement()) {
             const QString name = xml.name().toString();
             if (name == QLatin1String("item")) {
                 item = FeedItem();
@@ -30,9 +34,18 @@ bool readItems(QXmlStreamReader& xml, ParsedFeed& feed, bool hidden) {
             }
         } else if (xml.isCharacters()) {
             text += xml.text();
+        } else if (xml.isEndElement() && !xml.namespaceUri().isEmpty()) {
+            text.clear();
         } else if (xml.isEndElement()) {
             const QString name = xml.name().toString();
             if (name == QLatin1String("item")) {
+                if (hidden) {
+                    // Hidden items keep "%" and "-" as %25 and %2D inside the comment.
+                    for (QString* f :
+                         {&item.title, &item.link, &item.description, &item.guid, &item.pubDate})
+                        *f = f->replace(QLatin1String("%2D"), QLatin1String("-"))
+                                 .replace(QLatin1String("%25"), QLatin1String("%"));
+                }
                 feed.items.append(item);
                 inItem = false;
             } else if (inItem) {

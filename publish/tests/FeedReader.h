@@ -22,6 +22,7 @@ struct ParsedFeed {
     QString error;
     QString title;
     QString link;
+    QString selfLink; // the atom:link with rel="self"
     int comments = 0;
     QList<FeedItem> items; // in file order
 

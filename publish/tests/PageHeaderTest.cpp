@@ -30,7 +30,7 @@ TEST_F(PageHeaderTest, FillsTheTitleAndTheIconBlockBetweenItsMarkers) {
         values.rssshow = c.show;
         EXPECT_EQ(PageHeader(context).headerText(c.header), c.expected) << c.name;
     }
-    EXPECT_EQ(icon, R"(<p align="right"><a href="rss.xml"><img src="rss.png" alt="Subscribe">)"
+    EXPECT_EQ(icon, R"(<p class="feed-link"><a href="rss.xml"><img src="rss.png" alt="Subscribe">)"
                     R"( Subscribe</a></p>)");
 }
 

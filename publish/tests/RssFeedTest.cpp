@@ -73,10 +73,15 @@ TEST(RssFeed, FirstEntryWritesTheFeedLayout) {
     const QString pubDate = QStringLiteral("Thu, 17 Dec 2026 21:41:07 +0000");
     const QString expected =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>") + crlf +
-        QStringLiteral("<rss version=\"2.0\">") + crlf + crlf + QStringLiteral("<channel>") + crlf +
-        QStringLiteral("  <title>Field Notes</title>") + crlf +
-        QStringLiteral("  <link>https://blog.example.org</link>") + crlf +
-        QStringLiteral("  <description></description>") + crlf + QStringLiteral("  <item>") + crlf +
+        QStringLiteral("<rss version=\"2.0\" xmlns:atom=\"http://www.w3.org/2005/Atom\">") + crlf +
+        crlf + QStringLiteral("<channel>") + crlf + QStringLiteral("  <title>Field Notes</title>") +
+        crlf + QStringLiteral("  <link>https://blog.example.org</link>") + crlf +
+        QStringLiteral("  <description>The latest entries of Field Notes</description>") + crlf +
+        QStringLiteral("  <language>en-GB</language>") + crlf +
+        QStringLiteral("  <lastBuildDate>") + pubDate + QStringLiteral("</lastBuildDate>") + crlf +
+        QStringLiteral("  <atom:link href=\"https://blog.example.org/rss.xml\" rel=\"self\" "
+                       "type=\"application/rss+xml\" />") +
+        crlf + QStringLiteral("  <item>") + crlf +
         QStringLiteral("    <title>Thursday 17th December 2026</title>") + crlf +
         QStringLiteral(
             "    <link>https://blog.example.org/index.php#thursday_17th_december_2026</link>") +
@@ -198,15 +203,57 @@ TEST(RssFeed, EntryTextThatLooksLikeFeedMarkupStillReadsBack) {
     EXPECT_TRUE(parsed.items[2].hidden);
     EXPECT_TRUE(parsed.items[2].description.startsWith(QLatin1String("<p>a &lt;item&gt; b")));
 
-    // Shown again, it is the same HTML: "-&#45;" reads as "--".
+    // Shown again, it is exactly as it was written.
     f.values.rssentries = 5;
     ASSERT_TRUE(feed.GenXML());
     parsed = readFeed(f);
     ASSERT_EQ(parsed.items.size(), 3);
     EXPECT_FALSE(parsed.items[2].hidden);
-    EXPECT_EQ(parsed.items[2].description,
-              QLatin1String("<p>a &lt;item&gt; b &lt;![CDATA[ c ]]> d -&#45; e <!-&#45; note "
-                            "-&#45;> <description>x</description></p>"));
+    EXPECT_EQ(parsed.items[2].description, tricky);
+}
+
+// Without a feed title the address names the feed; the feed points at itself and says its
+// language. Items hidden and shown again keep every "-" and "%" they had, and hidden items of
+// earlier versions get their "--" back.
+TEST(RssFeed, ChannelNamesItselfAndHiddenItemsComeBackExactly) {
+    BlogFixture f;
+    f.values.rsstitle.clear();
+    f.values.rsslanguage = QStringLiteral("de-DE");
+    f.values.rssentries = 0;
+    RssFeed feed(f.ctx);
+    const QString text = QStringLiteral(
+        "<p>a -- b, 100% -x- %2D <a href=\"https://x.org/?q=caf%C3%A9&amp;l=de\">c</a></p>");
+    QString content = text;
+    ASSERT_TRUE(feed.GenXML(content, QStringLiteral("A - title"), QStringLiteral("day-2")));
+    ParsedFeed parsed = readFeed(f);
+    EXPECT_TRUE(parsed.wellFormed) << parsed.error.toStdString();
+    EXPECT_EQ(parsed.title, f.values.blogfolurl);
+    EXPECT_EQ(parsed.selfLink, f.values.blogfolurl + QStringLiteral("/rss.xml"));
+    ASSERT_EQ(parsed.items.size(), 1);
+    EXPECT_TRUE(parsed.items[0].hidden);
+    EXPECT_TRUE(QString::fromLatin1(f.read(QStringLiteral("rss.xml")))
+                    .contains(QStringLiteral("<language>de-DE</language>")));
+
+    f.values.rssentries = 5;
+    ASSERT_TRUE(feed.GenXML());
+    parsed = readFeed(f);
+    ASSERT_EQ(parsed.items.size(), 1);
+    EXPECT_FALSE(parsed.items[0].hidden);
+    EXPECT_EQ(parsed.items[0].description, text);
+    EXPECT_EQ(parsed.items[0].title, QStringLiteral("A - title"));
+    EXPECT_TRUE(parsed.items[0].link.endsWith(QStringLiteral("#day-2")));
+
+    // A feed of an earlier version, "--" hidden as "-&#45;" under a bare comment.
+    QByteArray old = f.read(QStringLiteral("rss.xml"));
+    old.replace("  <item>", "<!--\r\n  <item>");
+    old.replace("</channel>", "-->\r\n</channel>");
+    old.replace("a -- b", "a -&#45; b");
+    f.write(QStringLiteral("rss.xml"), old);
+    ASSERT_TRUE(feed.GenXML());
+    parsed = readFeed(f);
+    ASSERT_EQ(parsed.items.size(), 1);
+    EXPECT_FALSE(parsed.items[0].hidden);
+    EXPECT_EQ(parsed.items[0].description, text);
 }
 
 TEST(RssFeed, OldFeedWithBareMonthGuidsReadsBackAndLinksFollowTheIndexName) {

@@ -67,7 +67,7 @@ int main(int argc, char* argv[]) {
     window.txtEntry->insertPlainText(QStringLiteral(
         "<p>The frost had gone by noon, so we walked the long way round to the mill.<br>\r\n"
         "The heron was back on its post, as <b>still</b> as ever.</p>\r\n\r\n"
-        "<a href=\"20261217_1.jpg\">\r\n<img src=\"20261217_1t.jpg\" border=\"0\" "
+        "<a href=\"20261217_1.jpg\">\r\n<img src=\"20261217_1t.jpg\" "
         "alt=\"The heron\"></a><br>\r\n<i>The heron</i>\r\n"));
     window.uploads().FTP(QStringLiteral("20261217_1t.jpg"));
     window.uploads().FTP(QStringLiteral("20261217_1.jpg"));
