@@ -78,8 +78,8 @@ void showFolderError(Ui& ui, const QString& detail) {
 } // namespace
 
 FormerOptions FormerOptions::of(const PublicValues& values) {
-    return {values.ext,     values.indx,       values.blog,
-            values.rssshow, values.rssentries, values.rsstitle};
+    return {values.ext,        values.indx,     values.blog,       values.rssshow,
+            values.rssentries, values.rsstitle, values.rsslanguage};
 }
 
 ApplyOptions::ApplyOptions(PublishContext& context, std::function<void(const EditorLook&)> setLook,
@@ -171,6 +171,7 @@ void ApplyOptions::store(const OptionsFields& fields) {
     if (const std::optional<qint16> items = feedItems(fields.rssEntries))
         values.rssentries = *items;
     values.rsstitle = m_context.tarrow.PT2HTML(fields.rssTitle, false);
+    values.rsslanguage = fields.rssLanguage;
 }
 
 QString ApplyOptions::withExt(const QString& name, const QString& ext) const {
@@ -325,7 +326,8 @@ ApplyOptions::Outcome ApplyOptions::apply(OptionsFields fields, const FormerOpti
             PageHeader(m_context).GenHeader();
 
         if (!feedDone &&
-            (values.rssentries != former.rssentries || values.rsstitle != former.rsstitle))
+            (values.rssentries != former.rssentries || values.rsstitle != former.rsstitle ||
+             values.rsslanguage != former.rsslanguage))
             RssFeed(m_context).GenXML();
 
         values.optexit = false;

@@ -17,8 +17,9 @@ struct OptionsFields {
     QString url;
     QString index;
     QString ext;
-    QString rssTitle;   // plain text; stored as HTML
-    QString rssEntries; // as typed
+    QString rssTitle;    // plain text; stored as HTML
+    QString rssLanguage; // a language tag such as "en-GB"; empty for the writer's own
+    QString rssEntries;  // as typed
     bool rssShow = true;
     EditorLook look;
 };
@@ -31,6 +32,7 @@ struct FormerOptions {
     bool rssshow = true;
     qint16 rssentries = 20;
     QString rsstitle;
+    QString rsslanguage;
 
     static FormerOptions of(const PublicValues& values);
 };

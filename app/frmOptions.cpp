@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -104,6 +105,11 @@ frmOptions::frmOptions(PublishContext& ctx, const EditorLook& look,
     txtRSSEntries = makeText("txtRSSEntries", fraRSS);
     lblRSSEntries =
         makeLabel(QStringLiteral("E&ntries in feed:"), txtRSSEntries, "lblRSSEntries", fraRSS);
+    // The language the feed declares; empty stands for the writer's own, shown greyed.
+    txtRSSLanguage = makeText("txtRSSLanguage", fraRSS);
+    txtRSSLanguage->setPlaceholderText(QLocale().bcp47Name());
+    lblRSSLanguage =
+        makeLabel(QStringLiteral("&Written in:"), txtRSSLanguage, "lblRSSLanguage", fraRSS);
     chkRSSShow = new QCheckBox(QStringLiteral("&Show icon"), fraRSS);
     chkRSSShow->setObjectName(QStringLiteral("chkRSSShow"));
 
@@ -159,7 +165,9 @@ frmOptions::frmOptions(PublishContext& ctx, const EditorLook& look,
     feed->addWidget(txtRSSTitle, 0, 1);
     feed->addWidget(lblRSSEntries, 1, 0);
     feed->addWidget(txtRSSEntries, 1, 1);
-    feed->addWidget(chkRSSShow, 2, 0, 1, 2);
+    feed->addWidget(lblRSSLanguage, 2, 0);
+    feed->addWidget(txtRSSLanguage, 2, 1);
+    feed->addWidget(chkRSSShow, 3, 0, 1, 2);
 
     auto* looks = new QGridLayout(fraFontCol);
     looks->addWidget(txtSample, 0, 0, 1, 3);
@@ -216,6 +224,7 @@ frmOptions::frmOptions(PublishContext& ctx, const EditorLook& look,
     chkRSSShow->setChecked(values.rssshow);
     txtRSSEntries->setText(QString::number(values.rssentries));
     txtRSSTitle->setText(ctx.tarrow.HTML2PT(values.rsstitle));
+    txtRSSLanguage->setText(values.rsslanguage);
     if (values.optexit)
         cmdCancel->setText(QStringLiteral("Cancel and Exit"));
 
@@ -328,6 +337,7 @@ void frmOptions::cmdOK_Click() {
     fields.index = txtIndex->text();
     fields.ext = txtExt->text();
     fields.rssTitle = txtRSSTitle->text();
+    fields.rssLanguage = txtRSSLanguage->text().trimmed();
     fields.rssEntries = txtRSSEntries->text();
     fields.rssShow = chkRSSShow->isChecked();
     fields.look = m_look;

@@ -84,6 +84,8 @@ private:
     QGroupBox* fraRSS = nullptr;
     QLabel* lblRSSTitle = nullptr;
     QLineEdit* txtRSSTitle = nullptr;
+    QLabel* lblRSSLanguage = nullptr;
+    QLineEdit* txtRSSLanguage = nullptr;
     QLabel* lblRSSEntries = nullptr;
     QLineEdit* txtRSSEntries = nullptr;
     QCheckBox* chkRSSShow = nullptr;

@@ -42,8 +42,8 @@ const QString Filter = QStringLiteral(
 
 // The HTML of a picture with a thumbnail.
 QString linked(const QString& base, const QString& T) {
-    return "<a href=\"" + base + ".jpg\">\r\n<img src=\"" + base + "t.jpg\" alt=\"" +
-           T + "\"></a><br>\r\n<i>" + T + "</i>\r\n";
+    return "<a href=\"" + base + ".jpg\">\r\n<img src=\"" + base + "t.jpg\" alt=\"" + T +
+           "\"></a><br>\r\n<i>" + T + "</i>\r\n";
 }
 
 class PictureImportTest : public ::testing::Test {
@@ -137,9 +137,8 @@ TEST_F(PictureImportTest, ActualWritesOnlyThePictureAndUnlinkedHtml) {
 
     EXPECT_EQ(blogFiles(), QStringList({"20261217_1.jpg"}));
     EXPECT_EQ(uploads.lines(), QStringList({"20261217_1.jpg"}));
-    EXPECT_EQ(entry.text(),
-              QStringLiteral("<img src=\"20261217_1.jpg\" alt=\"Fish &amp; "
-                             "chips\"><br>\r\n<i>Fish &amp; chips</i>\r\n"));
+    EXPECT_EQ(entry.text(), QStringLiteral("<img src=\"20261217_1.jpg\" alt=\"Fish &amp; "
+                                           "chips\"><br>\r\n<i>Fish &amp; chips</i>\r\n"));
 }
 
 TEST_F(PictureImportTest, PngIsCopiedAndShownAtThePresetSize) {
@@ -163,9 +162,8 @@ TEST_F(PictureImportTest, PngIsCopiedAndShownAtThePresetSize) {
     pictures.setPicSize(6);
     choose(QStringLiteral("c.png"), test::encode(picture, "PNG"));
     pictures.cmdImage();
-    EXPECT_EQ(
-        entry.text(),
-        QStringLiteral("<img src=\"20261217_2.png\" alt=\"\"><br>\r\n<i></i>\r\n"));
+    EXPECT_EQ(entry.text(),
+              QStringLiteral("<img src=\"20261217_2.png\" alt=\"\"><br>\r\n<i></i>\r\n"));
 }
 
 TEST_F(PictureImportTest, UnrecognisedTypesAreShownAndImportNothing) {
