@@ -308,6 +308,13 @@ void Transaction::rollForward(const QString& folder, const QList<Step>& steps, F
 }
 
 void Transaction::rollBack(const QString& folder, const QList<Step>& steps, FileOps& ops) {
+    // Looked at before anything is undone, so that a rollback that cannot be finished leaves
+    // the folder for a roll forward.
+    for (const Step& step : steps) {
+        const QString target = folder + QLatin1Char('/') + step.target;
+        if (!step.kept && inodeOf(target) == step.inode)
+            throw FileError(target, QStringLiteral("the file it replaced was not kept"));
+    }
     for (qsizetype i = steps.size() - 1; i >= 0; --i) {
         const Step& step = steps.at(i);
         const QString target = folder + QLatin1Char('/') + step.target;

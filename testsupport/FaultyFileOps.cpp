@@ -14,14 +14,14 @@ const char* FaultyFileOps::name(Step step) {
 }
 
 void FaultyFileOps::failAt(Step step, int nth, int error) {
-    m_failStep = nth > 0 ? step : Step::Count;
+    m_failStep = nth != 0 ? step : Step::Count;
     m_failNth = nth;
     m_failError = error;
 }
 
 bool FaultyFileOps::fails(Step step) {
     const int n = ++m_counts[static_cast<int>(step)];
-    if (step != m_failStep || n != m_failNth)
+    if (step != m_failStep || (m_failNth > 0 && n != m_failNth))
         return false;
     errno = m_failError;
     return true;

@@ -30,7 +30,8 @@ public:
     static constexpr int stepCount = static_cast<int>(Step::Count);
     static const char* name(Step step);
 
-    // The nth call (from 1) of the step fails with the error; 0 turns failing off.
+    // The nth call (from 1) of the step fails with the error; -1 makes every call of it fail
+    // (a file system without hard links), 0 turns failing off.
     void failAt(Step step, int nth, int error);
     // Every write takes at most this many bytes (the writer must go on with the rest).
     void limitWrites(size_t bytes) { m_writeLimit = bytes; }

@@ -251,6 +251,37 @@ TEST(AddEntryTransaction, AKillDuringTheRollbackGoesOnRollingBack) {
     }
 }
 
+TEST(AddEntryTransaction, WithoutHardLinksTheEntryStillGoesInWhole) {
+    // A file system without hard links: the archive is a copy, and nothing can be rolled back
+    // once a page is replaced, so a failing rename is finished forward at the next start.
+    const Shape shape = Shape::NewMonth;
+    const auto published = cleanResult(shape);
+    {
+        FaultyBlog b;
+        prepare(b, shape);
+        b.ops.failAt(Step::Link, -1, EPERM);
+        ASSERT_TRUE(b.addFaulty(QStringLiteral("<p>The entry</p>")).published);
+        EXPECT_EQ(b.tree(), published);
+    }
+    FaultyBlog b;
+    prepare(b, shape);
+    b.ops.failAt(Step::Link, -1, EPERM);
+    b.ops.after = [&b](Step done, int count) {
+        if (done == Step::Rename && count == 3) // two pages are in place, the third fails
+            b.ops.failAt(Step::Rename, 4, EIO);
+    };
+    EXPECT_FALSE(b.addFaulty(QStringLiteral("<p>The entry</p>")).published);
+    ASSERT_EQ(b.ui.messages.size(), 1);
+    EXPECT_TRUE(b.ui.messages[0].text.contains(
+        QLatin1String("The blog folder is set right when Inkwick next starts.")))
+        << b.ui.messages[0].text.toStdString();
+    b.ops.after = nullptr;
+    b.ops.failAt(Step::Link, -1, EPERM);
+    b.ui.messages.clear();
+    EXPECT_EQ(b.recoverAtStart(), AddEntry::Recovered::Completed);
+    EXPECT_EQ(b.tree(), published);
+}
+
 TEST(AddEntryTransaction, TheStaleMonthNeverReplacesAnArchive) {
     // The first entry of December, then a crash after the archive rename, or a settings
     // file that cannot be saved, then the next entry of December.

@@ -18,6 +18,12 @@
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
+// A folder tree in test failures: each path with its size and its first bytes.
+inline void PrintTo(const QMap<QString, QByteArray>& tree, std::ostream* os) {
+    for (auto it = tree.begin(); it != tree.end(); ++it)
+        *os << "\n  " << it.key().toStdString() << " (" << it.value().size()
+            << " bytes): " << it.value().left(60).toStdString();
+}
 #include <tarrow/Tarrow.h>
 
 namespace inkwick::test {
