@@ -25,7 +25,7 @@ bool isPicture(const QByteArray& reply, QSize& size) {
         return false;
     quint32 wh[2];
     std::memcpy(wh, reply.constData() + 4, sizeof wh);
-    if (wh[0] == 0 || wh[1] == 0 || qint64(wh[0]) * wh[1] > protocol::MaxPixels)
+    if (wh[0] == 0 || wh[1] == 0 || quint64(wh[0]) * wh[1] > quint64(protocol::MaxPixels))
         return false;
     size = QSize(int(wh[0]), int(wh[1]));
     return reply.size() == protocol::HeaderSize + qint64(wh[0]) * wh[1] * 4;

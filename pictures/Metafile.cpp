@@ -32,8 +32,7 @@ QImage pictureFrom(const QByteArray& out) {
     quint32 size[2];
     std::memcpy(size, out.constData() + 4, sizeof size);
     const qint64 w = size[0], h = size[1];
-    if (w <= 0 || h <= 0 || w * h > protocol::MaxPixels ||
-        out.size() != protocol::HeaderSize + w * h * 4)
+    if (!protocol::isDrawnSize(w, h) || out.size() != protocol::HeaderSize + w * h * 4)
         return QImage();
     QImage image(int(w), int(h), QImage::Format_RGB32);
     if (image.isNull())

@@ -22,8 +22,7 @@ DrawnMetafile refused(const QString& reason) {
 }
 
 DrawnMetafile drawSvg(const QByteArray& svg, QSize size) {
-    if (size.width() <= 0 || size.height() <= 0 ||
-        qint64(size.width()) * size.height() > metafileprotocol::MaxPixels)
+    if (!metafileprotocol::isDrawnSize(size.width(), size.height()))
         return refused(QStringLiteral("The metafile has no usable size."));
     QSvgRenderer renderer(svg);
     if (!renderer.isValid())
@@ -76,7 +75,7 @@ DrawnMetafile drawWmf(const char* bytes, std::size_t size) {
     if (wmf_display_size(api.get(), &w72, &h72, 72, 72) != wmf_E_None ||
         wmf_display_size(api.get(), &w96, &h96, 96, 96) != wmf_E_None || w96 == 0 || h96 == 0)
         return refused(broken);
-    if (qint64(w96) * h96 > metafileprotocol::MaxPixels)
+    if (!metafileprotocol::isDrawnSize(w96, h96))
         return refused(QStringLiteral("The metafile has no usable size."));
 
     // The whole frame, not the drawn content, or the drawing would be stretched over it.
@@ -111,7 +110,7 @@ DrawnMetafile drawEmf(const char* bytes, std::size_t size) {
         return refused(broken);
     const qint64 width = qint64(le32(bytes, 16)) - le32(bytes, 8) + 1;
     const qint64 height = qint64(le32(bytes, 20)) - le32(bytes, 12) + 1;
-    if (width <= 0 || height <= 0 || width * height > metafileprotocol::MaxPixels)
+    if (!metafileprotocol::isDrawnSize(width, height))
         return refused(QStringLiteral("The metafile has no usable size."));
 
     generatorOptions options;

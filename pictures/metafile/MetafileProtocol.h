@@ -20,6 +20,13 @@ inline constexpr int Usage = 64;
 // header must not ask for gigabytes.
 inline constexpr qint64 MaxPixels = qint64(1) << 26;
 
+// Whether a picture of width × height has a size that is drawn. Each side is checked before
+// the product, so that sides from a hostile header (up to 2^32 each) cannot overflow it.
+inline constexpr bool isDrawnSize(qint64 width, qint64 height) {
+    return width > 0 && height > 0 && width <= MaxPixels && height <= MaxPixels &&
+           width * height <= MaxPixels;
+}
+
 // Metafiles are rarely more than a few megabytes; larger input is refused unread.
 inline constexpr qint64 MaxInputBytes = qint64(64) << 20;
 

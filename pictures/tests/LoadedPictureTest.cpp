@@ -121,7 +121,20 @@ TEST_F(LoadedPictureTest, MetafileDrawingFailuresAreFileErrors) {
     };
     const QString sh = QStringLiteral("/bin/sh");
     const QByteArray emf = test::makeEmf(40, 30, qRgb(0, 0, 255));
+    // Bounds from the lowest to the highest 32-bit number: each side 2^32 pixels, an area
+    // past any 64-bit number.
+    QByteArray wideEmf = emf;
+    for (const int at : {8, 12})
+        wideEmf.replace(at, 4, QByteArray("\x00\x00\x00\x80", 4));
+    for (const int at : {16, 20})
+        wideEmf.replace(at, 4, QByteArray("\xff\xff\xff\x7f", 4));
     const Case cases[] = {
+        {"bounds past any size", MetafileDrawer::defaultProgram(), {}, wideEmf, "no usable size"},
+        {"reply of sides past any size",
+         sh,
+         {"-c", "cat >/dev/null; printf 'IWKM\\377\\377\\377\\377\\377\\377\\377\\377'"},
+         emf,
+         "no usable picture"},
         {"crash in the library",
          MetafileDrawer::defaultProgram(),
          {},
