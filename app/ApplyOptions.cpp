@@ -8,6 +8,7 @@
 #include "publish/MonthNavigation.h"
 #include "publish/PageHeader.h"
 #include "publish/RssFeed.h"
+#include "publish/StaticPages.h"
 
 #include <tarrow/Tarrow.h>
 
@@ -322,8 +323,23 @@ ApplyOptions::Outcome ApplyOptions::apply(OptionsFields fields, const FormerOpti
             BlogFolder(m_context).ReCopyTemplates();
         }
 
-        if (values.rsstitle != former.rsstitle || values.rssshow != former.rssshow)
+        const bool headerChanged =
+            values.rsstitle != former.rsstitle || values.rssshow != former.rssshow;
+        if (headerChanged)
             PageHeader(m_context).GenHeader();
+
+        // Pages and feed items follow renamed pages; pages take the form the extension asks
+        // for (static ones the new header too).
+        StaticPages::Renames renames;
+        for (const QString& page : renamedMonthPages)
+            renames.append({page, page.chopped(former.ext.size()) + values.ext});
+        if (extChanged || indexChanged)
+            renames.append({withExt(former.indx, former.ext), withExt(values.indx, values.ext)});
+        StaticPages pages(m_context);
+        if (!renames.isEmpty())
+            pages.renameFeedLinks(renames);
+        if (extChanged || indexChanged || (headerChanged && StaticPages::isStatic(values.ext)))
+            pages.bringUpToDate(renames);
 
         if (!feedDone &&
             (values.rssentries != former.rssentries || values.rsstitle != former.rsstitle ||

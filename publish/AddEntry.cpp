@@ -12,6 +12,7 @@
 #include "publish/MonthNavigation.h"
 #include "publish/PageHeader.h"
 #include "publish/RssFeed.h"
+#include "publish/StaticPages.h"
 #include "publish/Transaction.h"
 
 #include <QFileInfo>
@@ -319,8 +320,11 @@ void AddEntry::stage(const QString& entryText, Transaction& t, Outcome& out) {
     put(t, headerLeaf, fileBytesOf(header.headerText(read(t, QStringLiteral("~header.php")))));
     out.uploads.append(headerLeaf);
     const QString footerLeaf = QStringLiteral("footer.") + v.ext;
-    put(t, footerLeaf, fileBytesOf(read(t, QStringLiteral("~footer.php"))));
+    const QString footer = read(t, QStringLiteral("~footer.php"));
+    put(t, footerLeaf, fileBytesOf(footer));
     out.uploads.append(footerLeaf);
+    if (StaticPages::isStatic(v.ext))
+        staticForm(t, QString::fromLatin1(*t.staged(headerLeaf)), footer, out);
 
     QString summary = EntrySummary::make(entryText, v.blogfolurl);
     // A feed that cannot be read is reported by the feed and left as it is.
@@ -376,6 +380,7 @@ void AddEntry::freshIndexPage(Transaction& t, const QString& storedMonth, bool i
         t.moveOver(folder.indexPage(), archive);
         t.setNote(archivedNote, storedMonth);
         out.uploads.append(archive);
+        out.archive = archive;
     }
 
     replaceAll(page, QStringLiteral("{blogtitle}"), toPageText(blogTitle(v.rsstitle)));
@@ -394,18 +399,62 @@ void AddEntry::freshIndexPage(Transaction& t, const QString& storedMonth, bool i
     put(t, redirect, fileBytesOf(folder.redirectText(read(t, QStringLiteral("~redirect.php")))));
     out.uploads.append(redirect);
 
-    // The navigation lists the month pages as they are once this entry is in.
-    QStringList pages = folder.monthPages();
-    for (const QString& leaf : t.targets()) {
-        if (BlogFolder::isMonthPage(leaf, v.ext) && !pages.contains(leaf))
-            pages.append(leaf);
-    }
-    std::sort(pages.begin(), pages.end());
     const QString nav = QStringLiteral("blognav.htm");
-    put(t, nav, fileBytesOf(MonthNavigation(m_context).text(pages)));
+    put(t, nav, fileBytesOf(navigationText(t)));
     out.uploads.append(nav);
 
     out.storedMonth = s.blogmonth;
+}
+
+QString AddEntry::navigationText(const Transaction& t) const {
+    // The navigation lists the month pages as they are once this entry is in.
+    QStringList pages = BlogFolder(m_context).monthPages();
+    for (const QString& leaf : t.targets()) {
+        if (BlogFolder::isMonthPage(leaf, m_context.values.ext) && !pages.contains(leaf))
+            pages.append(leaf);
+    }
+    std::sort(pages.begin(), pages.end());
+    return MonthNavigation(m_context).text(pages);
+}
+
+void AddEntry::staticForm(Transaction& t, const QString& header, const QString& footer,
+                          Outcome& out) {
+    const PublicValues& v = m_context.values;
+    BlogFolder folder(m_context);
+    const QString navLeaf = QStringLiteral("blognav.htm");
+    const StaticPages::Parts parts{header, navigationText(t), footer};
+    // What the pages hold now is what these files held when they were last written.
+    const StaticPages::Parts published{
+        GetFileContents(v.blogFile(QStringLiteral("header.") + v.ext)),
+        GetFileContents(v.blogFile(navLeaf)),
+        GetFileContents(v.blogFile(QStringLiteral("footer.") + v.ext))};
+    if (parts.nav != published.nav && !t.staged(navLeaf)) {
+        put(t, navLeaf, fileBytesOf(parts.nav));
+        out.uploads.append(navLeaf);
+    }
+
+    const QString index = folder.indexPage();
+    put(t, index, fileBytesOf(StaticPages::toStatic(read(t, index), parts)));
+    if (!out.archive.isEmpty()) {
+        // The old index page as its month's archive, with the new navigation.
+        put(t, out.archive,
+            fileBytesOf(StaticPages::toStatic(GetFileContents(v.blogFile(index)), parts)));
+    }
+    if (parts == published)
+        return;
+    // A new month, a changed title, the icon switched or a changed footer template: every
+    // month page shows it.
+    const QStringList staged = t.targets();
+    for (const QString& leaf : folder.monthPages()) {
+        if (staged.contains(leaf))
+            continue;
+        const QString page = GetFileContents(v.blogFile(leaf));
+        const QString updated = StaticPages::toStatic(page, parts);
+        if (updated == page)
+            continue;
+        put(t, leaf, fileBytesOf(updated));
+        out.uploads.append(leaf);
+    }
 }
 
 void AddEntry::updateIndexPage(Transaction& t, const QString& merged, Outcome& out) {

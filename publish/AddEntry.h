@@ -72,6 +72,7 @@ private:
     struct Outcome {
         QStringList uploads;
         std::optional<QString> storedMonth;
+        QString archive; // the month page the old index page becomes, if any
     };
     void stage(const QString& entryText, Transaction& t, Outcome& out);
     QString read(const Transaction& t, const QString& leaf) const;
@@ -83,6 +84,8 @@ private:
                         const QString& merged, Outcome& out);
     void updateIndexPage(Transaction& t, const QString& merged, Outcome& out);
     void requireNoArchiveAt(const QString& leaf) const;
+    QString navigationText(const Transaction& t) const;
+    void staticForm(Transaction& t, const QString& header, const QString& footer, Outcome& out);
     void apply(const Outcome& out);
     bool saveSessionReporting();
 

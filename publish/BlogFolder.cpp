@@ -3,6 +3,7 @@
 #include "core/FileError.h"
 #include "core/PageText.h"
 #include "core/TextFile.h"
+#include "publish/StaticPages.h"
 
 #include <QDir>
 #include <algorithm>
@@ -47,8 +48,13 @@ void BlogFolder::ReCopyTemplates() {
 
 QString BlogFolder::redirectText(const QString& redirectTemplate) const {
     QString page = redirectTemplate;
-    page.replace(QLatin1String("{indexpage}"), toPageText(indexPage()));
-    return page;
+    const QString index = toPageText(indexPage());
+    page.replace(QLatin1String("{indexpage}"), index);
+    if (!StaticPages::isStatic(m_context.values.ext))
+        return page;
+    const QString& url = m_context.values.blogfolurl;
+    return StaticPages::staticRedirect(
+        page, index, url.isEmpty() ? index : toPageText(url) + QLatin1Char('/') + index);
 }
 
 QString BlogFolder::redirectPage() const {

@@ -48,18 +48,18 @@ TEST_F(BlogFolderTest, MissingMasterIsReportedByNameAndKeepsWhatWasCopied) {
 
 TEST_F(BlogFolderTest, RedirectPageStandsUnderTheMonthAndLeadsToTheIndexPage) {
     values.indx = "home";
-    values.ext = "htm";
+    values.ext = "php"; // static pages (every other extension) have a test of their own
     put("~redirect.php", "go to {indexpage}, {indexpage}; {INDEXPAGE} {indexpage");
     BlogFolder(context).redirect();
-    EXPECT_EQ(get("2026_12.htm"), "go to home.htm, home.htm; {INDEXPAGE} {indexpage");
-    EXPECT_EQ(uploads.lines(), QStringList({"2026_12.htm"}));
+    EXPECT_EQ(get("2026_12.php"), "go to home.php, home.php; {INDEXPAGE} {indexpage");
+    EXPECT_EQ(uploads.lines(), QStringList({"2026_12.php"}));
 
     // A template without the placeholder, with the bytes of another encoding, stays as is.
     const QByteArray own = "Caf\xc3\xa9 \xe9\r\n";
     put("~redirect.php", own);
-    put("2026_12.htm", QByteArray(500, 'x')); // an older, longer page leaves nothing behind
+    put("2026_12.php", QByteArray(500, 'x')); // an older, longer page leaves nothing behind
     BlogFolder(context).redirect();
-    EXPECT_EQ(get("2026_12.htm"), own);
+    EXPECT_EQ(get("2026_12.php"), own);
 }
 
 TEST_F(BlogFolderTest, MonthPagesAreTheMatchingFilesInNameOrder) {
