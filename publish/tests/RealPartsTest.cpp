@@ -5,6 +5,7 @@
 #include "publish/AddEntry.h"
 #include "publish/EntryDates.h"
 #include "publish/PreviewPage.h"
+#include "publish/RssFeed.h"
 #include "publish/tests/FeedReader.h"
 #include "testsupport/MemoryEntryBox.h"
 
@@ -12,10 +13,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QUrl>
+#include <functional>
 #include <optional>
 
 namespace inkwick {
@@ -78,18 +82,24 @@ std::optional<Reply> httpGet(quint16 port, const QString& target) {
     return reply;
 }
 
-// PHP's built-in server on a free port of 127.0.0.1, stopped when this goes.
-class PhpServer {
+quint16 freePort() {
+    QTcpServer probe; // the system's choice of a free port
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+// A web server started as a child on 127.0.0.1 (PHP's built-in one, or Python's plain one),
+// stopped when this goes. Without a port given it takes a free one, trying again when the
+// port was taken meanwhile.
+class LocalServer {
 public:
-    PhpServer(const QString& php, const QString& root) {
+    LocalServer(const QString& program, const std::function<QStringList(quint16)>& args,
+                quint16 port = 0) {
         for (int attempt = 0; attempt < 3 && !m_ready; ++attempt) {
-            QTcpServer probe; // the system's choice of a free port
-            if (!probe.listen(QHostAddress::LocalHost, 0))
+            m_port = port ? port : freePort();
+            if (!m_port)
                 return;
-            m_port = probe.serverPort();
-            probe.close();
             m_process.setProcessChannelMode(QProcess::MergedChannels);
-            m_process.start(php, {"-S", QStringLiteral("127.0.0.1:%1").arg(m_port), "-t", root});
+            m_process.start(program, args(m_port));
             if (!m_process.waitForStarted(5000))
                 return;
             QElapsedTimer timer;
@@ -104,12 +114,14 @@ public:
                 QThread::msleep(50);
             }
             if (!m_ready)
-                stop(); // the port was taken meanwhile, or PHP would not start: try again
+                stop();
+            if (port)
+                return;
         }
     }
-    ~PhpServer() { stop(); }
-    PhpServer(const PhpServer&) = delete;
-    PhpServer& operator=(const PhpServer&) = delete;
+    ~LocalServer() { stop(); }
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
 
     bool ready() const { return m_ready; }
     quint16 port() const { return m_port; }
@@ -210,7 +222,9 @@ TEST_F(RealPartsTest, NewMonthBlogLintsServesAndValidates) {
         EXPECT_EQ(lint.exitCode, 0) << leaf.toStdString() << ": " << lint.output.toStdString();
     }
 
-    PhpServer server(php, dir.path());
+    LocalServer server(php, [&](quint16 port) {
+        return QStringList{"-S", QStringLiteral("127.0.0.1:%1").arg(port), "-t", dir.path()};
+    });
     ASSERT_TRUE(server.ready()) << server.log().toStdString();
 
     const std::optional<Reply> index = httpGet(server.port(), "/");
@@ -264,29 +278,134 @@ TEST_F(RealPartsTest, NewMonthBlogLintsServesAndValidates) {
     EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
 }
 
-TEST_F(RealPartsTest, RedirectPageWorksWithoutPhpToo) {
-    // Where pages are not run through PHP the browser follows the refresh or the link.
-    values.ext = "htm";
-    publish(2026, 12, 17, "<p>Plain pages.</p>");
-    const test::ParsedFeed feed = test::parseFeed(get("rss.xml"));
-    ASSERT_TRUE(feed.wellFormed) << feed.error.toStdString();
-    ASSERT_EQ(feed.items.size(), 1);
-    EXPECT_TRUE(feed.items[0].link.endsWith("/index.htm#thursday_17th_december_2026"));
-    const QByteArray redirect = get("2026_12.htm");
-    EXPECT_TRUE(redirect.contains("<meta http-equiv=\"refresh\" content=\"0; url=index.htm\">"));
-    EXPECT_TRUE(redirect.contains("<a href=\"index.htm\">"));
+// Every address the page names in href, src or a refresh.
+QStringList addressesIn(const QByteArray& page) {
+    static const QRegularExpression attr(QStringLiteral(
+        "(?:href|src)=\"([^\"]*)\"|http-equiv=\"refresh\" content=\"0; url=([^\"]*)\""));
+    QStringList found;
+    for (auto it = attr.globalMatch(QString::fromLatin1(page)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        found << (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
+    }
+    return found;
+}
 
-    // A plain web server sends the file as it is. A browser takes the PHP block in front
-    // for a bogus comment; what follows it must be a valid page.
-    const qsizetype html = redirect.indexOf("<!DOCTYPE html>");
-    ASSERT_GT(html, 0);
-    QTemporaryDir checked;
-    QFile f(checked.filePath("redirect.html"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(redirect.mid(html));
-    f.close();
-    const QString errors = checkerErrors({f.fileName()});
-    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+bool hasAnchor(const QByteArray& page, const QString& id) {
+    return page.contains("id=\"" + id.toLatin1() + '"');
+}
+
+TEST_F(RealPartsTest, StaticBlogWorksOnAPlainServerAndInARealFeedClient) {
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (runTool(python, {"-c", "import feedparser"}).exitCode != 0) {
+        const std::string what = "REAL-PART CHECKS NOT RUN, missing: python3-feedparser";
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << what;
+        GTEST_SKIP() << what;
+    }
+    // The blog's address is the plain server's, so feed links can be followed.
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+    values.blogfolurl = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    values.rsstitle = "Field notes";
+    values.ext = "htm";
+    values.rssentries = 3;
+
+    // Long enough to be cut in the feed with its <p> and <i> (and perhaps a <b>) open.
+    QString longEntry = "<p><i>Long walk: ";
+    for (int i = 0; i < 60; ++i)
+        longEntry += QStringLiteral("step %1, <b>on</b> and ").arg(i);
+    longEntry += "home.</i></p>";
+    publish(2026, 10, 14, longEntry);
+    publish(2026, 11, 12,
+            QString::fromUtf8("<p>The \u201cproper\u201d frost \u2013 caf\u00e9 \U0001F600, "
+                              "<a href=\"https://example.org/s?q=caf%C3%A9&amp;lang=de\">"
+                              "searched</a>.</p>"));
+    publish(2026, 11, 12,
+            "<p>Later that day, see <a href=\"2026_10.htm#wednesday_14th_october_2026\">"
+            "October</a>.</p>");
+    publish(2026, 12, 17, "<p>Snow.</p>");
+    publish(2026, 12, 17, "<p>More snow.</p>");
+    publish(2027, 1, 2, "<p>New year.</p>");
+    // The hidden items are shown again.
+    values.rssentries = 10;
+    ASSERT_TRUE(RssFeed(context).GenXML());
+
+    LocalServer server(
+        python,
+        [&](quint16 p) {
+            return QStringList{"-m",        "http.server",      "--bind",
+                               "127.0.0.1", QString::number(p), "--directory",
+                               dir.path()};
+        },
+        port);
+    ASSERT_TRUE(server.ready()) << server.log().toStdString();
+
+    // Every link from the front page on, to every month and back, and every feed item.
+    const QUrl base(values.blogfolurl + "/");
+    QMap<QString, QByteArray> pages; // path -> body
+    // The current month's archive name is reached by the writer's own links.
+    QStringList queue{"/", "/2027_01.htm"};
+    QList<QUrl> anchored;
+    const test::ParsedFeed feed = test::parseFeed(get("rss.xml"));
+    ASSERT_EQ(feed.items.size(), 6);
+    for (const test::FeedItem& item : feed.items) {
+        queue << QUrl(item.link).path();
+        anchored << QUrl(item.link);
+    }
+    while (!queue.isEmpty()) {
+        const QString target = queue.takeFirst();
+        if (pages.contains(target))
+            continue;
+        const std::optional<Reply> reply = httpGet(port, target);
+        ASSERT_TRUE(reply) << target.toStdString();
+        ASSERT_EQ(reply->status, 200) << target.toStdString();
+        pages.insert(target, reply->body);
+        if (!target.endsWith('/') && !target.endsWith(".htm"))
+            continue;
+        EXPECT_FALSE(reply->body.contains("<?php")) << target.toStdString();
+        for (const QString& address : addressesIn(reply->body)) {
+            const QUrl url = base.resolved(QUrl(target)).resolved(QUrl(address));
+            if (url.host() != base.host() || url.port() != base.port())
+                continue; // the writer's links elsewhere
+            queue << url.path();
+            if (url.hasFragment())
+                anchored << url;
+        }
+    }
+    for (const char* leaf : {"/", "/2026_10.htm", "/2026_11.htm", "/2026_12.htm", "/2027_01.htm",
+                             "/blog.css", "/rss.png", "/rss.xml"})
+        EXPECT_TRUE(pages.contains(leaf)) << leaf;
+    for (const QUrl& url : anchored) {
+        const QString path = url.path() == "/" ? "/index.htm" : url.path();
+        const QByteArray body = pages.value(path, httpGet(port, path).value_or(Reply{}).body);
+        EXPECT_TRUE(hasAnchor(body, url.fragment())) << url.toString().toStdString();
+    }
+    const QByteArray front = pages.value("/");
+    EXPECT_TRUE(front.contains("<header class=\"site-header\">"));
+    EXPECT_TRUE(front.contains("<p><a href=\"2026_10.htm\">October</a></p>"));
+    EXPECT_TRUE(front.contains("<footer class=\"site-footer\">"));
+
+    // A real feed client reads it whole.
+    const ToolRun client = runTool(
+        python, {QStringLiteral(INKWICK_TEST_SOURCE_DIR) + "/check_feed.py", path("rss.xml"),
+                 dir.path(), values.blogfolurl, values.blogfolurl + "/rss.xml", "6"});
+    EXPECT_EQ(client.exitCode, 0) << client.output.toStdString();
+
+    // Every page, as served, passes the HTML checker, warnings included.
+    QTemporaryDir served;
+    QStringList files;
+    for (auto it = pages.begin(); it != pages.end(); ++it) {
+        if (!it.key().endsWith('/') && !it.key().endsWith(".htm"))
+            continue;
+        QFile f(served.filePath(it.key() == "/" ? "front.html" : it.key().mid(1) + "l"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(it.value());
+        files << f.fileName();
+    }
+    EXPECT_EQ(files.size(), 6); // the front page, index.htm, four month pages
+    const ToolRun checked = runTool(java, QStringList{"-jar", vnu} + files, 120000);
+    EXPECT_EQ(checked.exitCode, 0) << checked.output.toStdString();
+    EXPECT_TRUE(checked.output.trimmed().isEmpty()) << checked.output.toStdString();
 }
 
 } // namespace
