@@ -3,12 +3,16 @@
 #include "editor/EntryEvents.h"
 #include "editor/EntryKeys.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 
 #include <algorithm>
+#include <memory>
 
 namespace inkwick {
 
@@ -42,6 +46,7 @@ QString toEntryText(QString text) {
 
 EntryEdit::EntryEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setObjectName(QStringLiteral("txtEntry"));
+    connect(document(), &QTextDocument::contentsChange, this, &EntryEdit::documentChanged);
 }
 
 int EntryEdit::entryLength() const {
@@ -99,10 +104,14 @@ void EntryEdit::setText(const QString& text) {
         cursor.setPosition(static_cast<int>(prefix));
         cursor.setPosition(static_cast<int>(old.size() - suffix), QTextCursor::KeepAnchor);
         const QString middle = now.mid(prefix, now.size() - prefix - suffix);
-        if (middle.isEmpty())
-            cursor.removeSelectedText();
-        else
-            cursor.insertText(middle);
+        {
+            QScopedValueRollback own(m_ownEdit, m_ownEdit + 1);
+            if (middle.isEmpty())
+                cursor.removeSelectedText();
+            else
+                cursor.insertText(middle);
+        }
+        noteSpaceChange(static_cast<int>(prefix), static_cast<int>(prefix + middle.size()));
     }
     setTextCursor(QTextCursor(document()));
     horizontalScrollBar()->setValue(horizontal);
@@ -140,10 +149,15 @@ QString EntryEdit::selText() const {
 void EntryEdit::setSelText(const QString& text) {
     QTextCursor cursor = textCursor();
     const QString inserted = toDocumentText(text);
-    if (inserted.isEmpty())
-        cursor.removeSelectedText();
-    else
-        cursor.insertText(inserted);
+    const int from = cursor.selectionStart();
+    {
+        QScopedValueRollback own(m_ownEdit, m_ownEdit + 1);
+        if (inserted.isEmpty())
+            cursor.removeSelectedText();
+        else
+            cursor.insertText(inserted);
+    }
+    noteSpaceChange(from, from + static_cast<int>(inserted.size()));
     setTextCursor(cursor);
 }
 
@@ -168,8 +182,122 @@ void EntryEdit::beginEditBlock() {
 }
 
 void EntryEdit::endEditBlock() {
-    if (m_blockDepth > 0 && --m_blockDepth == 0)
+    if (m_blockDepth > 0 && --m_blockDepth == 0) {
+        // Every edit of the block came through this class and has been noted.
+        QScopedValueRollback own(m_ownEdit, m_ownEdit + 1);
         m_blockCursor.endEditBlock();
+    }
+}
+
+void EntryEdit::documentChanged(int from, int, int added) {
+    // Typing, cutting, dropping, undo and redo.
+    if (m_ownEdit == 0)
+        noteSpaceChange(from, from + added);
+}
+
+void EntryEdit::noteSpaceChange(int from, int to) {
+    const int length = document()->characterCount() - 1;
+    const int start = std::max(from - 1, 0);
+    const int end = std::min(to + 1, length);
+    if (start >= end)
+        return;
+    QTextCursor range(document());
+    range.setPosition(start);
+    range.setPosition(end, QTextCursor::KeepAnchor);
+    const QString changed = range.selectedText();
+    for (const keys::SpaceRun& run : keys::spaceRuns(changed)) {
+        QTextCursor at(document());
+        at.setPosition(start + run.start);
+        at.setPosition(start + run.start + run.length, QTextCursor::KeepAnchor);
+        m_spaceRuns.push_back(at);
+    }
+    // Each one costs a little on every edit: past a few hundred, one selection holds them all.
+    constexpr std::size_t Limit = 256;
+    if (m_spaceRuns.size() > Limit) {
+        int first = length;
+        int last = 0;
+        for (const QTextCursor& c : m_spaceRuns) {
+            first = std::min(first, c.selectionStart());
+            last = std::max(last, c.selectionEnd());
+        }
+        QTextCursor all(document());
+        all.setPosition(first);
+        all.setPosition(last, QTextCursor::KeepAnchor);
+        m_spaceRuns.assign(1, all);
+    }
+}
+
+QList<TextSpan> EntryEdit::takeSpaceChanges() {
+    std::vector<std::pair<int, int>> parts;
+    parts.reserve(m_spaceRuns.size());
+    for (const QTextCursor& c : m_spaceRuns)
+        parts.emplace_back(c.selectionStart(), c.selectionEnd());
+    m_spaceRuns.clear();
+    std::sort(parts.begin(), parts.end());
+    QList<TextSpan> spans;
+    for (const auto& [from, to] : parts) {
+        const int start = toEntryPosition(from);
+        const int end = toEntryPosition(to);
+        if (!spans.isEmpty() && start <= spans.last().start + spans.last().length)
+            spans.last().length = std::max(spans.last().length, end - spans.last().start);
+        else
+            spans.append({start, end - start});
+    }
+    return spans;
+}
+
+QString EntryEdit::textSpan(int start, int length) const {
+    length = std::max(length, 0);
+    const int from = toDocumentPosition(start);
+    int to = toDocumentPosition(start + length);
+    if (toEntryPosition(to) < start + length)
+        ++to; // the span ends between a CR and its LF: take the break
+    QTextCursor range(document());
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    // A span that starts or ends between a CR and its LF keeps its half of the break.
+    QString text = toEntryText(range.selectedText());
+    if (toEntryPosition(from) < start)
+        text.remove(0, 1);
+    return text.left(length);
+}
+
+void EntryEdit::replaceSpan(int start, int length, const QString& with) {
+    const int from = toDocumentPosition(start);
+    const int to = toDocumentPosition(start + std::max(length, 0));
+    const QString inserted = toDocumentText(with);
+    const int grown = static_cast<int>(inserted.size()) - (to - from);
+    const auto moved = [&](int p) {
+        if (p <= from)
+            return p;
+        if (p >= to)
+            return p + grown;
+        return from + static_cast<int>(inserted.size());
+    };
+    const QTextCursor before = textCursor();
+    const int anchor = moved(before.anchor());
+    const int position = moved(before.position());
+
+    QTextCursor edit(document());
+    edit.setPosition(from);
+    edit.setPosition(to, QTextCursor::KeepAnchor);
+    {
+        QScopedValueRollback own(m_ownEdit, m_ownEdit + 1);
+        if (inserted.isEmpty())
+            edit.removeSelectedText();
+        else
+            edit.insertText(inserted);
+    }
+    noteSpaceChange(from, from + static_cast<int>(inserted.size()));
+
+    // The document moves a caret at the start of the part behind the new text: put it back.
+    const QTextCursor now = textCursor();
+    if (now.anchor() != anchor || now.position() != position) {
+        QTextCursor caret(document());
+        caret.setPosition(anchor);
+        caret.setPosition(position, QTextCursor::KeepAnchor);
+        setTextCursor(caret);
+    }
 }
 
 bool EntryEdit::event(QEvent* e) {
@@ -269,6 +397,13 @@ void EntryEdit::insertFromMimeData(const QMimeData* source) {
         return;
     }
     QPlainTextEdit::insertFromMimeData(source);
+}
+
+void EntryEdit::contextMenuEvent(QContextMenuEvent* e) {
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu(e->pos()));
+    if (extendContextMenu)
+        extendContextMenu(*menu, cursorForPosition(e->pos()));
+    menu->exec(e->globalPos());
 }
 
 } // namespace inkwick

@@ -5,6 +5,9 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include <functional>
+#include <vector>
+
 namespace inkwick {
 
 class EntryEvents;
@@ -39,6 +42,12 @@ public:
     void setReadOnly(bool readOnly) override;
     void beginEditBlock() override;
     void endEditBlock() override;
+    QList<TextSpan> takeSpaceChanges() override;
+    QString textSpan(int start, int length) const override;
+    void replaceSpan(int start, int length, const QString& with) override;
+
+    // Adds the owner's items to the context menu; the cursor stands where the click was.
+    std::function<void(QMenu& menu, const QTextCursor& at)> extendContextMenu;
 
     // Position mapping between the CR LF text and the document. A position between the CR
     // and the LF of a break maps to the end of its line.
@@ -52,13 +61,24 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     int entryLength() const;
+    // Notes the runs of two or more spaces in the document's [from, to), widened by one
+    // character each side, for the next conversion of typed spaces.
+    void noteSpaceChange(int from, int to);
+    void documentChanged(int from, int removed, int added);
 
     EntryEvents* m_events = nullptr;
     QTextCursor m_blockCursor;
     int m_blockDepth = 0;
+    // Edits made through this class note their own changes; the document's report of them
+    // (which an edit block widens to everything between its first and last edit) is skipped.
+    int m_ownEdit = 0;
+    // Where runs of spaces have come since the last conversion, as selections that the
+    // document keeps in place through later edits. Past a limit they are merged into one.
+    std::vector<QTextCursor> m_spaceRuns;
 };
 
 } // namespace inkwick

@@ -3,7 +3,10 @@
 #include "core/EntryBox.h"
 #include "editor/EditorCommand.h"
 
+#include <QStringView>
 #include <Qt>
+
+#include <vector>
 
 namespace inkwick {
 
@@ -31,10 +34,25 @@ EditorCommand shortcutFor(int keyCode, int shift);
 EditorCommand KeyDown(EntryBox& entry, int keyCode, int shift, bool autoBR);
 
 // A typed character. With autoNbsp on, a space is written over the selection and every
-// pair of spaces in the whole text becomes "&nbsp; " (the caret moving by the change in
-// length); the result is then 0, meaning the box must not add the space itself.
-// Otherwise the character is returned unchanged. The whole change is one undo step.
+// pair of spaces in the whole text becomes "&nbsp; " (see convertSpacePairs); the result is
+// then 0, meaning the box must not add the space itself. Otherwise the character is
+// returned unchanged. The whole change is one undo step.
 int KeyPress(EntryBox& entry, int keyAscii, bool autoNbsp);
+
+// Every pair of spaces in the text becomes "&nbsp; ", as one pass from the left over the
+// whole text would make it. Such a pass pairs the spaces of each run of spaces from its
+// start, so only runs of two or more change, and only those the box reports as changed
+// since the last conversion are looked at. The caret moves only with the text in front of
+// it, and from between the two spaces of a pair to behind its "&nbsp; ", so it stays behind
+// the space just typed.
+void convertSpacePairs(EntryBox& entry);
+
+// The runs of two or more spaces in a text, as (start, length).
+struct SpaceRun {
+    int start = 0;
+    int length = 0;
+};
+std::vector<SpaceRun> spaceRuns(QStringView text);
 
 } // namespace keys
 } // namespace inkwick

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <random>
+
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +238,106 @@ TEST(EntryEdit, TypedSpacesKeepTheUndoHistoryAndTheScrollPosition) {
     EXPECT_EQ(w.edit.text(), text);
     w.edit.redo();
     EXPECT_TRUE(w.edit.text().contains("line 100x\r\n"));
+}
+
+// 200 pairs of spaces already in the entry: one typed space converts them all, and the caret
+// stays right behind it, so the next typed letter lands where the writer is typing.
+TEST(EntryEdit, TypedSpaceAmongManyPairsLeavesTheCaretBehindIt) {
+    Wired w;
+    w.keyboard.setAutoNbsp(false);
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += QStringLiteral("line  %1\r\n").arg(i);
+    w.edit.setText(text);
+    w.keyboard.setAutoNbsp(true);
+    const int at = static_cast<int>(text.indexOf("line  194")) + 4; // behind "line"
+    w.edit.setSelStart(at);
+    QTest::keyClick(&w.edit, Qt::Key_Space);
+    QTest::keyClicks(&w.edit, "x");
+
+    QString expected = text;
+    expected.insert(at, QStringLiteral(" "));
+    expected.replace("  ", "&nbsp; ");
+    const int behindSpace = static_cast<int>(expected.indexOf("line&nbsp;  194")) + 11;
+    expected.insert(behindSpace, u'x');
+    EXPECT_EQ(w.edit.text(), expected);
+    EXPECT_EQ(w.edit.selStart(), behindSpace + 1);
+}
+
+// The conversion looks only at what changed since the last one; whatever way the text
+// changed (typed, pasted, cut, set, undone), the result is what one pass over the whole text
+// gives, and the caret ends right behind the typed space.
+TEST(EntryEdit, TypedSpacesAfterAnyEditsGiveWhatAPassOverTheWholeTextGives) {
+    Wired w;
+    w.edit.resize(400, 300);
+    w.edit.show();
+    std::mt19937 random(20261218);
+    const auto pick = [&](int n) { return static_cast<int>(random() % std::max(n, 1)); };
+    const auto someText = [&] {
+        static const QString pieces[] = {" ", "  ", "   ", "a", "bc", "\r\n", " x ", "&nbsp; "};
+        QString t;
+        for (int i = pick(5); i >= 0; --i)
+            t += pieces[pick(8)];
+        return t;
+    };
+    w.edit.setText("start  here\r\nand  there  ");
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        const int length = static_cast<int>(w.edit.text().size());
+        switch (pick(7)) {
+        case 0: // written by a command
+            w.edit.setSelStart(pick(length + 1));
+            w.edit.setSelText(someText());
+            break;
+        case 1: // typed with the automatic "&nbsp; " off
+            w.keyboard.setAutoNbsp(false);
+            w.edit.setSelStart(pick(length + 1));
+            QTest::keyClicks(&w.edit, " a  ");
+            w.keyboard.setAutoNbsp(true);
+            break;
+        case 2: // deleted with the keyboard
+            w.edit.setSelStart(pick(length + 1));
+            QTest::keyClick(&w.edit, pick(2) ? Qt::Key_Backspace : Qt::Key_Delete);
+            break;
+        case 3: // a selection cut out
+            w.edit.setSelStart(pick(length + 1));
+            w.edit.setSelLength(pick(8));
+            w.edit.cut();
+            break;
+        case 4:
+            w.edit.undo();
+            break;
+        case 5: // the whole text set, as Replace All sets it
+            w.edit.setText(w.edit.text().replace(QStringLiteral("a"), QStringLiteral("  ")));
+            break;
+        default: {
+            // Typing a space, compared with a pass over the whole text.
+            const QString before = w.edit.text();
+            int caret = pick(length + 1);
+            if (caret > 0 && caret < length && before.at(caret - 1) == u'\r')
+                --caret; // a caret can't stand between CR and LF
+            w.edit.setSelStart(caret);
+            caret = w.edit.selStart();
+            QString typed = before;
+            typed.insert(caret, u' ');
+            // The caret moves with each pair in front of it, or behind the pair it is in.
+            int expectedCaret = caret + 1;
+            for (qsizetype i = 0, shift = 0; (i = typed.indexOf(QStringLiteral("  "), i)) >= 0;
+                 i += 2, shift += 5) {
+                if (i + 2 <= caret + 1)
+                    expectedCaret += 5;
+                else if (i + 1 == caret + 1)
+                    expectedCaret = static_cast<int>(i + shift + 7);
+            }
+            QTest::keyClick(&w.edit, Qt::Key_Space);
+            ASSERT_EQ(w.edit.text(), typed.replace(QStringLiteral("  "), QStringLiteral("&nbsp; ")))
+                << "before: " << before.toStdString() << " caret " << caret;
+            ASSERT_EQ(w.edit.selStart(), expectedCaret);
+        }
+        }
+        if (w.edit.text().size() > 3000)
+            w.edit.setText(w.edit.text().left(500));
+    }
 }
 
 TEST(EntryEdit, ReportsKeyUpClickAndDoubleClickForTheSearchItem) {

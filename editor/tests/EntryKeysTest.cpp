@@ -120,12 +120,31 @@ TEST(EntryKeys, OneSpaceBetweenWordsStaysPlain) {
     EXPECT_EQ(entry.selStart(), 3);
 }
 
-TEST(EntryKeys, APastedPairFurtherOnMovesTheCaretByTheChange) {
-    test::MemoryEntryBox entry("xy  z");
-    entry.setSelStart(1);
-    typeSpace(entry);
-    EXPECT_EQ(entry.text(), "x y&nbsp; z");
-    EXPECT_EQ(entry.selStart(), 2 + 5);
+// Pairs anywhere in the text are converted by the next typed space, as one pass over the
+// whole text converts them, while the caret stays right behind the typed space.
+TEST(EntryKeys, TypedSpaceConvertsEveryPairAndTheCaretStaysBehindIt) {
+    struct Case {
+        const char* text;
+        int caret;
+        const char* converted;
+        int caretAfter;
+    };
+    const Case cases[] = {
+        {"xy  z", 1, "x y&nbsp; z", 2},            // a pasted pair further on
+        {"a  bc", 5, "a&nbsp; bc ", 11},           // a pair in front moves the caret
+        {"x  y", 1, "x&nbsp;  y", 8},              // the typed space opens a run of three
+        {"x  y", 2, "x&nbsp;  y", 8},              // ... or ends its first pair
+        {"x  y", 3, "x&nbsp;  y", 9},              // ... or closes it
+        {"x   y", 4, "x&nbsp; &nbsp; y", 15},      // a run of four
+        {"a\r\n  b c", 8, "a\r\n&nbsp; b c ", 14}, // positions count CR LF as two
+    };
+    for (const Case& c : cases) {
+        test::MemoryEntryBox entry(QString::fromLatin1(c.text));
+        entry.setSelStart(c.caret);
+        typeSpace(entry);
+        EXPECT_EQ(entry.text(), QString::fromLatin1(c.converted)) << c.text << " at " << c.caret;
+        EXPECT_EQ(entry.selStart(), c.caretAfter) << c.text << " at " << c.caret;
+    }
 }
 
 TEST(EntryKeys, TypedSpaceOverASelectionAndOtherCharacters) {
