@@ -18,10 +18,10 @@ namespace {
 
 using namespace inkwick;
 
-// About 100 KB of prose in lines, a few pairs of spaces already converted.
-QString entryText() {
+// About `size` characters of prose in lines, a few pairs of spaces already converted.
+QString entryText(qsizetype size = 100 * 1024) {
     QString text;
-    while (text.size() < 100 * 1024)
+    while (text.size() < size)
         text += QStringLiteral("Some words of an entry,&nbsp; with <b>tags</b> and a "
                                "<a href=\"x\">link</a> on a line of its own.\r\n");
     return text;
@@ -60,6 +60,7 @@ QApplication& application() {
 
 void TypedSpaceInEntryEdit(benchmark::State& state) {
     application();
+    const QString text = entryText(state.range(0) * 1024);
     test::ScriptedUi ui;
     tarrow::Tarrow tarrow;
     EntryEdit edit;
@@ -68,7 +69,6 @@ void TypedSpaceInEntryEdit(benchmark::State& state) {
     edit.setEvents(&keyboard);
     edit.resize(800, 600);
     edit.show();
-    const QString text = entryText();
     edit.setText(text);
     const int caret = caretBehindMiddleSpace(text);
     QCoreApplication::processEvents();
@@ -85,6 +85,6 @@ void TypedSpaceInEntryEdit(benchmark::State& state) {
     if (edit.text() != text)
         state.SkipWithError("undo did not restore the entry");
 }
-BENCHMARK(TypedSpaceInEntryEdit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TypedSpaceInEntryEdit)->Arg(100)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 } // namespace
