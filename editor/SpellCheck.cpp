@@ -1,5 +1,7 @@
 #include "editor/SpellCheck.h"
 
+#include <QThread>
+
 #include <enchant.h>
 
 #include <algorithm>
@@ -26,16 +28,14 @@ struct SpellCheck::Enchant {
     }
 };
 
-SpellCheck::SpellCheck(QObject* parent) : QObject(parent), m_enchant(std::make_unique<Enchant>()) {}
+namespace {
 
-SpellCheck::~SpellCheck() = default;
-
-QStringList SpellCheck::languages() const {
+QStringList dictionariesOf(EnchantBroker* broker) {
     QStringList found;
-    if (!m_enchant->broker)
+    if (!broker)
         return found;
     enchant_broker_list_dicts(
-        m_enchant->broker,
+        broker,
         [](const char* tag, const char*, const char*, const char*, void* data) {
             static_cast<QStringList*>(data)->append(QString::fromUtf8(tag));
         },
@@ -43,6 +43,90 @@ QStringList SpellCheck::languages() const {
     found.sort();
     found.removeDuplicates();
     return found;
+}
+
+EnchantDict* dictionaryOf(EnchantBroker* broker, const QString& language) {
+    const QByteArray tag = language.toUtf8();
+    if (!broker || tag.isEmpty() || !enchant_broker_dict_exists(broker, tag.constData()))
+        return nullptr;
+    return enchant_broker_request_dict(broker, tag.constData());
+}
+
+} // namespace
+
+// What a load in the background hands over.
+struct SpellCheck::Loaded {
+    std::unique_ptr<Enchant> enchant;
+    QStringList languages;
+    QString language;
+};
+
+SpellCheck::SpellCheck(QObject* parent) : QObject(parent) {}
+
+SpellCheck::~SpellCheck() {
+    if (m_loader) {
+        m_loader->wait();
+        delete m_loader;
+    }
+}
+
+void SpellCheck::loadInBackground(const QString& language, const QString& localeName) {
+    m_wanted = language;
+    m_localeName = localeName;
+    if (!m_loader)
+        startLoader();
+}
+
+void SpellCheck::startLoader() {
+    auto loaded = std::make_shared<Loaded>();
+    m_loaded = loaded;
+    m_loadingFor = m_wanted;
+    QThread* thread = QThread::create([loaded, wanted = m_wanted, locale = m_localeName] {
+        loaded->enchant = std::make_unique<Enchant>();
+        loaded->languages = dictionariesOf(loaded->enchant->broker);
+        loaded->language = wanted.isEmpty() ? defaultLanguage(loaded->languages, locale) : wanted;
+        loaded->enchant->dict = dictionaryOf(loaded->enchant->broker, loaded->language);
+    });
+    m_loader = thread;
+    connect(thread, &QThread::finished, this, [this, thread] {
+        if (m_loader == thread) // not already taken by waitForLoad
+            finishLoad();
+    });
+    thread->start();
+}
+
+void SpellCheck::finishLoad() {
+    m_loader->wait();
+    m_loader->deleteLater();
+    m_loader = nullptr;
+    const std::shared_ptr<Loaded> loaded = std::move(m_loaded);
+    m_languages = loaded->languages;
+    m_listed = true;
+    use(std::move(loaded->enchant), loaded->language);
+    // Another language was asked for while this one loaded.
+    if (m_loadingFor != m_wanted)
+        startLoader();
+}
+
+void SpellCheck::waitForLoad() {
+    while (m_loader)
+        finishLoad();
+}
+
+void SpellCheck::use(std::unique_ptr<Enchant> enchant, const QString& language) {
+    m_enchant = std::move(enchant);
+    m_known.clear();
+    m_language = isActive() ? language : QString();
+    Q_EMIT changed();
+}
+
+QStringList SpellCheck::languages() const {
+    if (!m_listed) {
+        const Enchant enchant;
+        m_languages = dictionariesOf(enchant.broker);
+        m_listed = true;
+    }
+    return m_languages;
 }
 
 QString SpellCheck::defaultLanguage(const QStringList& installed, const QString& localeName) {
@@ -63,25 +147,22 @@ QString SpellCheck::defaultLanguage(const QStringList& installed, const QString&
 }
 
 bool SpellCheck::setLanguage(const QString& language) {
-    m_enchant->release();
-    m_known.clear();
-    m_language.clear();
-    const QByteArray tag = language.toUtf8();
-    if (m_enchant->broker && !tag.isEmpty() &&
-        enchant_broker_dict_exists(m_enchant->broker, tag.constData()))
-        m_enchant->dict = enchant_broker_request_dict(m_enchant->broker, tag.constData());
-    if (m_enchant->dict)
-        m_language = language;
-    Q_EMIT changed();
-    return m_enchant->dict != nullptr;
+    m_wanted = language;
+    waitForLoad();
+    std::unique_ptr<Enchant> enchant =
+        m_enchant ? std::move(m_enchant) : std::make_unique<Enchant>();
+    enchant->release();
+    enchant->dict = dictionaryOf(enchant->broker, language);
+    use(std::move(enchant), language);
+    return isActive();
 }
 
 bool SpellCheck::isActive() const {
-    return m_enchant->dict != nullptr;
+    return m_enchant && m_enchant->dict;
 }
 
 bool SpellCheck::isCorrect(const QString& word) {
-    if (!m_enchant->dict || word.isEmpty())
+    if (!isActive() || word.isEmpty())
         return true;
     const auto known = m_known.constFind(word);
     if (known != m_known.constEnd())
@@ -95,7 +176,7 @@ bool SpellCheck::isCorrect(const QString& word) {
 
 QStringList SpellCheck::suggestions(const QString& word, int max) {
     QStringList result;
-    if (!m_enchant->dict || word.isEmpty())
+    if (!isActive() || word.isEmpty())
         return result;
     const QByteArray utf8 = word.toUtf8();
     size_t count = 0;
@@ -108,7 +189,7 @@ QStringList SpellCheck::suggestions(const QString& word, int max) {
 }
 
 void SpellCheck::addToDictionary(const QString& word) {
-    if (!m_enchant->dict || word.isEmpty())
+    if (!isActive() || word.isEmpty())
         return;
     const QByteArray utf8 = word.toUtf8();
     enchant_dict_add(m_enchant->dict, utf8.constData(), utf8.size());
@@ -117,7 +198,7 @@ void SpellCheck::addToDictionary(const QString& word) {
 }
 
 void SpellCheck::ignore(const QString& word) {
-    if (!m_enchant->dict || word.isEmpty())
+    if (!isActive() || word.isEmpty())
         return;
     const QByteArray utf8 = word.toUtf8();
     enchant_dict_add_to_session(m_enchant->dict, utf8.constData(), utf8.size());

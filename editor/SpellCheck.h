@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QThread;
+
 namespace inkwick {
 
 // The spelling check of the entry, over the system's Enchant library and the dictionaries
@@ -21,6 +23,14 @@ class SpellCheck : public QObject {
 public:
     explicit SpellCheck(QObject* parent = nullptr);
     ~SpellCheck() override;
+
+    // Finds the dictionaries and loads the one of the language (empty: the default for the
+    // locale) on a thread of its own, since a dictionary takes tens of milliseconds to load;
+    // changed() tells when it is in use. Until then every word counts as right.
+    void loadInBackground(const QString& language, const QString& localeName);
+    bool isLoading() const { return m_loader != nullptr; }
+    // Waits for a load in the background to end and takes its dictionary.
+    void waitForLoad();
 
     // The languages of the installed dictionaries ("en_GB", "en_US"), sorted.
     QStringList languages() const;
@@ -45,8 +55,21 @@ Q_SIGNALS:
 
 private:
     struct Enchant;
+    struct Loaded;
+    void startLoader();
+    void finishLoad();
+    void use(std::unique_ptr<Enchant> enchant, const QString& language);
+
     std::unique_ptr<Enchant> m_enchant;
     QString m_language;
+    mutable QStringList m_languages;
+    mutable bool m_listed = false;
+    // The load in the background, what it will bring, and what was asked for meanwhile.
+    QThread* m_loader = nullptr;
+    std::shared_ptr<Loaded> m_loaded;
+    QString m_wanted;
+    QString m_loadingFor;
+    QString m_localeName;
     // Asking Enchant costs microseconds a word; an entry repeats its words.
     QHash<QString, bool> m_known;
 };

@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,26 @@ TEST_F(SpellingTest, TheFolderDictionaryIsFoundAndAsked) {
     EXPECT_TRUE(check.isCorrect("café"));
     EXPECT_FALSE(check.isCorrect("cta"));
     EXPECT_TRUE(check.suggestions("cta").contains("cat"));
+}
+
+// Loading a dictionary takes tens of milliseconds: at start-up it loads on a thread.
+TEST_F(SpellingTest, ADictionaryLoadsInTheBackground) {
+    SpellCheck check;
+    QSignalSpy changed(&check, &SpellCheck::changed);
+    check.loadInBackground(QString(), Language); // the locale's own language
+    EXPECT_TRUE(check.isLoading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !check.isLoading(); }, 10000));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(check.language(), Language);
+    EXPECT_FALSE(check.isCorrect("cta"));
+    EXPECT_TRUE(check.languages().contains(Language));
+
+    // The last language asked for while one loads is the one that stays.
+    check.loadInBackground("qq_QQ", "C");
+    check.loadInBackground(Language, "C");
+    check.waitForLoad();
+    EXPECT_EQ(check.language(), Language);
+    EXPECT_TRUE(check.isActive());
 }
 
 // Only words of the text are checked: never a tag name, an attribute or its value, a
