@@ -11,6 +11,7 @@
 #include "app/SaveReport.h"
 #include "app/WindowDraftSaver.h"
 #include "app/WindowFit.h"
+#include "app/WritingAids.h"
 #include "app/frmOptions.h"
 #include "core/AppPaths.h"
 #include "core/BlogFolderLock.h"
@@ -127,6 +128,7 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
                 &window);
             connect(&dialog, &frmOptions::editorLookChanged, &window,
                     [&window](const EditorLook& look) { window.setEditorLook(look); });
+            window.m_aids->prepare(dialog);
             dialog.exec();
         };
     }
@@ -145,6 +147,9 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
                                    QIcon(QStringLiteral(":/icons/inkwick.svg"))));
     buildControls();
     buildMenus();
+    m_aids = new WritingAids(*txtEntry, m_settings, this);
+    m_aids->addEditItems(*mnuEdit, mnuEditSelectAll);
+    m_aids->addToolsItems(*mnuTools, mnuToolsOptions);
 
     m_commands = std::make_unique<EditorCommands>(*txtEntry, *m_ui, m_tarrow);
     m_keyboard = std::make_unique<EntryKeyboard>(*txtEntry, *m_commands);
@@ -503,6 +508,7 @@ void frmBlog::cmdUploaded_Click() {
 void frmBlog::setEditorLook(const EditorLook& look) {
     m_look = look;
     applyEditorLook(*txtEntry, look, 10.5);
+    m_aids->followColours();
 }
 
 // ---- Start-up and shut-down ----
@@ -520,6 +526,7 @@ bool frmBlog::startUp() {
     Session::load(m_settings, m_values, m_session, m_uploads, look, picSize);
     m_savedSession = m_session;
     setEditorLook(look);
+    m_aids->load();
     if (picSize) {
         cmbPicSize->setCurrentIndex(*picSize);
         m_pictures->applyPicSize(*picSize);

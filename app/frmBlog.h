@@ -36,6 +36,7 @@ class ModalPreview;
 class PictureImport;
 class PreviewClient;
 class WindowDraftSaver;
+class WritingAids;
 class frmReplace;
 enum class EditorCommand;
 struct GoogleItem;
@@ -213,6 +214,7 @@ private:
     std::unique_ptr<PictureImport> m_pictures;
     std::unique_ptr<WindowDraftSaver> m_draft;
     SessionValues m_savedSession;    // the entry's dates as the settings file holds them
+    WritingAids* m_aids = nullptr;   // colouring, spelling, the clipboard and undo items
     frmReplace* m_replace = nullptr; // made on first use, only hidden in between
     PreviewClient* m_previewClient = nullptr;
     LivePreview* m_livePreview = nullptr;

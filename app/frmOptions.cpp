@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -192,6 +193,21 @@ frmOptions::frmOptions(PublishContext& ctx, const EditorLook& look,
     main->addLayout(paths);
     main->addLayout(frames);
     main->addWidget(fraFontCol);
+    {
+        cmbSpelling = new QComboBox(this);
+        cmbSpelling->setObjectName(QStringLiteral("cmbSpelling"));
+        lblSpelling =
+            makeLabel(QStringLiteral("Spelling dictionar&y:"), cmbSpelling, "lblSpelling", this);
+        lblSpellingNote = new QLabel(this);
+        lblSpellingNote->setObjectName(QStringLiteral("lblSpellingNote"));
+        lblSpellingNote->setWordWrap(true);
+        lblSpellingNote->hide();
+        auto* spelling = new QHBoxLayout;
+        spelling->addWidget(lblSpelling);
+        spelling->addWidget(cmbSpelling, 1);
+        main->addLayout(spelling);
+        main->addWidget(lblSpellingNote);
+    }
     main->addWidget(lblInfo);
     main->addLayout(buttons);
 
@@ -324,6 +340,25 @@ void frmOptions::cmdReset_Click() {
     showSample();
 }
 
+void frmOptions::setSpelling(const QStringList& languages, const QString& current) {
+    cmbSpelling->clear();
+    for (const QString& tag : languages) {
+        const QLocale locale(tag);
+        QString name = tag;
+        if (locale.language() != QLocale::C && locale.language() != QLocale::AnyLanguage)
+            name = QStringLiteral("%1, %2 (%3)")
+                       .arg(QLocale::languageToString(locale.language()),
+                            QLocale::territoryToString(locale.territory()), tag);
+        cmbSpelling->addItem(name, tag);
+    }
+    cmbSpelling->setCurrentIndex(static_cast<int>(languages.indexOf(current)));
+    cmbSpelling->setEnabled(!languages.isEmpty());
+    lblSpellingNote->setVisible(languages.isEmpty());
+    lblSpellingNote->setText(
+        QStringLiteral("No spelling dictionary is installed, so spelling is not checked. "
+                       "Installing one (for example the package hunspell-en-gb) turns it on."));
+}
+
 void frmOptions::cmdHelp_Click() {
     m_ctx.ui.openAddress(BuildInfo::helpAddress(QStringLiteral("options")));
     txtRSSTitle->setFocus();
@@ -342,8 +377,11 @@ void frmOptions::cmdOK_Click() {
     fields.rssShow = chkRSSShow->isChecked();
     fields.look = m_look;
 
-    if (m_apply->apply(fields, m_former) == ApplyOptions::Outcome::Applied)
+    if (m_apply->apply(fields, m_former) == ApplyOptions::Outcome::Applied) {
+        if (cmbSpelling->isEnabled() && cmbSpelling->currentIndex() >= 0)
+            Q_EMIT spellingLanguageChosen(cmbSpelling->currentData().toString());
         accept();
+    }
 }
 
 } // namespace inkwick

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -40,9 +41,15 @@ public:
     // The look the sample shows now; after OK it is the editor's new look.
     EditorLook look() const;
 
+    // The dictionaries to choose the spelling language from, and the one in use. Without any,
+    // the choice is shut and a note says that spelling is not checked, and how to change that.
+    void setSpelling(const QStringList& languages, const QString& current);
+
 Q_SIGNALS:
     // OK gives the entry editor the sample's look, before any file is touched.
     void editorLookChanged(const inkwick::EditorLook& look);
+    // OK has applied the options with this spelling language chosen.
+    void spellingLanguageChosen(const QString& language);
 
 private:
     void cmdOK_Click();
@@ -97,6 +104,9 @@ private:
     QPushButton* cmdDFColour = nullptr;
     QPushButton* cmdDBColour = nullptr;
     QPushButton* cmdReset = nullptr;
+    QLabel* lblSpelling = nullptr;
+    QComboBox* cmbSpelling = nullptr;
+    QLabel* lblSpellingNote = nullptr;
     QLabel* lblInfo = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;

@@ -9,6 +9,8 @@ function(inkwick_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set(env
       "QT_QPA_PLATFORM=offscreen"
+      # The spelling check's word lists of a folder of the build, never the person's.
+      "ENCHANT_CONFIG_DIR=${PROJECT_BINARY_DIR}/tests/enchant"
       "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_odr_violation=0"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")

@@ -135,11 +135,18 @@ TEST_F(WindowTest, EveryMenuItemHasItsCaptionAndShortcutAndRunsItsCommand) {
         {"&File", "mnuFilePreview", "&Preview...", QKeySequence(Qt::Key_F9), "preview"},
         {"&File", "mnuFileAdd", "&Add Entry to Blog...", QKeySequence(Qt::Key_F3), {}},
         {"&File", "mnuFileExit", "&Save and Exit", QKeySequence(), {}},
+        {"&Edit", "mnuEditUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), {}},
+        {"&Edit", "mnuEditRedo", "&Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), {}},
+        {"&Edit", "mnuEditCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), {}},
+        {"&Edit", "mnuEditCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), {}},
+        {"&Edit", "mnuEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), {}},
         {"&Edit", "mnuEditSelectAll", "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A),
          "selected"},
         {"&View", "mnuViewLivePreview", "&Live Preview", QKeySequence(Qt::SHIFT | Qt::Key_F9),
          "live"},
         {"&Tools", "mnuToolsGoogle", "Search &Google...", QKeySequence(Qt::CTRL | Qt::Key_M), {}},
+        {"&Tools", "mnuToolsColour", "Colour &HTML", QKeySequence(), {}},
+        {"&Tools", "mnuToolsSpelling", "Check &Spelling", QKeySequence(), {}},
         {"&Tools", "mnuToolsOptions", "&Options...", QKeySequence(Qt::Key_F12), "options"},
         {"&Help", "mnuHelpContents", "&Contents...", QKeySequence(Qt::Key_F1),
          "address:" + BuildInfo::helpAddress()},
@@ -161,7 +168,11 @@ TEST_F(WindowTest, EveryMenuItemHasItsCaptionAndShortcutAndRunsItsCommand) {
     for (const MenuCase& c : cases)
         expectedTree << QString::fromLatin1(c.menu) + QLatin1Char('>') + QLatin1String(c.item);
     EXPECT_EQ(seen, expectedTree);
-    ASSERT_TRUE(w.mnuFile->actions().at(3)->isSeparator()); // before "Save and Exit"
+    ASSERT_TRUE(w.mnuFile->actions().at(3)->isSeparator());  // before "Save and Exit"
+    ASSERT_TRUE(w.mnuEdit->actions().at(2)->isSeparator());  // after "Redo"
+    ASSERT_TRUE(w.mnuEdit->actions().at(6)->isSeparator());  // before "Select All"
+    ASSERT_TRUE(w.mnuTools->actions().at(1)->isSeparator()); // around the two switches
+    ASSERT_TRUE(w.mnuTools->actions().at(4)->isSeparator());
 
     // Alt and the menu's letter, then the item's letter, as a person walks the menus.
     const auto accessKey = [](const QString& caption) {
@@ -177,7 +188,7 @@ TEST_F(WindowTest, EveryMenuItemHasItsCaptionAndShortcutAndRunsItsCommand) {
     for (const MenuCase& c : cases) {
         SCOPED_TRACE(c.item);
         if (c.expected.isEmpty())
-            continue; // Add Entry, Save and Exit and the search have tests of their own
+            continue; // these have tests of their own
 
         w.txtEntry->setText(QStringLiteral("ab"));
         QApplication::setActiveWindow(&w);

@@ -1,0 +1,177 @@
+#include "WindowFixture.h"
+
+#include "app/frmOptions.h"
+#include "settings/SettingsFile.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QToolButton>
+
+namespace inkwick::test {
+namespace {
+
+using WritingAidsTest = WindowFixture;
+
+QAction* item(frmBlog& w, const char* name) {
+    auto* action = w.findChild<QAction*>(QLatin1String(name));
+    EXPECT_NE(action, nullptr) << name;
+    return action;
+}
+
+// Walks to an item of the Edit menu with the keyboard, as a person does.
+void chooseFromEdit(frmBlog& w, Qt::Key accessKey) {
+    QTest::keyClick(w.txtEntry, Qt::Key_E, Qt::AltModifier);
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, accessKey);
+}
+
+TEST_F(WritingAidsTest, EditMenuUndoesRedoesAndUsesTheClipboard) {
+    frmBlog& w = startedWindow();
+    w.txtEntry->setText(QString());
+    w.txtEntry->document()->clearUndoRedoStacks();
+    QTest::keyClicks(w.txtEntry, QStringLiteral("one"));
+
+    // Ctrl+Z, then both redo keys, in the box and with the focus elsewhere in the window.
+    QTest::keyClick(w.txtEntry, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.txtEntry->text(), QString());
+    QTest::keyClick(w.txtEntry, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("one"));
+    w.cmdBold->setFocus();
+    QTest::keyClick(w.cmdBold, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.txtEntry->text(), QString());
+    QTest::keyClick(w.cmdBold, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("one"));
+    w.txtEntry->setFocus();
+
+    // The items from the menu, by their access keys.
+    w.txtEntry->setSelStart(0);
+    w.txtEntry->setSelLength(2);
+    chooseFromEdit(w, Qt::Key_C);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("on"));
+    chooseFromEdit(w, Qt::Key_T);
+    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("e"));
+    w.txtEntry->setSelStart(1);
+    chooseFromEdit(w, Qt::Key_P);
+    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("eon"));
+    chooseFromEdit(w, Qt::Key_U);
+    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("e"));
+    chooseFromEdit(w, Qt::Key_R);
+    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("eon"));
+
+    // The items follow what can be done: nothing selected, nothing to cut or copy.
+    w.txtEntry->setSelStart(0);
+    EXPECT_FALSE(item(w, "mnuEditCut")->isEnabled());
+    EXPECT_FALSE(item(w, "mnuEditCopy")->isEnabled());
+    EXPECT_TRUE(item(w, "mnuEditPaste")->isEnabled());
+    EXPECT_TRUE(item(w, "mnuEditUndo")->isEnabled());
+
+    // A published entry is read-only: its text is only copied, never undone or pasted into.
+    w.txtEntry->setReadOnly(true);
+    w.mnuEdit->popup(QPoint(0, 0)); // the items are brought up to date as the menu opens
+    w.mnuEdit->hide();
+    EXPECT_FALSE(item(w, "mnuEditUndo")->isEnabled());
+    EXPECT_FALSE(item(w, "mnuEditPaste")->isEnabled());
+    item(w, "mnuEditUndo")->trigger();
+    item(w, "mnuEditPaste")->trigger();
+    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("eon"));
+}
+
+bool anyFormats(const EntryEdit& entry) {
+    for (QTextBlock b = entry.document()->begin(); b.isValid(); b = b.next()) {
+        if (!b.layout()->formats().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// The colouring follows the box's colours, and both switches of the Tools menu are kept in
+// the settings file for the next run.
+TEST_F(WritingAidsTest, ColouringFollowsTheLookAndTheSwitchesStayForTheNextRun) {
+    frmBlog& w = startedWindow();
+    w.txtEntry->setText(QStringLiteral("<b>bold</b>"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(anyFormats(*w.txtEntry));
+    const auto tagColour = [&] {
+        return w.txtEntry->document()->begin().layout()->formats().first().format.foreground();
+    };
+    const QBrush onLight = tagColour();
+    EditorLook dark = w.editorLook();
+    dark.foreColour = 0xFFFFFF;
+    dark.backColour = 0x000000;
+    w.setEditorLook(dark);
+    QCoreApplication::processEvents();
+    EXPECT_NE(tagColour(), onLight);
+    EXPECT_GT(tagColour().color().lightnessF(), onLight.color().lightnessF());
+
+    QAction* colour = item(w, "mnuToolsColour");
+    QAction* spelling = item(w, "mnuToolsSpelling");
+    EXPECT_TRUE(colour->isCheckable() && colour->isChecked());
+    EXPECT_TRUE(spelling->isCheckable() && spelling->isChecked());
+    colour->trigger();
+    spelling->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(anyFormats(*w.txtEntry));
+    w.close();
+    SettingsFile saved;
+    saved.LoadFile(datfile());
+    EXPECT_EQ(saved.GetValue(QStringLiteral("HTMLColours")), QStringLiteral("False"));
+    EXPECT_EQ(saved.GetValue(QStringLiteral("SpellCheck")), QStringLiteral("False"));
+
+    window.reset();
+    frmBlog& again = makeWindow();
+    ASSERT_TRUE(again.startUp());
+    EXPECT_FALSE(item(again, "mnuToolsColour")->isChecked());
+    EXPECT_FALSE(item(again, "mnuToolsSpelling")->isChecked());
+    again.txtEntry->setText(QStringLiteral("<b>bold</b> mispelt"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(anyFormats(*again.txtEntry));
+    item(again, "mnuToolsColour")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(anyFormats(*again.txtEntry));
+}
+
+// Options offers the installed dictionaries; without any it says that spelling is not
+// checked, and OK gives no language.
+TEST_F(WritingAidsTest, OptionsChoosesTheSpellingLanguageOrSaysThereIsNoDictionary) {
+    frmBlog& w = startedWindow();
+    w.values().blogfolurl = QStringLiteral("https://blog.example.org");
+    {
+        frmOptions dialog(w.context(), w.editorLook(), {}, &w);
+        auto* languages = dialog.findChild<QComboBox*>(QStringLiteral("cmbSpelling"));
+        auto* note = dialog.findChild<QLabel*>(QStringLiteral("lblSpellingNote"));
+        ASSERT_TRUE(languages && note);
+        dialog.setSpelling({QStringLiteral("en_GB"), QStringLiteral("en_US")},
+                           QStringLiteral("en_US"));
+        EXPECT_EQ(languages->currentData().toString(), QStringLiteral("en_US"));
+        EXPECT_EQ(languages->itemText(0), QStringLiteral("English, United Kingdom (en_GB)"));
+        EXPECT_TRUE(note->isHidden());
+        languages->setCurrentIndex(0);
+        QSignalSpy chosen(&dialog, &frmOptions::spellingLanguageChosen);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        ASSERT_EQ(chosen.count(), 1) << ui.messageTexts().join("|").toStdString();
+        EXPECT_EQ(chosen.first().first().toString(), QStringLiteral("en_GB"));
+    }
+    {
+        frmOptions dialog(w.context(), w.editorLook(), {}, &w);
+        dialog.setSpelling({}, QString());
+        auto* languages = dialog.findChild<QComboBox*>(QStringLiteral("cmbSpelling"));
+        auto* note = dialog.findChild<QLabel*>(QStringLiteral("lblSpellingNote"));
+        EXPECT_FALSE(languages->isEnabled());
+        EXPECT_FALSE(note->isHidden());
+        EXPECT_TRUE(note->text().startsWith(QStringLiteral("No spelling dictionary")));
+        QSignalSpy chosen(&dialog, &frmOptions::spellingLanguageChosen);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        EXPECT_EQ(chosen.count(), 0);
+    }
+}
+
+} // namespace
+} // namespace inkwick::test
