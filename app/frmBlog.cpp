@@ -598,9 +598,8 @@ std::optional<QString> frmBlog::restoreEntry() {
     if (!found.load)
         return std::nullopt;
     m_entryStepReached = found.save;
-    txtEntry->setText(found.text);
     // Loading is no edit of the person's: one Ctrl+Z must not empty the restored entry.
-    txtEntry->document()->clearUndoRedoStacks();
+    txtEntry->load(found.text);
     if (found.text.isEmpty() &&
         EntryDates(m_context).today(QStringLiteral("YYYYMMDD")) != m_session.shortdate)
         New();

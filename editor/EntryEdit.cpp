@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -19,22 +20,34 @@ namespace inkwick {
 namespace {
 constexpr QChar Break = QChar::ParagraphSeparator;
 
-// Any line break (CR LF, CR, LF, the line separator) as the document's block break.
-QString toDocumentText(const QString& text) {
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
+// Any line break (CR LF, CR, LF, the line separator) as the document's block break. One
+// pass that also finds the runs of spaces, when asked: a saved entry of a megabyte goes
+// through in about a millisecond.
+QString toDocumentText(const QString& text, std::vector<keys::SpaceRun>* runs = nullptr) {
+    QString result(text.size(), Qt::Uninitialized);
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = in + text.size();
+    char16_t* const first = reinterpret_cast<char16_t*>(result.data());
+    char16_t* out = first;
+    while (in < end) {
+        const char16_t c = *in++;
         if (c == u'\r') {
-            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-            result += Break;
+            if (in < end && *in == u'\n')
+                ++in;
+            *out++ = Break.unicode();
         } else if (c == u'\n' || c == QChar::LineSeparator) {
-            result += Break;
+            *out++ = Break.unicode();
+        } else if (c == u' ' && runs && in < end && *in == u' ') {
+            const char16_t* const start = out;
+            *out++ = c;
+            while (in < end && *in == u' ')
+                *out++ = *in++;
+            runs->push_back({static_cast<int>(start - first), static_cast<int>(out - start)});
         } else {
-            result += c;
+            *out++ = c;
         }
     }
+    result.truncate(out - first);
     return result;
 }
 
@@ -44,8 +57,47 @@ QString toEntryText(QString text) {
 }
 } // namespace
 
+namespace {
+
+// The plain text layout, kept from repainting the whole box on every key. A change inside
+// one line comes with the characters removed and added; the plain layout adds the two up and
+// so reaches past the line whenever the line also got new colours (its whole length removed
+// and added again), and then repaints everything. Within one line, with the number of lines
+// as it was, the line alone is laid out and repainted, unless its height changed.
+class EntryLayout final : public QPlainTextDocumentLayout {
+public:
+    explicit EntryLayout(QTextDocument* document)
+        : QPlainTextDocumentLayout(document), m_blocks(document->blockCount()) {}
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override {
+        QTextDocument* doc = document();
+        const int blocks = doc->blockCount();
+        const QTextBlock block = doc->findBlock(from);
+        const bool oneLine = blocks == m_blocks && block.isValid() &&
+                             block == doc->findBlock(std::max(0, from + charsAdded - 1));
+        m_blocks = blocks;
+        if (!oneLine) {
+            QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+            return;
+        }
+        const int linesBefore = block.lineCount();
+        QPlainTextDocumentLayout::documentChanged(from, 0, charsAdded);
+        if (block.lineCount() != linesBefore) // a wrapped line grew or shrank: all below moves
+            Q_EMIT update(QRectF(0., -doc->documentMargin(), 1e9, 1e9));
+    }
+
+private:
+    int m_blocks;
+};
+
+} // namespace
+
 EntryEdit::EntryEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setObjectName(QStringLiteral("txtEntry"));
+    auto* doc = new QTextDocument(this);
+    doc->setDocumentLayout(new EntryLayout(doc));
+    setDocument(doc);
     connect(document(), &QTextDocument::contentsChange, this, &EntryEdit::documentChanged);
 }
 
@@ -116,6 +168,17 @@ void EntryEdit::setText(const QString& text) {
     setTextCursor(QTextCursor(document()));
     horizontalScrollBar()->setValue(horizontal);
     verticalScrollBar()->setValue(vertical);
+}
+
+void EntryEdit::load(const QString& text) {
+    std::vector<keys::SpaceRun> runs;
+    const QString loaded = toDocumentText(text, &runs);
+    {
+        QScopedValueRollback own(m_ownEdit, m_ownEdit + 1);
+        m_spaceRuns.clear();
+        setPlainText(loaded);
+    }
+    noteSpaceRuns(0, runs);
 }
 
 int EntryEdit::selStart() const {
@@ -205,17 +268,17 @@ void EntryEdit::noteSpaceChange(int from, int to) {
     range.setPosition(start);
     range.setPosition(end, QTextCursor::KeepAnchor);
     const QString changed = range.selectedText();
-    for (const keys::SpaceRun& run : keys::spaceRuns(changed)) {
-        QTextCursor at(document());
-        at.setPosition(start + run.start);
-        at.setPosition(start + run.start + run.length, QTextCursor::KeepAnchor);
-        m_spaceRuns.push_back(at);
-    }
+    noteSpaceRuns(start, keys::spaceRuns(changed));
+}
+
+void EntryEdit::noteSpaceRuns(int offset, const std::vector<keys::SpaceRun>& runs) {
+    if (runs.empty())
+        return;
     // Each one costs a little on every edit: past a few hundred, one selection holds them all.
     constexpr std::size_t Limit = 256;
-    if (m_spaceRuns.size() > Limit) {
-        int first = length;
-        int last = 0;
+    if (m_spaceRuns.size() + runs.size() > Limit) {
+        int first = offset + runs.front().start;
+        int last = offset + runs.back().start + runs.back().length;
         for (const QTextCursor& c : m_spaceRuns) {
             first = std::min(first, c.selectionStart());
             last = std::max(last, c.selectionEnd());
@@ -224,6 +287,13 @@ void EntryEdit::noteSpaceChange(int from, int to) {
         all.setPosition(first);
         all.setPosition(last, QTextCursor::KeepAnchor);
         m_spaceRuns.assign(1, all);
+        return;
+    }
+    for (const keys::SpaceRun& run : runs) {
+        QTextCursor at(document());
+        at.setPosition(offset + run.start);
+        at.setPosition(offset + run.start + run.length, QTextCursor::KeepAnchor);
+        m_spaceRuns.push_back(at);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EntryBox.h"
+#include "editor/EntryKeys.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -26,6 +27,10 @@ public:
     explicit EntryEdit(QWidget* parent = nullptr);
 
     void setEvents(EntryEvents* events) { m_events = events; }
+
+    // Puts a saved entry into the box as fast as a plain text box takes it: no undo step,
+    // the caret at the start.
+    void load(const QString& text);
 
     // EntryBox
     QString text() const override;
@@ -69,6 +74,7 @@ private:
     // character each side, for the next conversion of typed spaces.
     void noteSpaceChange(int from, int to);
     void documentChanged(int from, int removed, int added);
+    void noteSpaceRuns(int offset, const std::vector<keys::SpaceRun>& runs);
 
     EntryEvents* m_events = nullptr;
     QTextCursor m_blockCursor;

@@ -173,8 +173,17 @@ void HtmlHighlighter::refresh() {
 }
 
 void HtmlHighlighter::documentChanged(int from, int, int added) {
-    if (added > LargeChange && document())
-        addPending(from, from + added);
+    QTextDocument* doc = document();
+    if (added <= LargeChange || !doc)
+        return;
+    addPending(from, from + added);
+    // The base class would now colour the whole change before the box takes the next key;
+    // its handler is taken off for this one change and put back behind this one, where the
+    // signal that is under way no longer reaches it.
+    disconnect(doc, SIGNAL(contentsChange(int, int, int)), this,
+               SLOT(_q_reformatBlocks(int, int, int)));
+    connect(doc, SIGNAL(contentsChange(int, int, int)), this,
+            SLOT(_q_reformatBlocks(int, int, int)));
 }
 
 void HtmlHighlighter::addPending(int from, int to) {
@@ -206,13 +215,13 @@ void HtmlHighlighter::colourSlice() {
         m_pending.reset();
         return;
     }
-    // A few milliseconds at a time, so typing goes on between the slices.
-    constexpr int SliceLines = 400;
+    QElapsedTimer clock;
+    clock.start();
     QTextBlock first = doc->findBlock(m_pending->selectionStart());
     QTextBlock block = first;
-    for (int n = 0;
-         n < SliceLines && block.isValid() && block.position() <= m_pending->selectionEnd();
-         ++n, block = block.next()) {
+    int lines = 0;
+    for (; lines < m_sliceLines && block.isValid() && block.position() <= m_pending->selectionEnd();
+         ++lines, block = block.next()) {
         // A state no line has makes every line of the slice count as changed, so one pass
         // over the first goes on through all of them.
         block.setUserState(-2);
@@ -227,6 +236,11 @@ void HtmlHighlighter::colourSlice() {
         m_pending = rest;
     }
     rehighlightBlock(first);
+    // About four milliseconds a slice, so typing goes on between them: the next slice takes
+    // as many lines as this one's speed allows.
+    constexpr double SliceMs = 4.0;
+    const double took = std::max(clock.nsecsElapsed() / 1e6, 0.05);
+    m_sliceLines = std::clamp(static_cast<int>(lines * SliceMs / took), 20, 20000);
     if (m_pending)
         m_slice.start();
 }

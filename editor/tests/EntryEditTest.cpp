@@ -1,6 +1,7 @@
 #include "editor/EntryEdit.h"
 #include "editor/EntryKeyboard.h"
 #include "editor/FindReplace.h"
+#include "editor/HtmlHighlighter.h"
 
 #include "testsupport/ScriptedUi.h"
 
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -338,6 +340,42 @@ TEST(EntryEdit, TypedSpacesAfterAnyEditsGiveWhatAPassOverTheWholeTextGives) {
         if (w.edit.text().size() > 3000)
             w.edit.setText(w.edit.text().left(500));
     }
+}
+
+// A key in a coloured entry repaints its own line, not the whole box; a line that wraps onto
+// one more line moves those below it, and they are repainted too.
+TEST(EntryEdit, AKeyInAColouredEntryRepaintsOnlyItsLine) {
+    Wired w;
+    HtmlHighlighter highlighter;
+    highlighter.attach(w.edit.document());
+    w.edit.resize(400, 300);
+    w.edit.show();
+    QString text;
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("<p class=\"x\">line %1</p>\r\n").arg(i);
+    w.edit.setText(text);
+    w.edit.setSelStart(static_cast<int>(text.indexOf("line 5")) + 4);
+    QCoreApplication::processEvents();
+
+    struct Painted : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } painted;
+    w.edit.viewport()->installEventFilter(&painted);
+    const int lineHeight = w.edit.fontMetrics().height();
+    QTest::keyClicks(&w.edit, "<b>");
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(painted.region.isEmpty());
+    EXPECT_LE(painted.region.boundingRect().height(), 2 * lineHeight);
+
+    painted.region = QRegion();
+    QTest::keyClicks(&w.edit, QString(80, u'x')); // wraps onto a second line
+    QCoreApplication::processEvents();
+    EXPECT_GE(painted.region.boundingRect().bottom(), w.edit.viewport()->height() - lineHeight);
 }
 
 TEST(EntryEdit, ReportsKeyUpClickAndDoubleClickForTheSearchItem) {
