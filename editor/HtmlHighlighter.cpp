@@ -118,7 +118,10 @@ void HtmlHighlighter::attach(QTextDocument* document) {
     if (m_document)
         connect(m_document, &QTextDocument::contentsChange, this,
                 &HtmlHighlighter::documentChanged);
-    QSyntaxHighlighter::setDocument(nullptr);
+    {
+        const QSignalBlocker quiet(QSyntaxHighlighter::document());
+        QSyntaxHighlighter::setDocument(nullptr);
+    }
     follow();
 }
 
@@ -159,17 +162,25 @@ void HtmlHighlighter::follow() {
         m_pending.reset();
         m_slice.stop();
     }
+    // Colours change no text: the documents stay quiet meanwhile, or what follows the
+    // entry's text (the draft, the live preview) would take them for typing.
+    const QSignalBlocker quietOld(document());
+    const QSignalBlocker quietNew(wanted);
     QSyntaxHighlighter::setDocument(wanted);
+    if (wanted)
+        rehighlight(); // now, and quietly, not on the base class's timer
 }
 
 void HtmlHighlighter::refresh() {
     QTextDocument* doc = document();
     if (!doc)
         return;
-    if (doc->characterCount() > LargeChange)
+    if (doc->characterCount() > LargeChange) {
         addPending(0, doc->characterCount() - 1);
-    else
+    } else {
+        const QSignalBlocker quiet(doc);
         rehighlight();
+    }
 }
 
 void HtmlHighlighter::documentChanged(int from, int, int added) {
@@ -235,7 +246,10 @@ void HtmlHighlighter::colourSlice() {
         rest.setPosition(end, QTextCursor::KeepAnchor);
         m_pending = rest;
     }
-    rehighlightBlock(first);
+    {
+        const QSignalBlocker quiet(doc);
+        rehighlightBlock(first);
+    }
     // About four milliseconds a slice, so typing goes on between them: the next slice takes
     // as many lines as this one's speed allows.
     constexpr double SliceMs = 4.0;

@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -376,6 +377,26 @@ TEST(EntryEdit, AKeyInAColouredEntryRepaintsOnlyItsLine) {
     QTest::keyClicks(&w.edit, QString(80, u'x')); // wraps onto a second line
     QCoreApplication::processEvents();
     EXPECT_GE(painted.region.boundingRect().bottom(), w.edit.viewport()->height() - lineHeight);
+}
+
+// New colours are no change of the text: nothing that follows the entry's text (the draft,
+// the live preview) hears of them, also when a large entry is coloured in the background.
+TEST(EntryEdit, ColouringDoesNotCountAsAChangeOfTheText) {
+    EntryEdit edit;
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("<p class=\"x\">line %1 &amp; more</p>\r\n").arg(i);
+    edit.load(text);
+    HtmlHighlighter highlighter;
+    QSignalSpy changed(&edit, &QPlainTextEdit::textChanged);
+    highlighter.attach(edit.document());
+    QCoreApplication::processEvents();
+    highlighter.setColours(Qt::white, Qt::black);
+    highlighter.finishPending();
+    highlighter.setColouring(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(edit.text(), text);
 }
 
 TEST(EntryEdit, ReportsKeyUpClickAndDoubleClickForTheSearchItem) {
