@@ -40,7 +40,7 @@ QAction* makeItem(QMenu& menu, QAction* before, const char* name, const QString&
 
 } // namespace
 
-WritingAids::WritingAids(EntryEdit& entry, SettingsFile& settings, QObject* parent)
+WritingAids::WritingAids(EntryEdit& entry, SettingsFile& settings, Menus menus, QObject* parent)
     : QObject(parent), m_entry(entry), m_settings(settings),
       m_highlighter(new HtmlHighlighter(this)), m_spelling(new SpellCheck(this)) {
     m_highlighter->attach(entry.document());
@@ -50,17 +50,23 @@ WritingAids::WritingAids(EntryEdit& entry, SettingsFile& settings, QObject* pare
             addSpellingItems(menu, m_entry, *m_highlighter, *m_spelling, at.position());
     };
     connect(m_spelling, &SpellCheck::changed, this, [this] {
-        // Without any dictionary there is nothing to switch on.
-        if (mnuToolsSpelling && !m_spelling->isLoading())
-            mnuToolsSpelling->setEnabled(!m_spelling->languages().isEmpty());
+        // Without any dictionary there is nothing to switch on; the setting stays as it is.
+        if (m_spelling->isLoading() || !m_spelling->languages().isEmpty())
+            return;
+        const QSignalBlocker quiet(mnuToolsSpelling);
+        mnuToolsSpelling->setChecked(false);
+        mnuToolsSpelling->setEnabled(false);
     });
+    addEditItems(menus.edit);
+    addSwitches(menus.view, menus.tools);
 }
 
 WritingAids::~WritingAids() {
     m_entry.extendContextMenu = nullptr;
 }
 
-void WritingAids::addEditItems(QMenu& edit, QAction* before) {
+void WritingAids::addEditItems(QMenu& edit) {
+    QAction* before = edit.actions().value(0); // Select All
     mnuEditUndo = makeItem(edit, before, "mnuEditUndo", tr("&Undo"), {QKeySequence::Undo});
     mnuEditRedo = makeItem(
         edit, before, "mnuEditRedo", tr("&Redo"),
@@ -105,16 +111,19 @@ void WritingAids::updateEditItems() {
     mnuEditPaste->setEnabled(writable && m_entry.canPaste());
 }
 
-void WritingAids::addToolsItems(QMenu& tools, QAction* before) {
+void WritingAids::addSwitches(QMenu& view, QMenu& tools) {
+    if (!view.isEmpty())
+        view.addSeparator();
+    mnuViewColour = makeItem(view, nullptr, "mnuViewColour", tr("&Colour HTML"));
+    QAction* before = tools.actions().value(tools.actions().size() - 1); // Options
     tools.insertSeparator(before);
-    mnuToolsColour = makeItem(tools, before, "mnuToolsColour", tr("Colour &HTML"));
     mnuToolsSpelling = makeItem(tools, before, "mnuToolsSpelling", tr("Check &Spelling"));
     tools.insertSeparator(before);
-    for (QAction* item : {mnuToolsColour, mnuToolsSpelling}) {
+    for (QAction* item : {mnuViewColour, mnuToolsSpelling}) {
         item->setCheckable(true);
         item->setChecked(true);
     }
-    connect(mnuToolsColour, &QAction::toggled, this, &WritingAids::setColouring);
+    connect(mnuViewColour, &QAction::toggled, this, &WritingAids::setColouring);
     connect(mnuToolsSpelling, &QAction::toggled, this, &WritingAids::setSpelling);
 }
 
@@ -125,10 +134,10 @@ void WritingAids::load() {
     m_highlighter->setColouring(colours);
     m_spellingOn = spelling;
     m_highlighter->setSpellCheck(spelling ? m_spelling : nullptr);
-    if (mnuToolsColour) {
-        const QSignalBlocker a(mnuToolsColour);
+    {
+        const QSignalBlocker a(mnuViewColour);
         const QSignalBlocker b(mnuToolsSpelling);
-        mnuToolsColour->setChecked(colours);
+        mnuViewColour->setChecked(colours);
         mnuToolsSpelling->setChecked(spelling);
     }
     if (spelling)
@@ -163,6 +172,7 @@ void WritingAids::setLanguage(const QString& language) {
 }
 
 void WritingAids::prepare(frmOptions& dialog) {
+    m_spelling->waitForLoad(); // its list of dictionaries comes with it
     const QStringList languages = m_spelling->languages();
     QString current = m_spelling->isActive() ? m_spelling->language() : m_language;
     if (current.isEmpty())

@@ -15,20 +15,22 @@ class SpellCheck;
 class frmOptions;
 
 // The writer's aids around the entry box: the colouring of its HTML, the spelling check with
-// its context menu, Undo, Redo, Cut, Copy and Paste in the Edit menu, and the two switches in
-// the Tools menu. The switches and the spelling language are kept in the settings file as
-// soon as they change ("HTMLColours", "SpellCheck", "SpellLanguage"; an empty language is
-// the locale's).
+// its context menu, Undo, Redo, Cut, Copy and Paste in the Edit menu, and the switches of
+// the colouring (View menu) and the spelling check (Tools menu). The switches and the spelling
+// language are kept in the settings file as soon as they change ("HTMLColours", "SpellCheck",
+// "SpellLanguage"; an empty language is the locale's).
 class WritingAids : public QObject {
     Q_OBJECT
 public:
-    WritingAids(EntryEdit& entry, SettingsFile& settings, QObject* parent);
+    // The menus get their items: Undo, Redo, Cut, Copy and Paste at the top of Edit,
+    // "Colour HTML" at the end of View, "Check Spelling" in front of Tools' last item.
+    struct Menus {
+        QMenu& edit;
+        QMenu& view;
+        QMenu& tools;
+    };
+    WritingAids(EntryEdit& entry, SettingsFile& settings, Menus menus, QObject* parent);
     ~WritingAids() override;
-
-    // Undo, Redo, Cut, Copy and Paste, in front of `before` (Select All).
-    void addEditItems(QMenu& edit, QAction* before);
-    // "Colour HTML" and "Check Spelling", in front of `before` (Options).
-    void addToolsItems(QMenu& tools, QAction* before);
 
     // Takes the switches and the language from the settings (start-up) and starts loading
     // the dictionary in the background.
@@ -46,10 +48,12 @@ public:
     QAction* mnuEditCut = nullptr;
     QAction* mnuEditCopy = nullptr;
     QAction* mnuEditPaste = nullptr;
-    QAction* mnuToolsColour = nullptr;
+    QAction* mnuViewColour = nullptr;
     QAction* mnuToolsSpelling = nullptr;
 
 private:
+    void addEditItems(QMenu& edit);
+    void addSwitches(QMenu& view, QMenu& tools);
     void setColouring(bool on);
     void setSpelling(bool on);
     void setLanguage(const QString& language);

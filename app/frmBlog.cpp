@@ -147,9 +147,6 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
                                    QIcon(QStringLiteral(":/icons/inkwick.svg"))));
     buildControls();
     buildMenus();
-    m_aids = new WritingAids(*txtEntry, m_settings, this);
-    m_aids->addEditItems(*mnuEdit, mnuEditSelectAll);
-    m_aids->addToolsItems(*mnuTools, mnuToolsOptions);
 
     m_commands = std::make_unique<EditorCommands>(*txtEntry, *m_ui, m_tarrow);
     m_keyboard = std::make_unique<EntryKeyboard>(*txtEntry, *m_commands);
@@ -171,6 +168,7 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
         m_ui->message(MsgIcon::Exclamation, QStringLiteral("Live Preview"),
                       QStringLiteral("The preview cannot be shown: %1").arg(reason));
     });
+    m_aids = new WritingAids(*txtEntry, m_settings, {*mnuEdit, *mnuView, *mnuTools}, this);
 
     setEditorLook(m_look);
     // 12375 by 7275 twips below the menu bar, or wider when this desktop's fonts make the

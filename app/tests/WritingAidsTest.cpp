@@ -92,8 +92,8 @@ bool anyFormats(const EntryEdit& entry) {
     return false;
 }
 
-// The colouring follows the box's colours, and both switches of the Tools menu are kept in
-// the settings file for the next run.
+// The colouring follows the box's colours, and the switches of colouring and spelling are
+// kept in the settings file for the next run.
 TEST_F(WritingAidsTest, ColouringFollowsTheLookAndTheSwitchesStayForTheNextRun) {
     frmBlog& w = startedWindow();
     w.txtEntry->setText(QStringLiteral("<b>bold</b>"));
@@ -111,7 +111,7 @@ TEST_F(WritingAidsTest, ColouringFollowsTheLookAndTheSwitchesStayForTheNextRun) 
     EXPECT_NE(tagColour(), onLight);
     EXPECT_GT(tagColour().color().lightnessF(), onLight.color().lightnessF());
 
-    QAction* colour = item(w, "mnuToolsColour");
+    QAction* colour = item(w, "mnuViewColour");
     QAction* spelling = item(w, "mnuToolsSpelling");
     EXPECT_TRUE(colour->isCheckable() && colour->isChecked());
     EXPECT_TRUE(spelling->isCheckable() && spelling->isChecked());
@@ -128,12 +128,12 @@ TEST_F(WritingAidsTest, ColouringFollowsTheLookAndTheSwitchesStayForTheNextRun) 
     window.reset();
     frmBlog& again = makeWindow();
     ASSERT_TRUE(again.startUp());
-    EXPECT_FALSE(item(again, "mnuToolsColour")->isChecked());
+    EXPECT_FALSE(item(again, "mnuViewColour")->isChecked());
     EXPECT_FALSE(item(again, "mnuToolsSpelling")->isChecked());
     again.txtEntry->setText(QStringLiteral("<b>bold</b> mispelt"));
     QCoreApplication::processEvents();
     EXPECT_FALSE(anyFormats(*again.txtEntry));
-    item(again, "mnuToolsColour")->trigger();
+    item(again, "mnuViewColour")->trigger();
     QCoreApplication::processEvents();
     EXPECT_TRUE(anyFormats(*again.txtEntry));
 }

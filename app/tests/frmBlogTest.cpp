@@ -144,8 +144,8 @@ TEST_F(WindowTest, EveryMenuItemHasItsCaptionAndShortcutAndRunsItsCommand) {
          "selected"},
         {"&View", "mnuViewLivePreview", "&Live Preview", QKeySequence(Qt::SHIFT | Qt::Key_F9),
          "live"},
+        {"&View", "mnuViewColour", "&Colour HTML", QKeySequence(), {}},
         {"&Tools", "mnuToolsGoogle", "Search &Google...", QKeySequence(Qt::CTRL | Qt::Key_M), {}},
-        {"&Tools", "mnuToolsColour", "Colour &HTML", QKeySequence(), {}},
         {"&Tools", "mnuToolsSpelling", "Check &Spelling", QKeySequence(), {}},
         {"&Tools", "mnuToolsOptions", "&Options...", QKeySequence(Qt::Key_F12), "options"},
         {"&Help", "mnuHelpContents", "&Contents...", QKeySequence(Qt::Key_F1),
@@ -171,8 +171,9 @@ TEST_F(WindowTest, EveryMenuItemHasItsCaptionAndShortcutAndRunsItsCommand) {
     ASSERT_TRUE(w.mnuFile->actions().at(3)->isSeparator());  // before "Save and Exit"
     ASSERT_TRUE(w.mnuEdit->actions().at(2)->isSeparator());  // after "Redo"
     ASSERT_TRUE(w.mnuEdit->actions().at(6)->isSeparator());  // before "Select All"
-    ASSERT_TRUE(w.mnuTools->actions().at(1)->isSeparator()); // around the two switches
-    ASSERT_TRUE(w.mnuTools->actions().at(4)->isSeparator());
+    ASSERT_TRUE(w.mnuView->actions().at(1)->isSeparator());  // before "Colour HTML"
+    ASSERT_TRUE(w.mnuTools->actions().at(1)->isSeparator()); // around "Check Spelling"
+    ASSERT_TRUE(w.mnuTools->actions().at(3)->isSeparator());
 
     // Alt and the menu's letter, then the item's letter, as a person walks the menus.
     const auto accessKey = [](const QString& caption) {
