@@ -41,7 +41,7 @@ QAction* makeItem(QMenu& menu, QAction* before, const char* name, const QString&
 } // namespace
 
 WritingAids::WritingAids(EntryEdit& entry, SettingsFile& settings, Menus menus, QObject* parent)
-    : QObject(parent), m_entry(entry), m_settings(settings),
+    : QObject(parent), m_entry(entry), m_entryAlive(&entry), m_settings(settings),
       m_highlighter(new HtmlHighlighter(this)), m_spelling(new SpellCheck(this)) {
     m_highlighter->attach(entry.document());
     m_highlighter->setSpellCheck(m_spelling);
@@ -62,7 +62,9 @@ WritingAids::WritingAids(EntryEdit& entry, SettingsFile& settings, Menus menus, 
 }
 
 WritingAids::~WritingAids() {
-    m_entry.extendContextMenu = nullptr;
+    // The window may let the box go first.
+    if (m_entryAlive)
+        m_entryAlive->extendContextMenu = nullptr;
 }
 
 void WritingAids::addEditItems(QMenu& edit) {
@@ -77,17 +79,10 @@ void WritingAids::addEditItems(QMenu& edit) {
     mnuEditPaste = makeItem(edit, before, "mnuEditPaste", tr("&Paste"), {QKeySequence::Paste});
     edit.insertSeparator(before);
 
-    // A published entry is read-only: only copying is left.
-    const auto editing = [this](void (EntryEdit::*command)()) {
-        return [this, command] {
-            if (!m_entry.isReadOnly())
-                (m_entry.*command)();
-        };
-    };
-    connect(mnuEditUndo, &QAction::triggered, this, editing(&EntryEdit::undo));
-    connect(mnuEditRedo, &QAction::triggered, this, editing(&EntryEdit::redo));
-    connect(mnuEditCut, &QAction::triggered, this, editing(&EntryEdit::cut));
-    connect(mnuEditPaste, &QAction::triggered, this, editing(&EntryEdit::paste));
+    connect(mnuEditUndo, &QAction::triggered, this, [this] { whenWritable(&EntryEdit::undo); });
+    connect(mnuEditRedo, &QAction::triggered, this, [this] { whenWritable(&EntryEdit::redo); });
+    connect(mnuEditCut, &QAction::triggered, this, [this] { whenWritable(&EntryEdit::cut); });
+    connect(mnuEditPaste, &QAction::triggered, this, [this] { whenWritable(&EntryEdit::paste); });
     connect(mnuEditCopy, &QAction::triggered, &m_entry, &EntryEdit::copy);
 
     connect(&m_entry, &EntryEdit::undoAvailable, this, &WritingAids::updateEditItems);
@@ -97,6 +92,12 @@ void WritingAids::addEditItems(QMenu& edit) {
             &WritingAids::updateEditItems);
     connect(&edit, &QMenu::aboutToShow, this, &WritingAids::updateEditItems);
     updateEditItems();
+}
+
+void WritingAids::whenWritable(void (QPlainTextEdit::*command)()) {
+    // A published entry is read-only: only copying is left.
+    if (!m_entry.isReadOnly())
+        (m_entry.*command)();
 }
 
 void WritingAids::updateEditItems() {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 class QAction;
 class QMenu;
+class QPlainTextEdit;
 
 namespace inkwick {
 
@@ -58,8 +60,10 @@ private:
     void setSpelling(bool on);
     void setLanguage(const QString& language);
     void updateEditItems();
+    void whenWritable(void (QPlainTextEdit::*command)());
 
     EntryEdit& m_entry;
+    QPointer<EntryEdit> m_entryAlive;
     SettingsFile& m_settings;
     HtmlHighlighter* m_highlighter;
     SpellCheck* m_spelling;

@@ -55,10 +55,6 @@ QString toEntryText(QString text) {
     text.replace(QChar::LineSeparator, Break);
     return text.replace(Break, QStringLiteral("\r\n"));
 }
-} // namespace
-
-namespace {
-
 // The plain text layout, kept from repainting the whole box on every key. A change inside
 // one line comes with the characters removed and added; the plain layout adds the two up and
 // so reaches past the line whenever the line also got new colours (its whole length removed
