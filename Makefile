@@ -49,6 +49,8 @@ fuzz-build: deps $(FUZZ_BUILD)/build.ninja
 fuzz: $(addprefix fuzz-run-,$(FUZZ_TARGETS))
 	@for t in $(FUZZ_TARGETS); do grep -hE '^#[0-9]+: cov:' $(FUZZ_BUILD)/fuzz-work/$$t/log | \
 	  tail -1 | sed "s/^/fuzz_$$t: /"; done
+	@! ls $(FUZZ_BUILD)/fuzz-work/*/ | grep -qE '^(crash|leak|timeout|oom)-' || \
+	{ echo "fuzz: inputs that break a target are kept in $(FUZZ_BUILD)/fuzz-work (see above)"; exit 1; }
 
 fuzz-run-%: fuzz-build
 	@scripts/run-fuzz $(FUZZ_BUILD) $* $(FUZZ_SECONDS)

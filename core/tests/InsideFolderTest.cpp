@@ -114,6 +114,7 @@ TEST(FolderTextTest, HomeIsTildeAndOtherPathsMustBeFull) {
         {"./blog", std::nullopt},
         {"~blog", std::nullopt}, // another user's home is not looked up
         {"~other/blog", std::nullopt},
+        {":blog", std::nullopt}, // a resource path to Qt, relative to the system
         {"", std::nullopt},
     };
     for (const auto& c : cases)
