@@ -5,8 +5,9 @@
 // outside the blog folder.
 //
 // Input, in parts split by the bytes 01 02: the index page (none when empty), the entry as
-// UTF-8, "~index.php" and "~blogentry.htm" (the shipped ones when empty), and the month the
-// settings file names ("2026_12", the entry's own month, when empty).
+// UTF-8, "~index.php" and "~blogentry.htm" (the shipped ones when empty), the month the
+// settings file names ("2026_12", the entry's own month, when empty), and the pages'
+// extension ("php" when empty; any other makes static pages).
 #include "fuzz/FuzzBlog.h"
 #include "fuzz/FuzzScratch.h"
 #include "publish/AddEntry.h"
@@ -51,8 +52,10 @@ QString show(const QByteArray& bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QList<QByteArray> parts = fuzz::inputParts(fuzz::inputBytes(data, size), 5);
+    const QList<QByteArray> parts = fuzz::inputParts(fuzz::inputBytes(data, size), 6);
     fuzz::FuzzBlog blog;
+    if (!parts[5].isEmpty())
+        blog.values.ext = QString::fromUtf8(parts[5]);
     const QString index = blog.values.indx + QLatin1Char('.') + blog.values.ext;
     const QByteArray oldIndex = parts[0];
     if (!oldIndex.isEmpty())
@@ -97,6 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!hasForbiddenText(oldIndex) && !hasForbiddenText(parts[2]) && !hasForbiddenText(parts[3]))
         FUZZ_REQUIRE(!hasForbiddenText(newIndex), show(newIndex));
     const bool sameMonth = storedMonth == blog.session.blogmonth;
+    // Static pages get the header, navigation and footer written into them, old ones too:
+    // their bytes are compared only in the php form, where nothing but the entry goes in.
+    if (blog.values.ext != QLatin1String("php"))
+        return 0;
     if (!oldIndex.isEmpty() && sameMonth && oldIndex.count(entryMarker) == 1) {
         // Merged into the page: what stood behind the marker are the older entries.
         const QByteArray older = oldIndex.mid(oldIndex.indexOf(entryMarker) + entryMarker.size());
