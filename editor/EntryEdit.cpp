@@ -59,11 +59,13 @@ QString toEntryText(QString text) {
 // one line comes with the characters removed and added; the plain layout adds the two up and
 // so reaches past the line whenever the line also got new colours (its whole length removed
 // and added again), and then repaints everything. Within one line, with the number of lines
-// as it was, the line alone is laid out and repainted, unless its height changed.
+// as it was, the line alone is laid out and repainted, unless its height changed. A line off
+// the screen that only got new colours is left to be laid out when it comes into view.
 class EntryLayout final : public QPlainTextDocumentLayout {
 public:
-    explicit EntryLayout(QTextDocument* document)
-        : QPlainTextDocumentLayout(document), m_blocks(document->blockCount()) {}
+    EntryLayout(QTextDocument* document, std::function<bool(const QTextBlock&)> onScreen)
+        : QPlainTextDocumentLayout(document), m_onScreen(std::move(onScreen)),
+          m_blocks(document->blockCount()) {}
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override {
@@ -77,6 +79,10 @@ protected:
             QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
             return;
         }
+        const bool coloursOnly =
+            charsRemoved == charsAdded && from == block.position() && charsAdded == block.length();
+        if (coloursOnly && !m_onScreen(block))
+            return;
         const int linesBefore = block.lineCount();
         QPlainTextDocumentLayout::documentChanged(from, 0, charsAdded);
         if (block.lineCount() != linesBefore) // a wrapped line grew or shrank: all below moves
@@ -84,6 +90,7 @@ protected:
     }
 
 private:
+    std::function<bool(const QTextBlock&)> m_onScreen;
     int m_blocks;
 };
 
@@ -92,7 +99,12 @@ private:
 EntryEdit::EntryEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setObjectName(QStringLiteral("txtEntry"));
     auto* doc = new QTextDocument(this);
-    doc->setDocumentLayout(new EntryLayout(doc));
+    doc->setDocumentLayout(new EntryLayout(doc, [this](const QTextBlock& block) {
+        // Every block is at least a line high: those that can show from the top one down.
+        const int top = firstVisibleBlock().blockNumber();
+        const int lines = viewport()->height() / std::max(1, fontMetrics().height()) + 2;
+        return block.blockNumber() >= top && block.blockNumber() <= top + lines;
+    }));
     setDocument(doc);
     connect(document(), &QTextDocument::contentsChange, this, &EntryEdit::documentChanged);
 }
