@@ -85,7 +85,7 @@ private:
     // What the background has still to colour: a selection the document keeps in place.
     std::optional<QTextCursor> m_pending;
     QTimer m_slice;
-    int m_sliceLines = 100; // lines in the next slice
+    int m_sliceLines = 40; // lines in the next slice: the first about a screen
 
     std::vector<HtmlSpan> m_spans;
     std::vector<HtmlWord> m_words;
