@@ -2,7 +2,9 @@
 // page of 30 KB, 300 KB or 3 MB (the argument, in KB) and a full feed. Each iteration puts
 // the folder back as it was before timing again. WriteLimit* write the same files with the
 // same bytes the plain way (a temporary file, a data sync and a rename each, one folder
-// sync), the least any safe publishing can cost.
+// sync), the least any safe publishing can cost. AddEntryNewMonthStatic is the first entry of a
+// month with static pages (extension htm): every one of the 120 month pages gets the new
+// navigation written into it.
 #include "core/FileBytes.h"
 #include "core/PublicValues.h"
 #include "core/SessionValues.h"
@@ -50,7 +52,8 @@ QString sampleEntry() {
 }
 
 struct BenchBlog {
-    explicit BenchBlog(int indexKilobytes) : dir(QStringLiteral("/dev/shm/inkwick-bench-XXXXXX")) {
+    explicit BenchBlog(int indexKilobytes, const QString& pageExt = QStringLiteral("php"))
+        : dir(QStringLiteral("/dev/shm/inkwick-bench-XXXXXX")), ext(pageExt) {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         if (!dir.isValid())
             throw std::runtime_error("no folder in /dev/shm");
@@ -59,6 +62,7 @@ struct BenchBlog {
         values.blogfolurl = QStringLiteral("https://blog.example.org");
         values.rsstitle = QStringLiteral("Field Notes");
         values.rssentries = 20;
+        values.ext = ext;
 
         put(file("~blogentry.htm"), "<!--New blog entry-->\r\n<article id=\"{bookmark}\">\r\n"
                                     "<h3>{longdate}</h3>\r\n{blogentrytext}\r\n</article>\r\n");
@@ -76,14 +80,23 @@ struct BenchBlog {
         put(file("blog.css"), "body{}");
 
         // Ten years of month pages, 2017_01 to 2026_12, the last the current redirect page.
-        const QByteArray monthPage = QByteArray(20000, 'm');
+        // Static ones carry last month's header, navigation and footer between markers.
+        monthPage = ext == QLatin1String("php")
+                        ? QByteArray(20000, 'm')
+                        : "<!--inkwick:header-->\r\n<h1>Old</h1>\r\n<!--/inkwick:header-->\r\n" +
+                              QByteArray(20000, 'm') +
+                              "<!--inkwick:nav-->\r\n<p>Old</p>\r\n<!--/inkwick:nav-->\r\n"
+                              "<!--inkwick:footer-->\r\n<footer></footer>\r\n"
+                              "<!--/inkwick:footer-->\r\n";
         for (int y = 2017; y <= 2026; ++y) {
             for (int m = 1; m <= 12; ++m)
-                put(file(QStringLiteral("%1_%2.php").arg(y).arg(m, 2, 10, QLatin1Char('0'))),
-                    monthPage);
+                monthPages
+                    << QStringLiteral("%1_%2.%3").arg(y).arg(m, 2, 10, QLatin1Char('0')).arg(ext);
         }
-        redirect = "<?php header('Location: index.php'); ?>\r\n";
-        put(file("2026_12.php"), redirect);
+        for (const QString& leaf : monthPages)
+            put(file(leaf), monthPage);
+        redirect = "<?php header('Location: index." + ext.toLatin1() + "'); ?>\r\n";
+        put(file(page("2026_12")), redirect);
 
         // An index page of this month's entries.
         QByteArray entries;
@@ -94,7 +107,7 @@ struct BenchBlog {
         index = "<!DOCTYPE html>\r\n<html><body>\r\n<p>Updated <!--lastupdated-->Monday 14 "
                 "December 2026 08:00:00 AM<!--/lastupdated--></p>\r\n<!--New blog entry-->\r\n" +
                 entries + "</body></html>\r\n";
-        put(file("index.php"), index);
+        put(file(page("index")), index);
 
         // A full feed of 99 items, made the way entries make it.
         startEntry(QDate(2026, 12, 17));
@@ -110,6 +123,7 @@ struct BenchBlog {
 
     QString file(const char* leaf) const { return values.blogFile(QLatin1String(leaf)); }
     QString file(const QString& leaf) const { return values.blogFile(leaf); }
+    QString page(const char* name) const { return QLatin1String(name) + QLatin1Char('.') + ext; }
 
     void startEntry(const QDate& day) {
         clock.set(QDateTime(day, QTime(21, 41, 7)));
@@ -125,15 +139,22 @@ struct BenchBlog {
 
     // The folder and settings as they stood before the timed command.
     void restore() {
-        put(file("index.php"), index);
+        if (ext != QLatin1String("php")) {
+            for (const QString& leaf : monthPages)
+                put(file(leaf), monthPage);
+        }
+        put(file(page("index")), index);
         put(file("rss.xml"), rss);
-        put(file("2026_12.php"), redirect);
-        QFile::remove(file("2027_01.php"));
+        put(file(page("2026_12")), redirect);
+        QFile::remove(file(page("2027_01")));
         settings.SetValue(AddEntry::lastBlogMonthKey(), "2026_12");
         uploads.clear();
     }
 
     QTemporaryDir dir;
+    QString ext;
+    QStringList monthPages;
+    QByteArray monthPage;
     PublicValues values;
     SessionValues session;
     UploadList uploads;
@@ -147,8 +168,9 @@ struct BenchBlog {
     QByteArray redirect;
 };
 
-void runAddEntry(benchmark::State& state, const QDate& day) {
-    BenchBlog blog(static_cast<int>(state.range(0)));
+void runAddEntry(benchmark::State& state, const QDate& day,
+                 const QString& ext = QStringLiteral("php")) {
+    BenchBlog blog(static_cast<int>(state.range(0)), ext);
     blog.startEntry(day);
     const QString entry = sampleEntry();
     for (auto _ : state) {
@@ -202,6 +224,10 @@ void AddEntryNewMonth(benchmark::State& state) {
     runAddEntry(state, QDate(2027, 1, 2));
 }
 
+void AddEntryNewMonthStatic(benchmark::State& state) {
+    runAddEntry(state, QDate(2027, 1, 2), QStringLiteral("htm"));
+}
+
 void WriteLimitSameMonth(benchmark::State& state) {
     runWriteLimit(state, QDate(2026, 12, 18), false);
 }
@@ -220,5 +246,6 @@ BENCHMARK(AddEntrySameMonth)->Apply(indexSizes);
 BENCHMARK(WriteLimitSameMonth)->Apply(indexSizes);
 BENCHMARK(AddEntryNewMonth)->Apply(indexSizes);
 BENCHMARK(WriteLimitNewMonth)->Apply(indexSizes);
+BENCHMARK(AddEntryNewMonthStatic)->Apply(indexSizes);
 
 } // namespace
