@@ -307,13 +307,14 @@ void AddEntry::stage(const QString& entryText, Transaction& t, Outcome& out) {
     // The entry's anchor is unique on the page it joins: a day's second entry gets "-2".
     const bool fresh = compared != storedMonth;
     const EntryDates dates(m_context);
-    const QString joined = read(t, fresh ? QStringLiteral("~index.php") : folder.indexPage());
+    // The page it joins is read once: an index page may be megabytes.
+    QString joined = read(t, fresh ? QStringLiteral("~index.php") : folder.indexPage());
     const QString bookmark = EntryAnchor::unique(toPageText(dates.bookmark()), joined);
     const QString merged = mergedEntry(t, entryText, bookmark);
     if (fresh)
-        freshIndexPage(t, storedMonth, indexExists, merged, out);
+        freshIndexPage(t, std::move(joined), storedMonth, indexExists, merged, out);
     else
-        updateIndexPage(t, merged, out);
+        updateIndexPage(t, std::move(joined), merged, out);
 
     const PageHeader header(m_context);
     const QString headerLeaf = QStringLiteral("header.") + v.ext;
@@ -359,15 +360,14 @@ void AddEntry::requireNoArchiveAt(const QString& leaf) const {
         throw MonthPageTaken{path};
 }
 
-void AddEntry::freshIndexPage(Transaction& t, const QString& storedMonth, bool indexExists,
-                              const QString& merged, Outcome& out) {
+void AddEntry::freshIndexPage(Transaction& t, QString page, const QString& storedMonth,
+                              bool indexExists, const QString& merged, Outcome& out) {
     const PublicValues& v = m_context.values;
     const SessionValues& s = m_context.session;
     BlogFolder folder(m_context);
     const EntryDates dates(m_context);
 
     const QString templateLeaf = QStringLiteral("~index.php");
-    QString page = read(t, templateLeaf);
     requirePlace(page, newEntryMarker, v.blogFile(templateLeaf));
 
     if (indexExists) {
@@ -457,12 +457,11 @@ void AddEntry::staticForm(Transaction& t, const QString& header, const QString& 
     }
 }
 
-void AddEntry::updateIndexPage(Transaction& t, const QString& merged, Outcome& out) {
+void AddEntry::updateIndexPage(Transaction& t, QString page, const QString& merged, Outcome& out) {
     BlogFolder folder(m_context);
     const QString leaf = folder.indexPage();
     const QString indexPath = m_context.values.blogFile(leaf);
 
-    QString page = read(t, leaf);
     requirePlace(page, newEntryMarker, indexPath);
 
     // The stamp is renewed only between markers that stand before the entry's place, so that

@@ -80,9 +80,10 @@ private:
     void copyMissingTemplates(Transaction& t, Outcome& out);
     QString mergedEntry(const Transaction& t, const QString& entryText,
                         const QString& bookmark) const;
-    void freshIndexPage(Transaction& t, const QString& storedMonth, bool indexExists,
+    // page: the index template, or the index page, as read for the entry's anchor.
+    void freshIndexPage(Transaction& t, QString page, const QString& storedMonth, bool indexExists,
                         const QString& merged, Outcome& out);
-    void updateIndexPage(Transaction& t, const QString& merged, Outcome& out);
+    void updateIndexPage(Transaction& t, QString page, const QString& merged, Outcome& out);
     void requireNoArchiveAt(const QString& leaf) const;
     QString navigationText(const Transaction& t) const;
     void staticForm(Transaction& t, const QString& header, const QString& footer, Outcome& out);

@@ -8,7 +8,8 @@ bool EntryAnchor::taken(const QString& id, const QString& page) {
 }
 
 QString EntryAnchor::unique(const QString& bookmark, const QString& page) {
-    if (!taken(bookmark, page))
+    // One search of a large page settles the usual case: the day's first entry.
+    if (!page.contains(bookmark) || !taken(bookmark, page))
         return bookmark;
     for (int n = 2;; ++n) {
         const QString candidate = bookmark + QLatin1Char('-') + QString::number(n);
