@@ -9,6 +9,7 @@
 #include "core/SessionValues.h"
 #include "core/Ui.h"
 #include "core/UploadList.h"
+#include "pictures/DirectBitmap.h"
 #include "pictures/JpegError.h"
 #include "pictures/JpegFile.h"
 #include "pictures/LoadedPicture.h"
@@ -26,6 +27,7 @@
 
 #include <cerrno>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -140,10 +142,18 @@ QString PictureImport::nextJPEG(const QString& fe) const {
 }
 
 void PictureImport::sveJPG(const QImage& picture, const QString& path) {
+    cDIBSection dib;
+    try {
+        dib.CreateFromPicture(picture);
+    } catch (const std::exception&) {
+        // Too large for the buffer: reported as a failed write below.
+    }
+    sveDIB(dib, path);
+}
+
+void PictureImport::sveDIB(const cDIBSection& dib, const QString& path) {
     bool written = false;
     try {
-        cDIBSection dib;
-        dib.CreateFromPicture(picture);
         if (!dib.isEmpty()) {
             TurboJpegEncoder turbo;
             // Created new, never through a link; a name taken since it was chosen fails.
@@ -186,6 +196,26 @@ QString PictureImport::caption() {
 }
 
 void PictureImport::insertPic(const LoadedPicture& picBig) {
+    insertPicture(
+        picBig.size(),
+        [&](QRect target) { return drawThumbnail(picBig.atLeast(target.size()), m_frame, target); },
+        [&](const QString& full) {
+            if (!picBig.jpegFile().isEmpty())
+                copyNew(picBig.jpegFile(), full);
+            else
+                sveJPG(picBig.image(), full);
+        });
+}
+
+void PictureImport::insertBitmap(const cDIBSection& dib) {
+    insertPicture(
+        QSize(dib.Width(), dib.Height()),
+        [&](QRect target) { return drawThumbnail(dib, m_frame, target); },
+        [&](const QString& full) { sveDIB(dib, full); });
+}
+
+void PictureImport::insertPicture(QSize size, const std::function<QImage(QRect)>& thumbnail,
+                                  const std::function<void(const QString&)>& writeFull) {
     requireBlogFolder();
     std::optional<BusyCursor> busy(std::in_place);
 
@@ -194,17 +224,12 @@ void PictureImport::insertPic(const LoadedPicture& picBig) {
     QImage thumb;
     if (m_picw != -1) {
         if (m_index <= 2)
-            m_frame = toPixels(thumbFrameSize(picBig.size(), m_frame));
-        const QRect target = toPixels(img2picRect(m_index, m_frame, picBig.size()));
-        thumb = drawThumbnail(picBig.atLeast(target.size()), m_frame, target);
+            m_frame = toPixels(thumbFrameSize(size, m_frame));
+        thumb = thumbnail(toPixels(img2picRect(m_index, m_frame, size)));
     }
 
     const QString base = nextJPEG(QStringLiteral("jpg"));
-    const QString full = m_values.blogFile(base + QLatin1String(".jpg"));
-    if (!picBig.jpegFile().isEmpty())
-        copyNew(picBig.jpegFile(), full);
-    else
-        sveJPG(picBig.image(), full);
+    writeFull(m_values.blogFile(base + QLatin1String(".jpg")));
 
     if (m_picw != -1) {
         sveJPG(thumb, m_values.blogFile(base + QLatin1String("t.jpg")));
@@ -266,9 +291,14 @@ void PictureImport::cmdImage() {
                 // JPEG saved as .bmp is imported as the JPEG it is.
                 std::optional<BusyCursor> busy(std::in_place);
                 const PictureKind kind = pictureKindOfFile(P);
+                cDIBSection dib;
                 if (kind == PictureKind::Png) {
                     busy.reset();
                     importPng(P);
+                } else if (kind == PictureKind::Bmp && DirectBitmap::load(P, dib)) {
+                    // Pixels already laid out as the encoder reads them go to it as they are.
+                    busy.reset();
+                    insertBitmap(dib);
                 } else {
                     const LoadedPicture picture = LoadedPicture::fromFile(P, kind);
                     busy.reset();

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <functional>
 
 namespace tarrow {
 class Tarrow;
@@ -16,6 +19,7 @@ class EntryBox;
 class FileOps;
 class JpegEncoder;
 class LoadedPicture;
+class cDIBSection;
 class UploadList;
 class Ui;
 struct PublicValues;
@@ -65,6 +69,8 @@ public:
     // in use is a failure); a failure is shown as
     // "Failed to save the picture to the file: '<path>'" and otherwise ignored.
     void sveJPG(const QImage& picture, const QString& path);
+    // The same for a picture already in a buffer.
+    void sveDIB(const cDIBSection& dib, const QString& path);
 
     // The encoder used for every JPEG written from now on; null restores libjpeg-turbo.
     // Lets a test stand in a failing one.
@@ -77,6 +83,11 @@ public:
 
 private:
     void insertPic(const LoadedPicture& picBig);
+    void insertBitmap(const cDIBSection& dib);
+    // The thumbnail (made from the target rectangle) and the full picture written under the
+    // next free name, both listed for upload, and the HTML for them.
+    void insertPicture(QSize size, const std::function<QImage(QRect)>& thumbnail,
+                       const std::function<void(const QString&)>& writeFull);
     void importPng(const QString& path);
     QString caption();
     void requireBlogFolder() const;

@@ -1,6 +1,7 @@
 #include "pictures/Thumbnail.h"
 
 #include "pictures/OnWhite.h"
+#include "pictures/cDIBSection.h"
 
 #include <QPainter>
 
@@ -45,30 +46,28 @@ std::vector<Taps> tapsFor(int source, int target) {
     return taps;
 }
 
-} // namespace
-
-QImage scaleSmooth(const QImage& picture, QSize size) {
-    const QImage source = onWhite(picture);
-    if (source.size() == size || source.isNull() || size.isEmpty())
-        return source;
+// Area averaging of sw × sh pixels, drawing row y starting at row(y): Step bytes a pixel,
+// of which bytes Blue, Green and Red hold those channels.
+template <int Step, int Blue, int Green, int Red, typename Rows>
+QImage scaleRows(int sw, int sh, QSize size, Rows row) {
     // Our own resampling, on this thread: the image library's smooth scaling shares large
     // pictures out among worker threads and waits for ever when they cannot be started.
-    const int sw = source.width(), sh = source.height(), dw = size.width(), dh = size.height();
+    const int dw = size.width(), dh = size.height();
     const std::vector<Taps> across = tapsFor(sw, dw), down = tapsFor(sh, dh);
 
     // Rows first, into dw × sh × 3 channels, then columns.
     std::vector<float> rows(std::size_t(dw) * std::size_t(sh) * 3);
     for (int y = 0; y < sh; ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        const quint8* in = row(y);
         float* out = rows.data() + std::size_t(y) * std::size_t(dw) * 3;
         for (int x = 0; x < dw; ++x) {
             const Taps& t = across[std::size_t(x)];
             float r = 0, g = 0, b = 0;
-            for (std::size_t i = 0; i < t.weights.size(); ++i) {
-                const QRgb p = in[t.first + int(i)];
-                r += t.weights[i] * float(qRed(p));
-                g += t.weights[i] * float(qGreen(p));
-                b += t.weights[i] * float(qBlue(p));
+            const quint8* p = in + std::ptrdiff_t(t.first) * Step;
+            for (std::size_t i = 0; i < t.weights.size(); ++i, p += Step) {
+                r += t.weights[i] * float(p[Red]);
+                g += t.weights[i] * float(p[Green]);
+                b += t.weights[i] * float(p[Blue]);
             }
             out[3 * x] = r;
             out[3 * x + 1] = g;
@@ -85,9 +84,9 @@ QImage scaleSmooth(const QImage& picture, QSize size) {
         const Taps& t = down[std::size_t(y)];
         std::fill(sum.begin(), sum.end(), 0.0f);
         for (std::size_t i = 0; i < t.weights.size(); ++i) {
-            const float* row = rows.data() + std::size_t(t.first + int(i)) * std::size_t(dw) * 3;
+            const float* from = rows.data() + std::size_t(t.first + int(i)) * std::size_t(dw) * 3;
             for (std::size_t k = 0; k < sum.size(); ++k)
-                sum[k] += t.weights[i] * row[k];
+                sum[k] += t.weights[i] * from[k];
         }
         auto* out = reinterpret_cast<QRgb*>(scaled.scanLine(y));
         for (int x = 0; x < dw; ++x)
@@ -97,13 +96,51 @@ QImage scaleSmooth(const QImage& picture, QSize size) {
     return scaled;
 }
 
-QImage drawThumbnail(const QImage& picture, QSize frame, QRect target) {
+} // namespace
+
+QImage scaleSmooth(const QImage& picture, QSize size) {
+    const QImage source = onWhite(picture);
+    if (source.size() == size || source.isNull() || size.isEmpty())
+        return source;
+    const auto row = [&](int y) { return source.constScanLine(y); };
+    // A pixel 0xffRRGGBB as bytes in memory.
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+        return scaleRows<4, 0, 1, 2>(source.width(), source.height(), size, row);
+    else
+        return scaleRows<4, 3, 2, 1>(source.width(), source.height(), size, row);
+}
+
+QImage scaleSmooth(const cDIBSection& picture, QSize size) {
+    if (picture.isEmpty() || size.isEmpty())
+        return QImage();
+    const quint8* bits = picture.DIBSectionBitsPtr();
+    const qint64 bpl = picture.BytesPerScanLine();
+    const int h = picture.Height();
+    // Drawing row 0 is the top; stored row 0 is the bottom.
+    return scaleRows<3, 0, 1, 2>(picture.Width(), h, size,
+                                 [&](int y) { return bits + (h - 1 - y) * bpl; });
+}
+
+namespace {
+
+// The scaled picture at the target's place in a white frame.
+QImage framed(const QImage& scaled, QSize frame, QRect target) {
     QImage out(frame, QImage::Format_RGB32);
     out.fill(Qt::white);
     QPainter painter(&out);
-    painter.drawImage(target.topLeft(), scaleSmooth(picture, target.size()));
+    painter.drawImage(target.topLeft(), scaled);
     painter.end();
     return out;
+}
+
+} // namespace
+
+QImage drawThumbnail(const QImage& picture, QSize frame, QRect target) {
+    return framed(scaleSmooth(picture, target.size()), frame, target);
+}
+
+QImage drawThumbnail(const cDIBSection& picture, QSize frame, QRect target) {
+    return framed(scaleSmooth(picture, target.size()), frame, target);
 }
 
 } // namespace inkwick

@@ -139,6 +139,58 @@ QByteArray makeBmp32(int w, int h, QRgb colour, int alpha) {
     return b + info + pixels;
 }
 
+QByteArray makeBmp(const QImage& picture, const BmpLayout& layout) {
+    const int w = picture.width(), h = picture.height();
+    const int stride = (w * layout.bits / 8 + 3) & ~3;
+    QByteArray pixels;
+    for (int r = 0; r < h; ++r) {
+        const int y = layout.topDown ? r : h - 1 - r;
+        QByteArray row;
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = picture.pixel(x, y);
+            row.append(char(qBlue(p)));
+            row.append(char(qGreen(p)));
+            row.append(char(qRed(p)));
+            if (layout.bits == 32)
+                row.append(char(layout.alpha));
+        }
+        pixels += row + QByteArray(stride - row.size(), '\0');
+    }
+    QByteArray info;
+    for (quint32 v : {layout.infoSize, quint32(w), quint32(layout.topDown ? -h : h)})
+        u32(info, v);
+    u16(info, 1);
+    u16(info, quint16(layout.bits));
+    for (quint32 v :
+         {layout.compression, layout.sizeImage == ~0u ? quint32(pixels.size()) : layout.sizeImage,
+          2835u, 2835u, layout.colours, 0u})
+        u32(info, v);
+    // The small header is followed by three masks when they are used; the larger ones hold
+    // all four.
+    if (layout.infoSize > 40 || layout.compression == 3)
+        for (int i = 0; i < (layout.infoSize > 40 ? 4 : 3); ++i)
+            u32(info, layout.masks[i]);
+    if (layout.infoSize > 40)
+        info.append(QByteArray(int(layout.infoSize) - info.size(), '\0'));
+    for (quint32 i = 0; i < layout.colours; ++i)
+        u32(info, 0x00808080u);
+    const quint32 offset = quint32(14 + info.size());
+    QByteArray b("BM");
+    for (quint32 v : {quint32(offset + pixels.size()), 0u, offset})
+        u32(b, v);
+    return b + info + pixels;
+}
+
+QImage everyPixelDiffers(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(
+                x, y,
+                qRgb((x * 40 + y * 3) & 255, (y * 30 + x * 5) & 255, (x * 7 + y * 13 + 100) & 255));
+    return image;
+}
+
 QByteArray makeGif(int w, int h) {
     QByteArray b("GIF89a");
     u16(b, quint16(w));

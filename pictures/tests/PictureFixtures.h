@@ -25,6 +25,22 @@ QByteArray makeEmfShortBitBlt(int w, int h);
 // A 32-bit bitmap w × h with a version 5 header whose alpha mask is in use, every pixel
 // the colour with the given alpha byte.
 QByteArray makeBmp32(int w, int h, QRgb colour, int alpha);
+// How makeBmp lays out a bitmap file.
+struct BmpLayout {
+    int bits = 24;           // 24 or 32
+    quint32 infoSize = 40;   // 40, 108 or 124; anything else to lie
+    quint32 compression = 0; // 0 uncompressed, 3 bit fields
+    quint32 masks[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0}; // red, green, blue, alpha
+    bool topDown = false;
+    int alpha = 0;           // the fourth byte of each 32-bit pixel
+    quint32 sizeImage = ~0u; // written as given; ~0u for the true size
+    quint32 colours = 0;     // entries of a colour table before the pixels
+};
+// The picture as a bitmap file of that layout.
+QByteArray makeBmp(const QImage& picture, const BmpLayout& layout);
+// A picture of w × h whose every pixel differs from its neighbours in each channel, so
+// that a row or column out of place, a swapped channel or a mirror shows.
+QImage everyPixelDiffers(int w, int h);
 // A GIF picture w × h whose top half is red and bottom half blue (Qt writes no GIF).
 QByteArray makeGif(int w, int h);
 // A run-length coded 8-bit bitmap w × h whose top half is red and bottom half blue: a

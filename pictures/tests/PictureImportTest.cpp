@@ -4,7 +4,10 @@
 #include "core/PublicValues.h"
 #include "core/SessionValues.h"
 #include "core/UploadList.h"
+#include "pictures/DirectBitmap.h"
 #include "pictures/JpegEncoder.h"
+#include "pictures/LoadedPicture.h"
+#include "pictures/cDIBSection.h"
 #include "testsupport/FaultyFileOps.h"
 #include "testsupport/MemoryEntryBox.h"
 #include "testsupport/ScriptedUi.h"
@@ -216,6 +219,87 @@ TEST_F(PictureImportTest, FilesAreReadByWhatTheyHold) {
     EXPECT_TRUE(blogFiles().contains("20261217_6t.jpg"));
 }
 
+TEST_F(PictureImportTest, BitmapsInTheBuffersLayoutAreReadAsTheyAre) {
+    using test::BmpLayout;
+    const quint32 alphaMask[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u};
+    struct Case {
+        const char* name;
+        int w, h;
+        BmpLayout layout;
+        bool direct; // read straight into the buffer; otherwise by the image readers
+    };
+    const Case cases[] = {
+        {"24-bit, rows padded", 301, 203, {}, true},
+        {"width 1", 1, 3, {}, true},
+        {"width 2", 2, 2, {}, true},
+        {"width 3", 3, 5, {}, true},
+        {"top-down", 7, 5, {.topDown = true}, true},
+        {"version 5 header", 6, 4, {.infoSize = 124}, true},
+        {"image size 0", 5, 4, {.sizeImage = 0}, true},
+        {"image size too large", 5, 4, {.sizeImage = 1u << 30}, true},
+        {"32-bit", 5, 4, {.bits = 32, .alpha = 0x5a}, true},
+        {"32-bit top-down", 101, 67, {.bits = 32, .topDown = true, .alpha = 255}, true},
+        {"32-bit bit fields", 6, 3, {.bits = 32, .compression = 3, .alpha = 0x77}, true},
+        {"32-bit version 4, no alpha mask",
+         5,
+         4,
+         {.bits = 32, .infoSize = 108, .compression = 3, .alpha = 0x33},
+         true},
+        {"32-bit alpha all 0",
+         9,
+         7,
+         {.bits = 32,
+          .infoSize = 124,
+          .compression = 3,
+          .masks = {alphaMask[0], alphaMask[1], alphaMask[2], alphaMask[3]}},
+         true},
+        {"32-bit alpha in use",
+         9,
+         7,
+         {.bits = 32,
+          .infoSize = 124,
+          .compression = 3,
+          .masks = {alphaMask[0], alphaMask[1], alphaMask[2], alphaMask[3]},
+          .alpha = 128},
+         false},
+        {"32-bit red and blue swapped",
+         5,
+         4,
+         {.bits = 32, .compression = 3, .masks = {0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0}},
+         false},
+        {"colour table", 5, 4, {.colours = 2}, false},
+    };
+    int n = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage source = test::everyPixelDiffers(c.w, c.h);
+        const QString path = choose(QStringLiteral("picture.bmp"), test::makeBmp(source, c.layout));
+        cDIBSection dib;
+        EXPECT_EQ(DirectBitmap::load(path, dib), c.direct);
+        // What the image readers make of the file, which the fixture must have written as
+        // meant.
+        const QImage read = LoadedPicture::fromFile(path).image();
+        if (c.direct) {
+            EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), source);
+        }
+
+        // The file, then the same picture as the image readers read it: the same JPEG files,
+        // full size and thumbnail.
+        pictures.cmdImage();
+        ui.clipboard = read;
+        pictures.cmdClipImg();
+        ASSERT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join("").toStdString();
+        const QString file = QStringLiteral("20261217_%1").arg(n);
+        const QString clip = QStringLiteral("20261217_%1").arg(n + 1);
+        n += 2;
+        EXPECT_EQ(QImage(blogFile(file + ".jpg")).size(), QSize(c.w, c.h));
+        EXPECT_TRUE(readFile(blogFile(file + ".jpg")) == readFile(blogFile(clip + ".jpg")))
+            << "the full-size pictures differ";
+        EXPECT_TRUE(readFile(blogFile(file + "t.jpg")) == readFile(blogFile(clip + "t.jpg")))
+            << "the thumbnails differ";
+    }
+}
+
 TEST_F(PictureImportTest, FilesThatCannotBeImportedAreShown) {
     // A tall picture first, so that the frame was changed and must be restored.
     choose(QStringLiteral("tall.bmp"), test::encode(test::redOverBlue(20, 60), "BMP"));
@@ -234,10 +318,18 @@ TEST_F(PictureImportTest, FilesThatCannotBeImportedAreShown) {
         const char* reason;
     };
     const QByteArray jpeg = test::encode(test::redOverBlue(64, 64), "JPG");
+    // A header that says it is far longer than the file.
+    QByteArray lyingHeader = test::makeBmp(test::redOverBlue(20, 10), {.infoSize = 124});
+    lyingHeader[16] = '\x7f';
     const Case cases[] = {
         {"broken.bmp", "not a bitmap", "no picture of a kind"},
         {"empty.jpg", "", "no picture of a kind"},
         {"cut.jpg", jpeg.left(jpeg.size() / 3), ""},
+        {"cut.bmp", test::makeBmp(test::redOverBlue(20, 10), {}).chopped(7),
+         "The bitmap's pixels end before its last row."},
+        {"cut32.bmp", test::makeBmp(test::redOverBlue(20, 10), {.bits = 32}).chopped(80),
+         "The bitmap's pixels end before its last row."},
+        {"lying.bmp", lyingHeader, ""},
         // The converter library reads past its buffer: the drawing process crashes, the
         // program goes on.
         {"hostile.emf", test::makeEmfWithoutEnd(64, 64), "could not be drawn: the drawing"},
@@ -272,7 +364,7 @@ TEST_F(PictureImportTest, FilesThatCannotBeImportedAreShown) {
     values.blog = blogDir.path();
     EXPECT_EQ(blogFiles(), files);
     EXPECT_EQ(pictures.thumbFrame(), QSize(148, 111));
-    EXPECT_EQ(entry.focusCount, 10);
+    EXPECT_EQ(entry.focusCount, 13);
 }
 
 TEST_F(PictureImportTest, MetafilesImportAsPicturesOfTheirSize) {
