@@ -1,11 +1,15 @@
 // Importing a 6000 x 4000 photo: the JPEG file (copied unchanged, thumbnail from a reduced
 // decode) with the "Small" and "Large" presets, and the same picture as a bitmap from the
-// clipboard and from a BMP file (written as a full JPEG plus a "Small" thumbnail).
+// clipboard and from a BMP file (written as a full JPEG plus a "Small" thumbnail). Beside
+// the BMP file: the same file read by the image readers as before, and the limit, the same
+// pixels encoded by libjpeg-turbo alone; each with the peak memory it takes (peak_MiB, over
+// what the process held before; the picture buffer is buffer_MiB).
 #include "core/PublicValues.h"
 #include "core/SessionValues.h"
 #include "core/UploadList.h"
 #include "pictures/LoadedPicture.h"
 #include "pictures/PictureImport.h"
+#include "pictures/cDIBSection.h"
 #include "testsupport/MemoryEntryBox.h"
 #include "testsupport/ScriptedUi.h"
 
@@ -20,6 +24,13 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <turbojpeg.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,32 +91,49 @@ Fixture& fixture() {
     return f;
 }
 
-// One import per iteration into an emptied blog folder.
-template <typename Command> void runImport(benchmark::State& state, int preset, Command command) {
-    Fixture& f = fixture();
+// A blog folder and the picture commands over it.
+struct Importer {
     PublicValues values;
-    values.blog = f.blog.path();
     SessionValues session;
-    session.shortdate = QStringLiteral("20261217");
     UploadList uploads;
     test::MemoryEntryBox entry;
     test::ScriptedUi ui;
     tarrow::Tarrow tarrow;
-    PictureImport pictures(values, session, uploads, entry, ui, tarrow);
-    pictures.applyPicSize(preset);
+    PictureImport pictures{values, session, uploads, entry, ui, tarrow};
 
-    for (auto _ : state) {
-        state.PauseTiming();
+    explicit Importer(int preset) {
+        values.blog = fixture().blog.path();
+        session.shortdate = QStringLiteral("20261217");
+        pictures.applyPicSize(preset);
+    }
+    // The blog folder emptied and an answer ready for the caption prompt.
+    void prepare() {
         QDir blog(values.blog);
         for (const QString& leaf : blog.entryList(QDir::Files))
             blog.remove(leaf);
         entry.setText(QString());
         ui.promptAnswers.push_back(QStringLiteral("A caption"));
-        state.ResumeTiming();
-        command(pictures, ui);
     }
-    if (!ui.messages.isEmpty() || entry.text().isEmpty())
+    bool failed() const { return !ui.messages.isEmpty() || entry.text().isEmpty(); }
+};
+
+// One import per iteration into an emptied blog folder.
+template <typename Command> void runImport(benchmark::State& state, int preset, Command command) {
+    Importer importer(preset);
+    for (auto _ : state) {
+        state.PauseTiming();
+        importer.prepare();
+        state.ResumeTiming();
+        command(importer.pictures, importer.ui);
+    }
+    if (importer.failed())
         state.SkipWithError("the import failed");
+}
+
+template <typename Command> void runOnce(Command command) {
+    Importer importer(0);
+    importer.prepare();
+    command(importer.pictures, importer.ui);
 }
 
 void ImportJpegFile(benchmark::State& state) {
@@ -129,13 +157,93 @@ void ImportClipboardBitmap(benchmark::State& state) {
 }
 BENCHMARK(ImportClipboardBitmap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A field of /proc/self/status in KiB.
+long statusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::strlen(field)));
+    return -1;
+}
+
+// The most memory `work` takes above what the process holds already, in MiB: measured once,
+// in a child process of its own whose peak is first set back to what it holds.
+template <typename Work> double peakMiB(Work work) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak back to the present size
+        const long before = statusKiB("VmRSS:");
+        work();
+        const double mib = double(statusKiB("VmHWM:") - before) / 1024;
+        (void)!::write(fds[1], &mib, sizeof mib);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    double mib = -1;
+    if (child < 0 || ::read(fds[0], &mib, sizeof mib) != sizeof mib)
+        mib = -1;
+    ::close(fds[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return mib;
+}
+
+void setMemoryCounters(benchmark::State& state, double peak) {
+    const QImage& photo = fixture().photo;
+    state.counters["peak_MiB"] = peak;
+    state.counters["buffer_MiB"] =
+        double(cDIBSection::bytesPerScanLine(photo.width())) * photo.height() / (1024 * 1024);
+}
+
+// The file as it is imported now.
 void ImportBmpFile(benchmark::State& state) {
-    runImport(state, 0, [](PictureImport& p, test::ScriptedUi& ui) {
+    const auto import = [](PictureImport& p, test::ScriptedUi& ui) {
         ui.fileAnswers.push_back(fixture().bmpFile);
         p.cmdImage();
-    });
+    };
+    runImport(state, 0, import);
+    setMemoryCounters(state, peakMiB([&] { runOnce(import); }));
 }
 BENCHMARK(ImportBmpFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The file read by the image readers and imported from the bitmap they make, as all BMP
+// files were before.
+void ImportBmpFileThroughImageReaders(benchmark::State& state) {
+    const auto import = [](PictureImport& p, test::ScriptedUi& ui) {
+        ui.clipboard = LoadedPicture::fromFile(fixture().bmpFile).image();
+        p.cmdClipImg();
+        ui.clipboard = QImage();
+    };
+    runImport(state, 0, import);
+    setMemoryCounters(state, peakMiB([&] { runOnce(import); }));
+}
+BENCHMARK(ImportBmpFileThroughImageReaders)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The limit: the same pixels, already in the buffer, encoded by libjpeg-turbo alone as the
+// import encodes them.
+void EncodeWithLibjpegTurboAlone(benchmark::State& state) {
+    cDIBSection dib;
+    dib.CreateFromPicture(fixture().photo);
+    const auto encode = [&dib] {
+        tjhandle handle = tjInitCompress();
+        unsigned char* out = nullptr;
+        unsigned long size = 0;
+        const int rc =
+            tjCompress2(handle, dib.DIBSectionBitsPtr(), dib.Width(), dib.BytesPerScanLine(),
+                        dib.Height(), TJPF_BGR, &out, &size, TJSAMP_420, 90, TJFLAG_BOTTOMUP);
+        tjFree(out);
+        tjDestroy(handle);
+        return rc;
+    };
+    for (auto _ : state)
+        if (encode() != 0)
+            state.SkipWithError("the encoder failed");
+    setMemoryCounters(state, peakMiB(encode));
+}
+BENCHMARK(EncodeWithLibjpegTurboAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The reduced decode alone, for comparison with the whole import.
 void ReducedDecode(benchmark::State& state) {

@@ -62,12 +62,26 @@ QImage scaleRows(int sw, int sh, QSize size, Rows row) {
         float* out = rows.data() + std::size_t(y) * std::size_t(dw) * 3;
         for (int x = 0; x < dw; ++x) {
             const Taps& t = across[std::size_t(x)];
-            float r = 0, g = 0, b = 0;
+            const std::size_t n = t.weights.size();
             const quint8* p = in + std::ptrdiff_t(t.first) * Step;
-            for (std::size_t i = 0; i < t.weights.size(); ++i, p += Step) {
-                r += t.weights[i] * float(p[Red]);
-                g += t.weights[i] * float(p[Green]);
-                b += t.weights[i] * float(p[Blue]);
+            float r = t.weights[0] * float(p[Red]);
+            float g = t.weights[0] * float(p[Green]);
+            float b = t.weights[0] * float(p[Blue]);
+            if (n > 1) {
+                // Every pixel between the first and the last lies wholly under the target
+                // pixel and weighs the same: summed as integers, weighed once. A photo
+                // reduced to a thumbnail spends nearly all its time here.
+                quint64 ir = 0, ig = 0, ib = 0;
+                const quint8* q = p + Step;
+                for (std::size_t i = 1; i + 1 < n; ++i, q += Step) {
+                    ir += q[Red];
+                    ig += q[Green];
+                    ib += q[Blue];
+                }
+                const float mid = n > 2 ? t.weights[1] : 0.0f, last = t.weights[n - 1];
+                r += mid * float(ir) + last * float(q[Red]);
+                g += mid * float(ig) + last * float(q[Green]);
+                b += mid * float(ib) + last * float(q[Blue]);
             }
             out[3 * x] = r;
             out[3 * x + 1] = g;
