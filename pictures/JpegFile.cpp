@@ -17,8 +17,16 @@ namespace inkwick {
 
 namespace {
 
+[[noreturn]] void writeFailed(const FileError& e) {
+    throw JpegError(QStringLiteral("Failed to save to JPG ") +
+                        QString::number(int(QFileDevice::WriteError)),
+                    e.message());
+}
+
+} // namespace
+
 // The whole file, encoded in memory before anything is written.
-QByteArray encoded(const cDIBSection& dib, int quality, JpegEncoder& encoder) {
+QByteArray EncodeJPEG(const cDIBSection& dib, int quality, JpegEncoder& encoder) {
     if (const int rc = encoder.init(); rc != 0)
         throw JpegError(QStringLiteral("Failed to initialise the JPEG library: ") +
                         QString::number(rc));
@@ -29,14 +37,6 @@ QByteArray encoded(const cDIBSection& dib, int quality, JpegEncoder& encoder) {
     return jpeg;
 }
 
-[[noreturn]] void writeFailed(const FileError& e) {
-    throw JpegError(QStringLiteral("Failed to save to JPG ") +
-                        QString::number(int(QFileDevice::WriteError)),
-                    e.message());
-}
-
-} // namespace
-
 bool WriteJPEGFile(const cDIBSection& dib, const QString& path, int quality) {
     TurboJpegEncoder encoder;
     return WriteJPEGFile(dib, path, quality, encoder);
@@ -44,7 +44,7 @@ bool WriteJPEGFile(const cDIBSection& dib, const QString& path, int quality) {
 
 bool WriteJPEGFile(const cDIBSection& dib, const QString& path, int quality, JpegEncoder& encoder,
                    FileOps& ops) {
-    const QByteArray jpeg = encoded(dib, quality, encoder);
+    const QByteArray jpeg = EncodeJPEG(dib, quality, encoder);
     const QByteArray native = QFile::encodeName(path);
     struct stat old {};
     const bool replacing = ::stat(native.constData(), &old) == 0 && S_ISREG(old.st_mode);
@@ -65,7 +65,10 @@ bool WriteJPEGFile(const cDIBSection& dib, const QString& path, int quality, Jpe
 
 bool WriteNewJPEGFile(const cDIBSection& dib, const QString& path, int quality,
                       JpegEncoder& encoder, FileOps& ops) {
-    const QByteArray jpeg = encoded(dib, quality, encoder);
+    return WriteNewJPEGBytes(EncodeJPEG(dib, quality, encoder), path, ops);
+}
+
+bool WriteNewJPEGBytes(const QByteArray& jpeg, const QString& path, FileOps& ops) {
     try {
         return writeNewFileBytes(jpeg, path, ops);
     } catch (const FileError& e) {

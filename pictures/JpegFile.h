@@ -2,6 +2,7 @@
 
 #include "core/FileOps.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace inkwick {
@@ -18,6 +19,12 @@ class JpegEncoder;
 bool WriteJPEGFile(const cDIBSection& dib, const QString& path, int quality);
 bool WriteJPEGFile(const cDIBSection& dib, const QString& path, int quality, JpegEncoder& encoder,
                    FileOps& ops = FileOps::system());
+
+// The buffer encoded as a JPEG file in memory; throws JpegError as above.
+QByteArray EncodeJPEG(const cDIBSection& dib, int quality, JpegEncoder& encoder);
+// Encoded bytes written as WriteNewJPEGFile writes them.
+bool WriteNewJPEGBytes(const QByteArray& jpeg, const QString& path,
+                       FileOps& ops = FileOps::system());
 
 // The same for a new picture: the file is created, never opened through a symbolic link.
 // Returns false, with nothing written, when the name is in use (a dangling link counts).

@@ -30,6 +30,8 @@
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 
 namespace inkwick {
 
@@ -151,14 +153,22 @@ void PictureImport::sveJPG(const QImage& picture, const QString& path) {
     sveDIB(dib, path);
 }
 
+QByteArray PictureImport::encodeDIB(const cDIBSection& dib) const {
+    if (dib.isEmpty())
+        throw JpegError(QStringLiteral("Failed to save to JPG"), QStringLiteral("no picture"));
+    TurboJpegEncoder turbo;
+    return EncodeJPEG(dib, 90, m_encoder ? *m_encoder : turbo);
+}
+
 void PictureImport::sveDIB(const cDIBSection& dib, const QString& path) {
+    sveEncoded([&] { return encodeDIB(dib); }, path);
+}
+
+void PictureImport::sveEncoded(const std::function<QByteArray()>& encode, const QString& path) {
     bool written = false;
     try {
-        if (!dib.isEmpty()) {
-            TurboJpegEncoder turbo;
-            // Created new, never through a link; a name taken since it was chosen fails.
-            written = WriteNewJPEGFile(dib, path, 90, m_encoder ? *m_encoder : turbo, fileOps());
-        }
+        // Created new, never through a link; a name taken since it was chosen fails.
+        written = WriteNewJPEGBytes(encode(), path, fileOps());
     } catch (const std::exception&) {
         // Every failure of the write gets the one message below; the command goes on.
         written = false;
@@ -208,10 +218,37 @@ void PictureImport::insertPic(const LoadedPicture& picBig) {
 }
 
 void PictureImport::insertBitmap(const cDIBSection& dib) {
+    // The full picture is encoded on a thread of its own while the thumbnail is scaled on
+    // this one; both only read the buffer. With no thread to be had it is encoded here.
+    QByteArray jpeg;
+    std::exception_ptr failure;
+    const auto encode = [&] {
+        try {
+            jpeg = encodeDIB(dib);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+    std::jthread encoder;
+    try {
+        encoder = std::jthread(encode);
+    } catch (const std::system_error&) {
+        encode();
+    }
     insertPicture(
         QSize(dib.Width(), dib.Height()),
         [&](QRect target) { return drawThumbnail(dib, m_frame, target); },
-        [&](const QString& full) { sveDIB(dib, full); });
+        [&](const QString& full) {
+            if (encoder.joinable())
+                encoder.join();
+            sveEncoded(
+                [&] {
+                    if (failure)
+                        std::rethrow_exception(failure);
+                    return jpeg;
+                },
+                full);
+        });
 }
 
 void PictureImport::insertPicture(QSize size, const std::function<QImage(QRect)>& thumbnail,

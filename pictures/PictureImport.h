@@ -84,6 +84,10 @@ public:
 private:
     void insertPic(const LoadedPicture& picBig);
     void insertBitmap(const cDIBSection& dib);
+    // The buffer as JPEG bytes at quality 90, by the encoder in use; throws JpegError.
+    QByteArray encodeDIB(const cDIBSection& dib) const;
+    // Writes what encode gives as a new file; any failure is shown as sveJPG shows it.
+    void sveEncoded(const std::function<QByteArray()>& encode, const QString& path);
     // The thumbnail (made from the target rectangle) and the full picture written under the
     // next free name, both listed for upload, and the HTML for them.
     void insertPicture(QSize size, const std::function<QImage(QRect)>& thumbnail,

@@ -450,14 +450,16 @@ int importWithoutThreads(PictureImportTest& t) {
     // Large enough that the image library would share the work out among threads.
     const QByteArray bitmap = test::makeRle8Bmp(3000, 2000);
     const QByteArray alpha = test::makeBmp32(1500, 1000, qRgb(0, 0, 255), 128);
+    const QByteArray direct = test::makeBmp(test::redOverBlue(3000, 2000), {});
     const QByteArray jpeg = test::encode(test::redOverBlue(3000, 2000), "JPG");
     alarm(60); // a hang ends the test instead of stalling it
     if (!failThreadCreation()) {
         std::fputs("threads could still be started\n", stderr);
         return 2;
     }
-    for (const auto& [leaf, bytes] : {std::pair{"scan.bmp", bitmap}, std::pair{"alpha.bmp", alpha},
-                                      std::pair{"photo.jpg", jpeg}}) {
+    for (const auto& [leaf, bytes] :
+         {std::pair{"scan.bmp", bitmap}, std::pair{"alpha.bmp", alpha},
+          std::pair{"direct.bmp", direct}, std::pair{"photo.jpg", jpeg}}) {
         t.choose(QLatin1String(leaf), bytes);
         t.pictures.cmdImage();
     }
@@ -465,7 +467,8 @@ int importWithoutThreads(PictureImportTest& t) {
     t.pictures.cmdClipImg();
     const QStringList expected = {"20261217_1.jpg",  "20261217_1t.jpg", "20261217_2.jpg",
                                   "20261217_2t.jpg", "20261217_3.jpg",  "20261217_3t.jpg",
-                                  "20261217_4.jpg",  "20261217_4t.jpg"};
+                                  "20261217_4.jpg",  "20261217_4t.jpg", "20261217_5.jpg",
+                                  "20261217_5t.jpg"};
     if (!t.ui.messages.isEmpty() || t.blogFiles() != expected) {
         std::fprintf(stderr, "messages: %s\nfiles: %s\n",
                      qPrintable(t.ui.messageTexts().join(" | ")),
