@@ -165,7 +165,8 @@ bool DirectBitmap::load(const QString& path, cDIBSection& dib) {
     Layout layout;
     if (!layoutOf(head, headSize, layout))
         return false;
-    if (layout.offset + layout.stride * layout.height > st.st_size)
+    // Divided, not multiplied: a header can claim more rows than 64 bits can count bytes.
+    if (layout.offset > st.st_size || (st.st_size - layout.offset) / layout.stride < layout.height)
         throw FileError(path, QStringLiteral("The bitmap's pixels end before its last row."));
 
     try {

@@ -321,6 +321,11 @@ TEST_F(PictureImportTest, FilesThatCannotBeImportedAreShown) {
     // A header that says it is far longer than the file.
     QByteArray lyingHeader = test::makeBmp(test::redOverBlue(20, 10), {.infoSize = 124});
     lyingHeader[16] = '\x7f';
+    // A 32-bit bitmap claiming the largest width and height there are.
+    QByteArray huge = test::makeBmp(test::redOverBlue(2, 2), {.bits = 32});
+    for (int at : {18, 19, 20, 22, 23, 24})
+        huge[at] = '\xff';
+    huge[21] = huge[25] = '\x7f';
     const Case cases[] = {
         {"broken.bmp", "not a bitmap", "no picture of a kind"},
         {"empty.jpg", "", "no picture of a kind"},
@@ -330,6 +335,7 @@ TEST_F(PictureImportTest, FilesThatCannotBeImportedAreShown) {
         {"cut32.bmp", test::makeBmp(test::redOverBlue(20, 10), {.bits = 32}).chopped(80),
          "The bitmap's pixels end before its last row."},
         {"lying.bmp", lyingHeader, ""},
+        {"huge.bmp", huge, "The bitmap's pixels end before its last row."},
         // The converter library reads past its buffer: the drawing process crashes, the
         // program goes on.
         {"hostile.emf", test::makeEmfWithoutEnd(64, 64), "could not be drawn: the drawing"},
@@ -364,7 +370,7 @@ TEST_F(PictureImportTest, FilesThatCannotBeImportedAreShown) {
     values.blog = blogDir.path();
     EXPECT_EQ(blogFiles(), files);
     EXPECT_EQ(pictures.thumbFrame(), QSize(148, 111));
-    EXPECT_EQ(entry.focusCount, 13);
+    EXPECT_EQ(entry.focusCount, 14);
 }
 
 TEST_F(PictureImportTest, MetafilesImportAsPicturesOfTheirSize) {
