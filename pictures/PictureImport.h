@@ -30,7 +30,8 @@ struct SessionValues;
 // (JPEG files are copied unchanged, PNG files copied as "<shortdate>_<n>.png") with a
 // thumbnail "<shortdate>_<n>t.jpg" at the chosen preset, the files are put on the
 // upload list, a caption is asked for, and the HTML that shows the picture replaces the
-// entry's selection.
+// entry's selection. A bitmap whose pixels the picture buffer holds as they are is read
+// straight into it (DirectBitmap); other pictures are read by LoadedPicture.
 class PictureImport {
 public:
     PictureImport(PublicValues& values, SessionValues& session, UploadList& uploads,
