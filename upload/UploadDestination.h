@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace inkwick {
+
+// Where the Upload command sends the blog's files: an SSH destination ([user@]host:folder,
+// with an optional port) or a local folder (a mounted share, a pages repository's copy).
+// Only names that cannot turn into an option or a daemon address are accepted.
+class UploadDestination {
+public:
+    enum class Kind { None, Ssh, Folder };
+
+    // The destination as typed in Options and stored in the settings file. Empty text is
+    // None; anything else that is not a destination gives nothing and an error text.
+    static std::optional<UploadDestination> parse(const QString& text, const QString& port,
+                                                  QString* error = nullptr);
+
+    Kind kind() const { return m_kind; }
+    bool isSet() const { return m_kind != Kind::None; }
+    const QString& user() const { return m_user; }
+    const QString& host() const { return m_host; }
+    int port() const { return m_port; } // 0: ssh's own choice
+    // The remote folder as typed (empty: the login's home), or the local folder.
+    const QString& folder() const { return m_folder; }
+
+    // What messages call it: the host, or the local folder.
+    QString displayName() const;
+    // rsync's destination argument. It ends in "/." so that a missing folder is an error,
+    // not a folder rsync would make from a typing slip.
+    QString rsyncTarget() const;
+    // The ssh login, [user@]host, as ssh takes it.
+    QString sshLogin() const;
+
+private:
+    Kind m_kind = Kind::None;
+    QString m_user;
+    QString m_host;
+    QString m_folder;
+    int m_port = 0;
+};
+
+} // namespace inkwick

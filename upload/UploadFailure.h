@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace inkwick {
+
+class UploadDestination;
+
+// Turns how rsync (and the ssh under it) ended into a message that names the destination
+// and the reason in words a person can act on.
+class UploadFailure {
+public:
+    enum class Reason {
+        UnknownHostKey,
+        ChangedHostKey,
+        LoginRefused,
+        Unreachable,
+        ConnectionLost,
+        MissingFolder,
+        NotWritable,
+        NoRsyncThere,
+        Other,
+    };
+
+    // exitCode: rsync's; errorOutput: what rsync and ssh wrote to the error output.
+    static Reason classify(int exitCode, const QString& errorOutput);
+    static QString message(const UploadDestination& destination, int exitCode,
+                           const QString& errorOutput);
+    // rsync (or ssh) could not be started at all.
+    static QString notStarted(const QString& program, const QString& reason);
+};
+
+} // namespace inkwick

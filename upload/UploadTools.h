@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace inkwick {
+
+class UploadDestination;
+
+// The programs an upload runs and the words added to their command lines. The program
+// uses the system's rsync and ssh with the person's own ssh set-up; tests add their own
+// key, known-hosts file and config (and may slow rsync down) without touching ~/.ssh.
+struct UploadTools {
+    QString rsync = QStringLiteral("rsync");
+    QString ssh = QStringLiteral("ssh");
+    QStringList sshOptions;   // added after Inkwick's own ssh options
+    QStringList rsyncOptions; // added after Inkwick's own rsync options
+
+    // ssh's words, program first. Never prompts (a prompt has no terminal to go to), notices
+    // a dead connection, and never turns host-key checking off: `strict` forces the check
+    // where the person's own configuration would skip it.
+    QStringList sshCommand(const UploadDestination& destination, bool strict) const;
+
+    // The words as rsync's -e option takes them (rsync splits that text itself); nothing
+    // when a word holds a quote that its splitting cannot carry.
+    static std::optional<QString> remoteShell(const QStringList& words);
+
+    // rsync's and ssh's messages in the one language the program reads them in.
+    static QProcessEnvironment environment();
+};
+
+} // namespace inkwick

@@ -1,0 +1,482 @@
+#include "upload/Uploader.h"
+
+#include "upload/UploadFailure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace inkwick {
+
+namespace {
+
+// Error output kept for the message: enough for every line that explains a failure.
+constexpr qsizetype MaxErrorOutput = 64 * 1024;
+
+QByteArray nulList(const QList<UploadPlan::Item>& items) {
+    QByteArray list;
+    for (const UploadPlan::Item& item : items) {
+        list += QFile::encodeName(item.name);
+        list += '\0';
+    }
+    return list;
+}
+
+// Every parent folder of the names, so that rsync finds the folders it keeps.
+bool makeParents(const QString& root, const QList<UploadPlan::Item>& items) {
+    for (const UploadPlan::Item& item : items) {
+        const qsizetype slash = item.name.lastIndexOf(QLatin1Char('/'));
+        if (slash > 0 && !QDir(root).mkpath(item.name.left(slash)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Uploader::Uploader(UploadTools tools, QObject* parent)
+    : QObject(parent), m_tools(std::move(tools)) {}
+
+Uploader::~Uploader() {
+    // The owner is going: no signals any more, and no rsync left behind.
+    blockSignals(true);
+    if (m_process) {
+        m_process->disconnect(this);
+        m_process->kill();
+        m_process->waitForFinished(3000);
+    }
+}
+
+bool Uploader::start(const UploadJob& job) {
+    if (isRunning())
+        return false;
+    m_job = job;
+    m_checking = false;
+    m_plan = UploadPlan::make(job.lines, job.blogFolder);
+    begin();
+    m_progress.filesTotal = int(m_plan.sends.size() + m_plan.deletes.size());
+    m_progress.bytesTotal = m_plan.bytes;
+    for (qsizetype i = 0; i < m_plan.sends.size(); ++i)
+        m_sendIndex.insert(m_plan.sends[i].name, i);
+    for (qsizetype i = 0; i < m_plan.deletes.size(); ++i)
+        m_deleteIndex.insert(m_plan.deletes[i].name, i);
+    m_sendDone.fill(false, m_plan.sends.size());
+    m_sent.fill(false, m_plan.sends.size());
+    m_sentBytes.fill(0, m_plan.sends.size());
+    m_deleteDone.fill(false, m_plan.deletes.size());
+    return true;
+}
+
+bool Uploader::check(const UploadDestination& destination) {
+    if (isRunning())
+        return false;
+    m_job = {};
+    m_job.destination = destination;
+    m_checking = true;
+    m_plan = {};
+    begin();
+    return true;
+}
+
+void Uploader::begin() {
+    m_phase = Phase::Starting;
+    m_progress = {};
+    m_cancelled = false;
+    m_strict = false;
+    m_failure.clear();
+    m_errors.clear();
+    m_output = {};
+    m_sendIndex.clear();
+    m_deleteIndex.clear();
+    m_current = -1;
+    m_changed.clear();
+    // The caller hears of the run only from its event loop, also when there is nothing to do.
+    QTimer::singleShot(0, this, [this] {
+        if (m_phase == Phase::Starting)
+            next();
+    });
+}
+
+void Uploader::cancel() {
+    if (!isRunning() || m_cancelled)
+        return;
+    m_cancelled = true;
+    if (!m_process)
+        return; // the run ends before it starts anything
+    m_process->terminate();
+    // rsync ends on SIGTERM; one that hangs on a dead mount is killed.
+    QTimer::singleShot(3000, m_process, [process = m_process] { process->kill(); });
+}
+
+void Uploader::cancelAndWait() {
+    cancel();
+    while (isRunning()) {
+        if (!m_process) {
+            end();
+            break;
+        }
+        if (!m_process->waitForFinished(5000))
+            m_process->kill();
+    }
+}
+
+void Uploader::next() {
+    if (m_cancelled) {
+        end();
+        return;
+    }
+    const UploadDestination& d = m_job.destination;
+    const bool ssh = d.kind() == UploadDestination::Kind::Ssh;
+    switch (m_phase) {
+    case Phase::Starting:
+        if (!d.isSet())
+            return endWith(QStringLiteral("There is no upload destination: set one in Options."));
+        if (ssh)
+            return runConfig();
+        [[fallthrough]];
+    case Phase::Config:
+        if (m_checking)
+            return runList();
+        if (!m_plan.sends.isEmpty())
+            return runSend();
+        [[fallthrough]];
+    case Phase::Send:
+        if (!m_checking && !m_plan.deletes.isEmpty())
+            return runDelete();
+        [[fallthrough]];
+    default:
+        end();
+    }
+}
+
+QStringList Uploader::rsyncCommon() const {
+    // -s: the receiver gets names and folder as data, never as words of a remote shell.
+    // -8: names come back as their bytes, so they can be matched to the list.
+    QStringList args{QStringLiteral("-s"), QStringLiteral("-8")};
+    if (m_job.destination.kind() == UploadDestination::Kind::Ssh)
+        args << QStringLiteral("--timeout=120");
+    return args;
+}
+
+bool Uploader::addRemoteShell(QStringList& args) {
+    if (m_job.destination.kind() != UploadDestination::Kind::Ssh)
+        return true;
+    const std::optional<QString> shell =
+        UploadTools::remoteShell(m_tools.sshCommand(m_job.destination, m_strict));
+    if (!shell) {
+        endWith(QStringLiteral("An ssh option holds a quote mark, which rsync cannot pass on."));
+        return false;
+    }
+    args << QStringLiteral("-e") << *shell;
+    return true;
+}
+
+void Uploader::runConfig() {
+    // ssh's own reading of the person's configuration: host-key checking stays on whatever
+    // it says, but is never switched off.
+    QStringList args = m_tools.sshCommand(m_job.destination, false);
+    args.removeFirst();
+    args << QStringLiteral("-G") << m_job.destination.sshLogin();
+    runProcess(Phase::Config, m_tools.ssh, args, {});
+}
+
+void Uploader::runList() {
+    const UploadDestination& d = m_job.destination;
+    if (d.kind() == UploadDestination::Kind::Folder) {
+        const QFileInfo folder(d.folder());
+        if (!folder.isDir())
+            return endWith(
+                QStringLiteral("The upload folder '%1' does not exist.").arg(d.folder()));
+        if (::access(QFile::encodeName(d.folder()).constData(), W_OK) != 0)
+            return endWith(QStringLiteral("The upload folder '%1' cannot be written: %2")
+                               .arg(d.folder(), QString::fromLocal8Bit(std::strerror(errno))));
+        return end();
+    }
+    QStringList args = rsyncCommon();
+    args << QStringLiteral("--list-only");
+    if (!addRemoteShell(args))
+        return;
+    args << m_tools.rsyncOptions << QStringLiteral("--") << m_job.destination.rsyncTarget();
+    runProcess(Phase::List, m_tools.rsync, args, {});
+}
+
+void Uploader::runSend() {
+    m_stage = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                              QStringLiteral("/inkwick-upload-XXXXXX"));
+    const QString root = m_stage->path() + QStringLiteral("/send");
+    bool ok = m_stage->isValid() && QDir().mkpath(root) && makeParents(root, m_plan.sends);
+    for (qsizetype i = 0; ok && i < m_plan.sends.size(); ++i) {
+        const QString& name = m_plan.sends[i].name;
+        ok = QFile::link(QDir(m_job.blogFolder).absoluteFilePath(name),
+                         root + QLatin1Char('/') + name);
+    }
+    if (!ok)
+        return endWith(QStringLiteral("The upload could not be prepared in '%1': %2")
+                           .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno))));
+
+    QStringList args = rsyncCommon();
+    // -L sends what the links name; --remove-source-files makes the receiver confirm each
+    // file, and the link goes only then. -t keeps the times, so unchanged files are skipped.
+    // --delay-updates puts every file in place together once all have arrived: readers never
+    // see a new page without its pictures, and a run that breaks off changes nothing there
+    // (what arrived waits in .~tmp~, and the next run sends only the rest).
+    args << QStringLiteral("-t") << QStringLiteral("-L") << QStringLiteral("--omit-dir-times")
+         << QStringLiteral("--delay-updates") << QStringLiteral("--remove-source-files")
+         << QStringLiteral("--files-from=-") << QStringLiteral("--from0")
+         << QStringLiteral("--info=name1,remove1,progress1");
+    if (m_job.destination.kind() == UploadDestination::Kind::Folder)
+        args << QStringLiteral("--fsync"); // rsync replaces each file atomically; make it last
+    if (!addRemoteShell(args))
+        return;
+    args << m_tools.rsyncOptions << QStringLiteral("--") << root + QLatin1Char('/')
+         << m_job.destination.rsyncTarget();
+    runProcess(Phase::Send, m_tools.rsync, args, nulList(m_plan.sends));
+}
+
+void Uploader::runDelete() {
+    if (!m_stage)
+        m_stage = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                                  QStringLiteral("/inkwick-upload-XXXXXX"));
+    // Names missing from an empty folder: rsync removes them on the receiver.
+    const QString root = m_stage->path() + QStringLiteral("/delete");
+    if (!m_stage->isValid() || !QDir().mkpath(root) || !makeParents(root, m_plan.deletes))
+        return endWith(QStringLiteral("The upload could not be prepared in '%1': %2")
+                           .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno))));
+    QStringList args = rsyncCommon();
+    args << QStringLiteral("--delete-missing-args") << QStringLiteral("--files-from=-")
+         << QStringLiteral("--from0") << QStringLiteral("--info=del1");
+    if (!addRemoteShell(args))
+        return;
+    args << m_tools.rsyncOptions << QStringLiteral("--") << root + QLatin1Char('/')
+         << m_job.destination.rsyncTarget();
+    m_progress.removing = true;
+    m_progress.currentFile.clear();
+    Q_EMIT progressChanged(m_progress);
+    runProcess(Phase::Delete, m_tools.rsync, args, nulList(m_plan.deletes));
+}
+
+void Uploader::runProcess(Phase phase, const QString& program, const QStringList& args,
+                          const QByteArray& input) {
+    m_phase = phase;
+    m_errors.clear();
+    m_output = {};
+    m_process = new QProcess(this);
+    m_process->setProcessEnvironment(UploadTools::environment());
+    connect(m_process, &QProcess::readyReadStandardOutput, this, &Uploader::readOutput);
+    connect(m_process, &QProcess::readyReadStandardError, this, [this] {
+        const QByteArray more = m_process->readAllStandardError();
+        if (m_errors.size() < MaxErrorOutput)
+            m_errors += more.left(MaxErrorOutput - m_errors.size());
+    });
+    connect(m_process, &QProcess::finished, this, &Uploader::processFinished);
+    connect(m_process, &QProcess::errorOccurred, this, [this, program](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            endWith(UploadFailure::notStarted(program, m_process->errorString()));
+    });
+    m_process->start(program, args);
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->write(input);
+        m_process->closeWriteChannel();
+    }
+}
+
+void Uploader::readOutput() {
+    if (m_phase == Phase::Config || m_phase == Phase::List)
+        return; // read whole when the process ends
+    handle(m_output.feed(m_process->readAllStandardOutput()));
+}
+
+void Uploader::handle(const QList<RsyncOutput::Event>& events) {
+    bool moved = false;
+    for (const RsyncOutput::Event& e : events) {
+        switch (e.kind) {
+        case RsyncOutput::Event::Kind::Line:
+            if (m_phase == Phase::Send) {
+                const auto it = m_sendIndex.constFind(e.name);
+                if (it == m_sendIndex.constEnd())
+                    break;
+                if (m_current >= 0 && m_current != *it)
+                    markSent(m_current);
+                m_current = *it;
+                m_progress.currentFile = e.name;
+                moved = true;
+            }
+            break;
+        case RsyncOutput::Event::Kind::Progress:
+            if (m_phase == Phase::Send && m_current >= 0) {
+                m_sentBytes[m_current] = qMin(e.bytes, m_plan.sends[m_current].size);
+                if (e.finished)
+                    markSent(m_current);
+                moved = true;
+            }
+            break;
+        case RsyncOutput::Event::Kind::Received:
+            // Only a link that is really gone counts: a file may be named like this line.
+            if (m_phase == Phase::Send) {
+                const auto it = m_sendIndex.constFind(e.name);
+                if (it != m_sendIndex.constEnd() && stagedGone(*it))
+                    confirmSend(*it);
+            }
+            break;
+        case RsyncOutput::Event::Kind::Deleted:
+            if (m_phase == Phase::Delete) {
+                QString name = e.name;
+                if (name.endsWith(QLatin1Char('/')))
+                    name.chop(1);
+                const auto it = m_deleteIndex.constFind(name);
+                if (it != m_deleteIndex.constEnd()) {
+                    m_progress.currentFile = name;
+                    confirmDelete(*it);
+                }
+            }
+            break;
+        }
+    }
+    if (moved) {
+        updateBytes();
+        Q_EMIT progressChanged(m_progress);
+    }
+}
+
+bool Uploader::stagedGone(qsizetype index) const {
+    const QByteArray link =
+        QFile::encodeName(m_stage->path() + QStringLiteral("/send/") + m_plan.sends[index].name);
+    struct stat st;
+    return ::lstat(link.constData(), &st) != 0 && errno == ENOENT;
+}
+
+void Uploader::updateBytes() {
+    qint64 done = 0;
+    for (const qint64 sent : m_sentBytes)
+        done += sent;
+    m_progress.bytesDone = done;
+}
+
+void Uploader::markSent(qsizetype index) {
+    m_sentBytes[index] = m_plan.sends[index].size;
+    if (m_sent[index])
+        return;
+    m_sent[index] = true;
+    ++m_progress.filesDone;
+}
+
+void Uploader::confirmSend(qsizetype index) {
+    if (m_sendDone[index])
+        return;
+    m_sendDone[index] = true;
+    markSent(index);
+    updateBytes();
+    const UploadPlan::Item& item = m_plan.sends[index];
+    if (UploadPlan::unchanged(item, m_job.blogFolder))
+        Q_EMIT linesDone(item.lines);
+    else
+        m_changed << item.name; // the version sent is not the one there now
+    Q_EMIT progressChanged(m_progress);
+}
+
+void Uploader::confirmDelete(qsizetype index) {
+    if (m_deleteDone[index])
+        return;
+    m_deleteDone[index] = true;
+    ++m_progress.filesDone;
+    Q_EMIT linesDone(m_plan.deletes[index].lines);
+    Q_EMIT progressChanged(m_progress);
+}
+
+void Uploader::processFinished(int exitCode, QProcess::ExitStatus status) {
+    QProcess* process = m_process;
+    const QByteArray rest = process->readAllStandardOutput();
+    m_errors += process->readAllStandardError().left(MaxErrorOutput);
+    process->disconnect(this);
+    process->deleteLater();
+    m_process = nullptr;
+    const Phase phase = m_phase;
+    const bool ok = status == QProcess::NormalExit && exitCode == 0;
+    const QString errors = QString::fromLocal8Bit(m_errors);
+
+    if (phase == Phase::Config) {
+        // "no" reads back as "false": then the check is forced on.
+        for (const QByteArray& line : rest.split('\n')) {
+            if (line.trimmed() == "stricthostkeychecking false")
+                m_strict = true;
+        }
+        if (!ok && !m_cancelled)
+            return endWith(QStringLiteral("ssh could not read its configuration for '%1': %2")
+                               .arg(m_job.destination.displayName(), errors.trimmed()));
+        return next();
+    }
+
+    if (phase == Phase::Send || phase == Phase::Delete) {
+        handle(m_output.feed(rest));
+        handle(m_output.finish());
+    }
+    if (phase == Phase::Send) {
+        // The links rsync removed are the files the receiver confirmed, whatever it printed.
+        for (qsizetype i = 0; i < m_plan.sends.size(); ++i) {
+            if (!m_sendDone[i] && stagedGone(i))
+                confirmSend(i);
+        }
+    }
+    if (phase == Phase::Delete && ok && !m_cancelled) {
+        // A file already missing on the receiver is not mentioned; it is gone all the same.
+        for (qsizetype i = 0; i < m_plan.deletes.size(); ++i)
+            confirmDelete(i);
+    }
+    if (m_cancelled)
+        return end();
+    if (!ok) {
+        if (status != QProcess::NormalExit)
+            return endWith(QStringLiteral("The upload to '%1' failed: rsync stopped (%2).")
+                               .arg(m_job.destination.displayName(), process->errorString()));
+        return endWith(UploadFailure::message(m_job.destination, exitCode, errors));
+    }
+    if (phase == Phase::Send && m_sendDone.contains(false))
+        return endWith(QStringLiteral("The upload to '%1' ended without confirming every file.")
+                           .arg(m_job.destination.displayName()));
+    next();
+}
+
+void Uploader::endWith(const QString& failure) {
+    if (m_failure.isEmpty())
+        m_failure = failure;
+    if (m_process) {
+        // A failure to start: the process sends no finished signal.
+        m_process->disconnect(this);
+        m_process->deleteLater();
+        m_process = nullptr;
+    }
+    end();
+}
+
+void Uploader::end() {
+    if (m_phase == Phase::Idle)
+        return;
+    m_phase = Phase::Idle;
+    m_stage.reset();
+    UploadOutcome outcome;
+    if (m_cancelled) {
+        outcome.result = UploadOutcome::Result::Cancelled;
+    } else if (!m_failure.isEmpty()) {
+        outcome.result = UploadOutcome::Result::Failed;
+        outcome.message = m_failure;
+    } else {
+        QStringList notes;
+        for (const UploadPlan::Kept& kept : m_plan.kept)
+            notes << QStringLiteral("'%1': %2").arg(kept.line, kept.reason);
+        for (const QString& name : m_changed)
+            notes << QStringLiteral("'%1': it was written again during the upload").arg(name);
+        if (!notes.isEmpty())
+            outcome.message = QStringLiteral("These lines stay on the list:\r\n") +
+                              notes.join(QStringLiteral("\r\n"));
+    }
+    Q_EMIT finished(outcome);
+}
+
+} // namespace inkwick

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "upload/RsyncOutput.h"
+#include "upload/UploadDestination.h"
+#include "upload/UploadPlan.h"
+#include "upload/UploadTools.h"
+
+#include <QHash>
+#include <QObject>
+#include <QProcess>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+class QTemporaryDir;
+
+namespace inkwick {
+
+struct UploadJob {
+    QString blogFolder;
+    QStringList lines; // the files-to-upload list as it stands
+    UploadDestination destination;
+};
+
+struct UploadProgress {
+    QString currentFile; // being sent, or being removed when `removing`
+    bool removing = false;
+    int filesDone = 0; // sent (or found up to date) or removed
+    int filesTotal = 0;
+    qint64 bytesDone = 0;
+    qint64 bytesTotal = 0;
+};
+
+struct UploadOutcome {
+    enum class Result { Done, Failed, Cancelled };
+    Result result = Result::Done;
+    // For Failed the reason; for Done, lines the run had to leave on the list, if any.
+    QString message;
+};
+
+// One upload at a time, run by the system's rsync (over ssh, or to a local folder) as child
+// processes while the caller's event loop goes on. The file names go to rsync on its
+// standard input, NUL-separated, and the remote side gets its arguments protected, so no
+// name can become an option or a shell word. The files are sent from a folder of links
+// that rsync empties as the receiver confirms each file; what was confirmed is exactly what
+// linesDone reports, also when the run is cancelled or the connection is lost. The receiver
+// puts the files in place together at the end, so a run that breaks off leaves the site as
+// it was. Then the files of "DELETE: " lines are removed on the receiver, each reported once
+// it is gone.
+class Uploader : public QObject {
+    Q_OBJECT
+public:
+    explicit Uploader(UploadTools tools = {}, QObject* parent = nullptr);
+    ~Uploader() override;
+
+    // Starts a run; false (and nothing happens) while one is under way.
+    bool start(const UploadJob& job);
+    // A quick test of a destination: the folder is there (and, for SSH, the login works).
+    // Ends with finished: Done, or Failed and the reason.
+    bool check(const UploadDestination& destination);
+    // Stops the run; finished says Cancelled. What was confirmed stays reported.
+    void cancel();
+    // Cancels and returns once the run has ended (closing the program cannot wait long).
+    void cancelAndWait();
+
+    bool isRunning() const { return m_phase != Phase::Idle; }
+    const UploadProgress& progress() const { return m_progress; }
+
+Q_SIGNALS:
+    void progressChanged(const inkwick::UploadProgress& progress);
+    // Lines of the list whose files the receiver has confirmed (sent, or removed).
+    void linesDone(const QStringList& lines);
+    void finished(const inkwick::UploadOutcome& outcome);
+
+private:
+    enum class Phase { Idle, Starting, Config, Send, Delete, List };
+
+    void begin();
+    void next();
+    void runConfig();
+    void runSend();
+    void runDelete();
+    void runList();
+    QStringList rsyncCommon() const;
+    bool addRemoteShell(QStringList& args);
+    void runProcess(Phase phase, const QString& program, const QStringList& args,
+                    const QByteArray& input);
+    void readOutput();
+    void handle(const QList<RsyncOutput::Event>& events);
+    void processFinished(int exitCode, QProcess::ExitStatus status);
+    void markSent(qsizetype index);
+    void confirmSend(qsizetype index);
+    void confirmDelete(qsizetype index);
+    bool stagedGone(qsizetype index) const;
+    void updateBytes();
+    void end();
+    void endWith(const QString& failure);
+
+    UploadTools m_tools;
+    UploadJob m_job;
+    UploadPlan m_plan;
+    UploadProgress m_progress;
+    Phase m_phase = Phase::Idle;
+    bool m_checking = false;
+    bool m_cancelled = false;
+    bool m_strict = false;
+    QString m_failure;
+    std::unique_ptr<QTemporaryDir> m_stage;
+    QProcess* m_process = nullptr;
+    RsyncOutput m_output;
+    QByteArray m_errors;
+    QHash<QString, qsizetype> m_sendIndex;
+    QHash<QString, qsizetype> m_deleteIndex;
+    QVector<bool> m_sent;     // all its bytes are on their way
+    QVector<bool> m_sendDone; // the receiver has it
+    QVector<qint64> m_sentBytes;
+    QVector<bool> m_deleteDone;
+    qsizetype m_current = -1;
+    QStringList m_changed; // confirmed, but written again during the run
+};
+
+} // namespace inkwick

@@ -1,0 +1,77 @@
+#include "upload/UploadDestination.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace inkwick;
+
+namespace {
+
+struct Good {
+    const char* text;
+    const char* port;
+    UploadDestination::Kind kind;
+    const char* user;
+    const char* host;
+    int port_;
+    const char* target;
+};
+
+TEST(UploadDestination, AcceptsSshAndFolderForms) {
+    const Good cases[] = {
+        {"", "", UploadDestination::Kind::None, "", "", 0, ""},
+        {"ann@example.org:public_html/blog", "", UploadDestination::Kind::Ssh, "ann", "example.org",
+         0, "ann@example.org:public_html/blog/."},
+        {"  web:  ", "2222", UploadDestination::Kind::Ssh, "", "web", 2222, "web:./."},
+        {"me@mail.example@ssh.example.org:/srv/www/", "", UploadDestination::Kind::Ssh,
+         "me@mail.example", "ssh.example.org", 0, "me@mail.example@ssh.example.org:/srv/www/."},
+        {"ann@[::1]:site", "22", UploadDestination::Kind::Ssh, "ann", "[::1]", 22,
+         "ann@[::1]:site/."},
+        {"/mnt/share:web/blog/", "", UploadDestination::Kind::Folder, "", "", 0,
+         "/mnt/share:web/blog/."},
+    };
+    for (const Good& c : cases) {
+        QString error;
+        const auto d =
+            UploadDestination::parse(QString::fromUtf8(c.text), QString::fromUtf8(c.port), &error);
+        ASSERT_TRUE(d) << c.text << ": " << error.toStdString();
+        EXPECT_EQ(d->kind(), c.kind) << c.text;
+        EXPECT_EQ(d->user(), QString::fromUtf8(c.user)) << c.text;
+        EXPECT_EQ(d->host(), QString::fromUtf8(c.host)) << c.text;
+        EXPECT_EQ(d->port(), c.port_) << c.text;
+        if (d->isSet()) {
+            EXPECT_EQ(d->rsyncTarget(), QString::fromUtf8(c.target)) << c.text;
+        }
+    }
+    const auto home = UploadDestination::parse(QStringLiteral("~/pages"), QString());
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->folder(), QDir::homePath() + QStringLiteral("/pages"));
+}
+
+// Nothing typed may reach ssh or rsync as an option, a daemon address or a second line.
+TEST(UploadDestination, RefusesWhatWouldBecomeAnOptionOrAnotherTransport) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"-oProxyCommand=touch${IFS}x:blog", ""},
+        {"ann@-oProxyCommand=x:blog", ""},
+        {"-l@host:blog", ""},
+        {"host::module/blog", ""},
+        {"blog/out", ""},
+        {"relative-folder", ""},
+        {"ann@:blog", ""},
+        {"ann@ex ample.org:blog", ""},
+        {"host:blog\nmore", ""},
+        {"host:blog", "0"},
+        {"host:blog", "65536"},
+        {"host:blog", "22x"},
+        {"/srv/www", "22"},
+    };
+    for (const auto& [text, port] : cases) {
+        QString error;
+        EXPECT_FALSE(
+            UploadDestination::parse(QString::fromUtf8(text), QString::fromUtf8(port), &error))
+            << text;
+        EXPECT_FALSE(error.isEmpty()) << text;
+    }
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "upload/Uploader.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string>
+
+namespace inkwick::test {
+
+// One upload (or destination check) run to its end, with everything it reported.
+struct UploadRun {
+    QStringList done; // lines reported done, in order
+    QList<UploadProgress> progress;
+    UploadOutcome outcome;
+    bool finished = false;
+
+    // Runs the job; onProgress may act on the run (cancel it, stop the server) as it goes.
+    static UploadRun upload(Uploader& uploader, const UploadJob& job,
+                            const std::function<void(const UploadRun&)>& onProgress = {});
+    static UploadRun check(Uploader& uploader, const UploadDestination& destination);
+
+    // The list as the program leaves it: the lines not reported done.
+    QStringList left(const QStringList& lines) const;
+};
+
+// A text as failure messages show it.
+inline std::string str(const QString& text) {
+    return text.toStdString();
+}
+
+// The system's rsync and ssh with a test's own options.
+UploadTools tools(const QStringList& sshOptions, const QStringList& rsyncOptions = {});
+
+// Files under a folder, by relative path, with their bytes (folders are left out).
+QMap<QString, QByteArray> tree(const QString& folder);
+void writeFile(const QString& path, const QByteArray& bytes);
+// A blog folder's worth of pages and a picture, with the list that names them.
+QStringList makeBlog(const QString& folder);
+
+} // namespace inkwick::test

@@ -1,0 +1,166 @@
+#include "UploadRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+using namespace inkwick;
+using namespace inkwick::test;
+
+namespace {
+
+class FolderUpload : public ::testing::Test {
+protected:
+    UploadJob job(const QStringList& lines, const QString& folder) {
+        UploadJob j;
+        j.blogFolder = blog.path();
+        j.lines = lines;
+        j.destination = *UploadDestination::parse(folder, QString());
+        return j;
+    }
+    QMap<QString, QByteArray> blogFiles(const QStringList& names) {
+        QMap<QString, QByteArray> files;
+        const QMap<QString, QByteArray> all = tree(blog.path());
+        for (const QString& name : names)
+            files.insert(name, all.value(name));
+        return files;
+    }
+
+    QTemporaryDir blog;
+    QTemporaryDir site;
+    Uploader uploader;
+};
+
+TEST_F(FolderUpload, SendsExactlyTheListAndRemovesTheDeletedFiles) {
+    QStringList lines = makeBlog(blog.path());
+    const QString odd = QString::fromUtf8("-r it's \"caf\xc3\xa9\" \xce\xb1.htm");
+    writeFile(blog.filePath(odd), "odd name");
+    writeFile(blog.filePath("pics/x.jpg"), "in a folder");
+    lines << odd << "pics/x.jpg"
+          << "DELETE: 2026_10.php"
+          << "DELETE: gone.htm";
+    writeFile(site.filePath("2026_10.php"), "old month");
+    writeFile(site.filePath("keep.htm"), "not on the list");
+    writeFile(site.filePath("index.php"), "stale copy");
+
+    const UploadRun run = UploadRun::upload(uploader, job(lines, site.path()));
+
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.outcome.result, UploadOutcome::Result::Done) << run.outcome.message.toStdString();
+    EXPECT_TRUE(run.outcome.message.isEmpty());
+    EXPECT_TRUE(run.left(lines).isEmpty()) << run.left(lines).join(", ").toStdString();
+    QMap<QString, QByteArray> expected = blogFiles(QStringList(lines.mid(0, 7)));
+    expected.insert("keep.htm", "not on the list");
+    EXPECT_EQ(tree(site.path()), expected);
+    ASSERT_FALSE(run.progress.isEmpty());
+    const UploadProgress& last = run.progress.last();
+    EXPECT_EQ(last.filesTotal, 9);
+    EXPECT_EQ(last.filesDone, 9);
+    EXPECT_EQ(last.bytesDone, last.bytesTotal);
+    EXPECT_GT(last.bytesTotal, 300 * 1024);
+    // The files of a run are its own: nothing is left in the temporary folder.
+    EXPECT_TRUE(QDir::temp().entryList({"inkwick-upload-*"}).isEmpty());
+}
+
+TEST_F(FolderUpload, LinesWithoutAFileStayAndAreNamed) {
+    writeFile(blog.filePath("index.php"), "x");
+    const QStringList lines = {"index.php", "lost.php"};
+    const UploadRun run = UploadRun::upload(uploader, job(lines, site.path()));
+    EXPECT_EQ(run.outcome.result, UploadOutcome::Result::Done);
+    EXPECT_EQ(run.left(lines), QStringList{"lost.php"});
+    EXPECT_TRUE(run.outcome.message.contains("'lost.php': the file is not in the blog folder"))
+        << run.outcome.message.toStdString();
+}
+
+TEST_F(FolderUpload, MissingFolderIsRefusedNotMade) {
+    const QStringList lines = makeBlog(blog.path());
+    const QString missing = site.filePath("typo");
+    const UploadRun run = UploadRun::upload(uploader, job(lines, missing));
+    EXPECT_EQ(run.outcome.result, UploadOutcome::Result::Failed);
+    EXPECT_EQ(str(run.outcome.message),
+              str("The upload to '" + missing + "' failed: the folder does not exist."));
+    EXPECT_TRUE(run.done.isEmpty());
+    EXPECT_FALSE(QFile::exists(missing));
+
+    const UploadRun checked = UploadRun::check(uploader, *UploadDestination::parse(missing, {}));
+    EXPECT_EQ(checked.outcome.result, UploadOutcome::Result::Failed);
+    EXPECT_EQ(str(checked.outcome.message),
+              str("The upload folder '" + missing + "' does not exist."));
+    EXPECT_EQ(UploadRun::check(uploader, *UploadDestination::parse(site.path(), {})).outcome.result,
+              UploadOutcome::Result::Done);
+}
+
+// A folder that cannot be written: read-only for an ordinary user, immutable for root (who
+// may write into any folder whatever its mode).
+TEST_F(FolderUpload, ReadOnlyFolderFailsWithItsReasonAndKeepsTheList) {
+    const QStringList lines = makeBlog(blog.path());
+    QFile::setPermissions(site.path(), QFile::ReadOwner | QFile::ExeOwner);
+    int immutable = -1;
+    if (::geteuid() == 0) {
+        immutable = ::open(QFile::encodeName(site.path()).constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (immutable < 0 || ::ioctl(immutable, FS_IOC_GETFLAGS, &flags) != 0 ||
+            (flags |= FS_IMMUTABLE_FL, ::ioctl(immutable, FS_IOC_SETFLAGS, &flags) != 0)) {
+            if (immutable >= 0)
+                ::close(immutable);
+            QFile::setPermissions(site.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            GTEST_SKIP() << "as root a folder is read-only only when immutable, and this file "
+                            "system cannot mark it so";
+        }
+    }
+    const UploadRun run = UploadRun::upload(uploader, job(lines, site.path()));
+    if (immutable >= 0) {
+        int flags = 0;
+        ::ioctl(immutable, FS_IOC_GETFLAGS, &flags);
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(immutable, FS_IOC_SETFLAGS, &flags);
+        ::close(immutable);
+    }
+    QFile::setPermissions(site.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_EQ(run.outcome.result, UploadOutcome::Result::Failed);
+    const QString reason = ::geteuid() == 0 ? "Operation not permitted" : "Permission denied";
+    EXPECT_EQ(str(run.outcome.message),
+              str("The upload to '" + site.path() +
+                  "' failed: the files cannot be written there (" + reason + ")."));
+    EXPECT_TRUE(run.done.isEmpty());
+    EXPECT_TRUE(tree(site.path()).isEmpty());
+}
+
+// Cancel stops rsync at once. The receiver puts files in place only at the end, so the
+// folder is as it was and the list stays whole; the next run finishes the upload.
+TEST_F(FolderUpload, CancelKeepsTheListAndTheFolderAsTheyWere) {
+    QStringList lines;
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QStringLiteral("big%1.jpg").arg(i);
+        writeFile(blog.filePath(name), QByteArray(256 * 1024, char('a' + i)));
+        lines << name;
+    }
+    Uploader slow(tools({}, {"--bwlimit=1024"}));
+    bool cancelled = false;
+    UploadRun run = UploadRun::upload(slow, job(lines, site.path()), [&](const UploadRun& r) {
+        if (!cancelled && r.progress.last().filesDone >= 2) {
+            cancelled = true;
+            slow.cancel();
+        }
+    });
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(run.outcome.result, UploadOutcome::Result::Cancelled);
+    EXPECT_TRUE(run.done.isEmpty());
+    for (const QString& name : tree(site.path()).keys())
+        EXPECT_TRUE(name.startsWith('.')) << str(name);
+
+    run = UploadRun::upload(uploader, job(lines, site.path()));
+    EXPECT_EQ(run.outcome.result, UploadOutcome::Result::Done);
+    EXPECT_TRUE(run.left(lines).isEmpty());
+    EXPECT_EQ(tree(site.path()), blogFiles(lines));
+}
+
+} // namespace
