@@ -9,6 +9,7 @@
 #include "publish/PageHeader.h"
 #include "publish/RssFeed.h"
 #include "publish/StaticPages.h"
+#include "upload/UploadDestination.h"
 
 #include <tarrow/Tarrow.h>
 
@@ -133,6 +134,12 @@ bool ApplyOptions::validate(const OptionsFields& fields) {
             return false;
         }
     }
+    QString destinationError;
+    if (!UploadDestination::parse(fields.uploadDest, fields.uploadPort, &destinationError)) {
+        m_context.ui.message(MsgIcon::Exclamation, QStringLiteral("Upload Destination"),
+                             destinationError);
+        return false;
+    }
     return true;
 }
 
@@ -166,6 +173,10 @@ void ApplyOptions::store(const OptionsFields& fields) {
     values.ext = fields.ext;
     settings.SetValue(QStringLiteral("index"), fields.index);
     values.indx = fields.index;
+    values.uploaddest = fields.uploadDest.trimmed();
+    settings.SetValue(QStringLiteral("uploaddest"), values.uploaddest);
+    values.uploadport = fields.uploadPort.trimmed();
+    settings.SetValue(QStringLiteral("uploadport"), values.uploadport);
     if (m_setLook)
         m_setLook(fields.look);
     values.rssshow = fields.rssShow;

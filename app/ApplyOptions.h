@@ -22,6 +22,8 @@ struct OptionsFields {
     QString rssEntries;  // as typed
     bool rssShow = true;
     EditorLook look;
+    QString uploadDest; // as typed: [user@]host:folder, a local folder, or empty
+    QString uploadPort;
 };
 
 // The values as they stood when the dialog opened; OK compares against them.

@@ -9,6 +9,7 @@
 #include "app/ModalPreview.h"
 #include "app/QtUi.h"
 #include "app/SaveReport.h"
+#include "app/UploadCommand.h"
 #include "app/WindowDraftSaver.h"
 #include "app/WindowFit.h"
 #include "app/WritingAids.h"
@@ -126,6 +127,7 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
             frmOptions dialog(
                 window.context(), window.editorLook(), [&window] { window.saveSession(); },
                 &window);
+            dialog.setUploadTools(window.upload().tools());
             connect(&dialog, &frmOptions::editorLookChanged, &window,
                     [&window](const EditorLook& look) { window.setEditorLook(look); });
             window.m_aids->prepare(dialog);
@@ -141,6 +143,7 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
         setup.previewProgram.isEmpty() ? PreviewClient::installedProgram() : setup.previewProgram,
         this);
 
+    m_upload = std::make_unique<UploadCommand>(m_context, std::move(setup.uploadTools), this);
     setObjectName(QStringLiteral("frmBlog"));
     setWindowTitle(QStringLiteral("Inkwick"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.inkwick.Inkwick"),
@@ -330,6 +333,7 @@ void frmBlog::buildControls() {
         side->addStretch(1);
         layout->addWidget(lstUpload);
         layout->addLayout(side);
+        m_upload->addButtons(side, lstUpload);
     }
 
     for (QGroupBox* group :
@@ -360,6 +364,7 @@ void frmBlog::buildMenus() {
         makeAction(mnuFile, "mnuFilePreview", tr("&Preview..."), QKeySequence(Qt::Key_F9));
     mnuFileAdd =
         makeAction(mnuFile, "mnuFileAdd", tr("&Add Entry to Blog..."), QKeySequence(Qt::Key_F3));
+    m_upload->addMenuItem(mnuFile);
     mnuFile->addSeparator();
     mnuFileExit = makeAction(mnuFile, "mnuFileExit", tr("&Save and Exit"));
 
@@ -431,6 +436,7 @@ void frmBlog::connectCommands() {
 
     connect(cmdUploaded, &QPushButton::clicked, this, &frmBlog::cmdUploaded_Click);
     connect(&m_uploads, &UploadList::changed, this, &frmBlog::refreshUploadList);
+    connect(m_upload.get(), &UploadCommand::runningChanged, this, &frmBlog::showUploading);
 
     connect(mnuFileNew, &QAction::triggered, this, &frmBlog::mnuFileNew_Click);
     connect(mnuFilePreview, &QAction::triggered, this, &frmBlog::mnuFilePreview_Click);
@@ -496,6 +502,13 @@ void frmBlog::refreshUploadList() {
     }
     if (shown < lines.size())
         lstUpload->addItems(lines.mid(shown));
+}
+
+void frmBlog::showUploading(bool running) {
+    // Publishing and Options change the files an upload is sending: they wait for it.
+    for (QAction* action : {mnuFileAdd, mnuToolsOptions})
+        action->setEnabled(!running && !m_entryAdded);
+    cmdUploaded->setEnabled(!running);
 }
 
 void frmBlog::cmdUploaded_Click() {
@@ -653,6 +666,8 @@ void frmBlog::shutDown(bool interactive) {
     if (m_shutDownDone)
         return;
     m_shutDownDone = true;
+    // What the upload confirmed leaves the list before the list is saved.
+    m_upload->stopAndWait();
     saveSession(interactive);
     m_draft->stop();
     // The find and replace dialog lives hidden between uses; it goes with the run.
@@ -672,6 +687,13 @@ void frmBlog::saveOnExit(int status) {
 }
 
 void frmBlog::closeEvent(QCloseEvent* event) {
+    if (m_upload->isRunning() && !m_closingFromOutside &&
+        m_ui->message(MsgIcon::Question, QStringLiteral("Upload"),
+                      QStringLiteral("An upload is under way. Stop it and close Inkwick?"),
+                      MsgButtons::YesNo) != MsgResult::Yes) {
+        event->ignore();
+        return;
+    }
     shutDown(!m_closingFromOutside);
     event->accept();
 }
@@ -762,10 +784,11 @@ void frmBlog::mnuFileAdd_Click() {
 void frmBlog::lockEditor(const QString& closingText) {
     m_entryAdded = true;
     for (QMenu* menu : {mnuFile, mnuTools}) {
-        menu->menuAction()->setEnabled(false);
+        // The File menu stays open for Upload, the one command left after publishing.
+        menu->menuAction()->setEnabled(menu == mnuFile);
         // The menu's own shortcuts would still reach its items: shut them too.
         for (QAction* action : menu->actions())
-            action->setEnabled(false);
+            action->setEnabled(action == m_upload->action());
     }
     for (QGroupBox* group : {fraSpecial, fraTitles, fraParaFormat, fraTable, fraPictures})
         group->setEnabled(false);

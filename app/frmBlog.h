@@ -9,6 +9,7 @@
 #include "publish/PublishContext.h"
 #include "settings/Session.h"
 #include "settings/SettingsFile.h"
+#include "upload/UploadTools.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -37,6 +38,7 @@ class PictureImport;
 class PreviewClient;
 class WindowDraftSaver;
 class WritingAids;
+class UploadCommand;
 class frmReplace;
 enum class EditorCommand;
 struct GoogleItem;
@@ -55,6 +57,8 @@ struct frmBlogSetup {
     std::function<void(frmBlog&)> optionsDialog;
     // The preview helper program; empty for the installed one.
     QString previewProgram;
+    // The programs Upload runs, and options tests add to them.
+    UploadTools uploadTools;
 };
 
 // The main window: the button groups, the entry box and the menus. It owns everything that
@@ -94,6 +98,7 @@ public:
     PublicValues& values() { return m_values; }
     SessionValues& session() { return m_session; }
     UploadList& uploads() { return m_uploads; }
+    UploadCommand& upload() { return *m_upload; }
     SettingsFile& settings() { return m_settings; }
     Ui& ui() { return *m_ui; }
     EntryEdit& entry() { return *txtEntry; }
@@ -184,6 +189,7 @@ private:
     void runWindowCommand(EditorCommand command);
     void showGoogle(const GoogleItem& item);
     void refreshUploadList();
+    void showUploading(bool running);
     void lockEditor(const QString& closingText);
     void New();
     // Puts the saved entry into the editor; returns the text the file holds, when known.
@@ -215,6 +221,7 @@ private:
     std::unique_ptr<WindowDraftSaver> m_draft;
     SessionValues m_savedSession;    // the entry's dates as the settings file holds them
     WritingAids* m_aids = nullptr;   // colouring, spelling, the clipboard and undo items
+    std::unique_ptr<UploadCommand> m_upload;
     frmReplace* m_replace = nullptr; // made on first use, only hidden in between
     PreviewClient* m_previewClient = nullptr;
     LivePreview* m_livePreview = nullptr;

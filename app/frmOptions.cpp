@@ -5,11 +5,14 @@
 #include "app/EditorLookStyle.h"
 #include "core/FolderText.h"
 #include "core/Legalise.h"
+#include "upload/Uploader.h"
 
 #include <tarrow/Tarrow.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFont>
 #include <QGridLayout>
@@ -89,6 +92,14 @@ frmOptions::frmOptions(PublishContext& ctx, const EditorLook& look,
     cmdCSSFile = makeButton(QStringLiteral("..."), "cmdCSSFile", this);
     txtURL = makeText("txtURL", this);
     lblURL = makeLabel(QStringLiteral("Blog &URL:"), txtURL, "lblURL", this);
+    txtUploadDest = makeText("txtUploadDest", this);
+    txtUploadDest->setPlaceholderText(QStringLiteral("user@example.org:public_html/blog"));
+    lblUploadDest = makeLabel(QStringLiteral("Upl&oad to (user@host:folder over SSH, or a "
+                                             "local folder; empty for none):"),
+                              txtUploadDest, "lblUploadDest", this);
+    txtUploadPort = makeText("txtUploadPort", this);
+    txtUploadPort->setMaximumWidth(txtUploadPort->fontMetrics().horizontalAdvance("65535") * 2);
+    lblUploadPort = makeLabel(QStringLiteral("&Port:"), txtUploadPort, "lblUploadPort", this);
 
     fraFNs = new QGroupBox(QStringLiteral("Filenames"), this);
     fraFNs->setObjectName(QStringLiteral("fraFNs"));
@@ -153,6 +164,12 @@ frmOptions::frmOptions(PublishContext& ctx, const EditorLook& look,
     paths->addWidget(cmdCSSFile, 3, 1);
     paths->addWidget(lblURL, 4, 0, 1, 2);
     paths->addWidget(txtURL, 5, 0, 1, 2);
+    paths->addWidget(lblUploadDest, 6, 0, 1, 2);
+    auto* destination = new QHBoxLayout;
+    destination->addWidget(txtUploadDest, 1);
+    destination->addWidget(lblUploadPort);
+    destination->addWidget(txtUploadPort);
+    paths->addLayout(destination, 7, 0, 1, 2);
 
     auto* names = new QGridLayout(fraFNs);
     names->addWidget(lblIndex, 0, 0);
@@ -230,6 +247,8 @@ frmOptions::frmOptions(PublishContext& ctx, const EditorLook& look,
     txtBlogFol->setText(values.blog);
     txtCSSFile->setText(values.css);
     txtURL->setText(values.blogfolurl);
+    txtUploadDest->setText(values.uploaddest);
+    txtUploadPort->setText(values.uploadport);
     txtExt->setText(values.ext);
     txtIndex->setText(values.indx);
     txtExt_Change();
@@ -376,12 +395,47 @@ void frmOptions::cmdOK_Click() {
     fields.rssEntries = txtRSSEntries->text();
     fields.rssShow = chkRSSShow->isChecked();
     fields.look = m_look;
+    fields.uploadDest = txtUploadDest->text();
+    fields.uploadPort = txtUploadPort->text();
+    if (!destinationAccepted(fields.uploadDest, fields.uploadPort))
+        return;
 
     if (m_apply->apply(fields, m_former) == ApplyOptions::Outcome::Applied) {
         if (cmbSpelling->isEnabled() && cmbSpelling->currentIndex() >= 0)
             Q_EMIT spellingLanguageChosen(cmbSpelling->currentData().toString());
         accept();
     }
+}
+
+bool frmOptions::destinationAccepted(const QString& text, const QString& port) {
+    const PublicValues& values = m_ctx.values;
+    if (text.trimmed() == values.uploaddest && port.trimmed() == values.uploadport)
+        return true;
+    const std::optional<UploadDestination> destination = UploadDestination::parse(text, port);
+    if (!destination || !destination->isSet())
+        return true; // OK's own checks speak about a destination that is none
+    Uploader uploader(m_uploadTools);
+    UploadOutcome outcome;
+    QEventLoop loop;
+    connect(&uploader, &Uploader::finished, &loop, [&](const UploadOutcome& o) {
+        outcome = o;
+        loop.quit();
+    });
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    uploader.check(*destination);
+    loop.exec();
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+    if (outcome.result == UploadOutcome::Result::Done)
+        return true;
+    const bool keep =
+        m_ctx.ui.message(MsgIcon::Question, QStringLiteral("Upload Destination"),
+                         outcome.message + QStringLiteral("\r\n\r\nKeep this destination anyway?"),
+                         MsgButtons::YesNo) == MsgResult::Yes;
+    if (!keep)
+        txtUploadDest->setFocus();
+    return keep;
 }
 
 } // namespace inkwick

@@ -3,6 +3,7 @@
 #include "app/ApplyOptions.h"
 #include "core/EditorLook.h"
 #include "publish/PublishContext.h"
+#include "upload/UploadTools.h"
 
 #include <QDialog>
 #include <functional>
@@ -45,6 +46,9 @@ public:
     // the choice is shut and a note says that spelling is not checked, and how to change that.
     void setSpelling(const QStringList& languages, const QString& current);
 
+    // The programs the quick test of a new upload destination runs.
+    void setUploadTools(const UploadTools& tools) { m_uploadTools = tools; }
+
 Q_SIGNALS:
     // OK gives the entry editor the sample's look, before any file is touched.
     void editorLookChanged(const inkwick::EditorLook& look);
@@ -62,6 +66,9 @@ private:
     void cmdDBColour_Click();
     void cmdReset_Click();
     void cmdHelp_Click();
+    // A new upload destination is tried before it is stored; one that does not answer is
+    // kept only when the person says so (a laptop may be offline).
+    bool destinationAccepted(const QString& text, const QString& port);
     void txtExt_Change();
     void txtIndex_Change();
     void showSample();
@@ -70,6 +77,7 @@ private:
     std::function<void()> m_saveSession;
     std::unique_ptr<ApplyOptions> m_apply;
     EditorLook m_look;
+    UploadTools m_uploadTools;
 
     // The values as they stood when the dialog opened, for OK to compare against.
     FormerOptions m_former;
@@ -82,6 +90,10 @@ private:
     QPushButton* cmdCSSFile = nullptr;
     QLabel* lblURL = nullptr;
     QLineEdit* txtURL = nullptr;
+    QLabel* lblUploadDest = nullptr;
+    QLineEdit* txtUploadDest = nullptr;
+    QLabel* lblUploadPort = nullptr;
+    QLineEdit* txtUploadPort = nullptr;
     QGroupBox* fraFNs = nullptr;
     QLabel* lblIndex = nullptr;
     QLineEdit* txtIndex = nullptr;

@@ -21,6 +21,10 @@ struct PublicValues {
     qint16 rssentries = 20;
     QString rsstitle;
     QString rsslanguage; // the feed's language; empty: the writer's own locale
+    // Where Upload sends the listed files: [user@]host:folder or a local folder; empty for
+    // none. The port is for SSH only, empty for ssh's own choice.
+    QString uploaddest;
+    QString uploadport;
 
     // blog + "/" + leaf, the one way every page path is formed. A leaf that is no plain file
     // name ("../victim.php" from a damaged settings file) throws FileError.

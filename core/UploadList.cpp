@@ -35,4 +35,16 @@ void UploadList::clear() {
     Q_EMIT changed();
 }
 
+void UploadList::remove(const QStringList& lines) {
+    bool removed = false;
+    for (const QString& line : lines) {
+        if (m_present.remove(line)) {
+            m_lines.removeOne(line);
+            removed = true;
+        }
+    }
+    if (removed)
+        Q_EMIT changed();
+}
+
 } // namespace inkwick

@@ -21,12 +21,15 @@ public:
     // Adds each line as FTP would, in order, and announces the change once.
     void add(const QStringList& lines);
     void clear();
+    // Takes these lines off the list (an upload has sent or removed their files).
+    void remove(const QStringList& lines);
     const QStringList& lines() const { return m_lines; }
     bool contains(const QString& line) const { return m_present.contains(line); }
     qsizetype size() const { return m_lines.size(); }
 
 Q_SIGNALS:
-    // The list only grows line by line or is emptied; a listener may add what is new.
+    // The list grows line by line, is emptied, or loses the lines an upload confirmed: a
+    // listener may add what is new, and must show it afresh when it got shorter.
     void changed();
 
 private:

@@ -209,6 +209,10 @@ void Session::load(SettingsFile& settings, PublicValues& values, SessionValues& 
     // 9. The feed's title.
     values.rsstitle = settings.GetValue(QStringLiteral("RSSTitle"));
     values.rsslanguage = settings.GetValue(QStringLiteral("RSSLanguage"));
+
+    // 10. Where Upload sends the files.
+    values.uploaddest = settings.GetValue(QStringLiteral("uploaddest"));
+    values.uploadport = settings.GetValue(QStringLiteral("uploadport"));
 }
 
 Session::SaveResult Session::save(SettingsFile& settings, const Snapshot& snapshot) {

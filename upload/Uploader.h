@@ -64,6 +64,7 @@ public:
     void cancelAndWait();
 
     bool isRunning() const { return m_phase != Phase::Idle; }
+    const UploadTools& tools() const { return m_tools; }
     const UploadProgress& progress() const { return m_progress; }
 
 Q_SIGNALS:

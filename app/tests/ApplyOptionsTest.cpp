@@ -5,6 +5,7 @@
 #include "publish/MonthNavigation.h"
 #include "publish/PageHeader.h"
 #include "publish/RssFeed.h"
+#include "settings/Session.h"
 #include "testsupport/LockingChild.h"
 
 #include <QDir>
@@ -437,6 +438,29 @@ TEST_F(ApplyOptionsTest, UnchangedOptionsStoreTheSettingsAndTouchNoFile) {
     EXPECT_EQ(lookGiven->fontName, QStringLiteral("DejaVu Sans Mono"));
     EXPECT_FALSE(values.optexit);
     EXPECT_EQ(saves, 1);
+}
+
+// The destination is stored as typed (trimmed) and read back at the next start; one that
+// could become an option of ssh is refused before anything is stored.
+TEST_F(ApplyOptionsTest, UploadDestinationIsCheckedAndStored) {
+    OptionsFields f = fieldsNow();
+    f.uploadDest = QStringLiteral("-oProxyCommand=x:www");
+    ASSERT_EQ(press(f), ApplyOptions::Outcome::Invalid);
+    EXPECT_EQ(messageTitles(), QStringList{QStringLiteral("Upload Destination")});
+    EXPECT_FALSE(settings.contains(QStringLiteral("uploaddest")));
+
+    f.uploadDest = QStringLiteral(" ann@example.org:public_html/blog ");
+    f.uploadPort = QStringLiteral("2222");
+    ASSERT_EQ(press(f), ApplyOptions::Outcome::Applied);
+    EXPECT_EQ(values.uploaddest, QStringLiteral("ann@example.org:public_html/blog"));
+    PublicValues loaded;
+    SessionValues session;
+    UploadList list;
+    EditorLook look;
+    std::optional<int> pic;
+    Session::load(settings, loaded, session, list, look, pic);
+    EXPECT_EQ(loaded.uploaddest, QStringLiteral("ann@example.org:public_html/blog"));
+    EXPECT_EQ(loaded.uploadport, QStringLiteral("2222"));
 }
 
 // The first run: no folder stored, no entry begun, and the person picks a new folder with

@@ -47,6 +47,7 @@ protected:
             window.values().optexit = false;
             window.settings().SetValue(QStringLiteral("blog"), optionsAnswer);
         };
+        setup.uploadTools = uploadTools;
         window = std::make_unique<frmBlog>(setup);
         return *window;
     }
@@ -121,6 +122,7 @@ protected:
     ScriptedUi ui;
     Ui* windowUi = nullptr; // another Ui for the window, when a test needs one
     QString previewProgram; // another preview helper, when a test needs one
+    UploadTools uploadTools;
     FixedClock clock{2026, 12, 17, 21, 41, 7};
     std::unique_ptr<frmBlog> window;
 };

@@ -134,6 +134,7 @@ TEST_F(WindowTest, EveryMenuItemHasItsCaptionAndShortcutAndRunsItsCommand) {
          "prompt:New Blog Entry Section"},
         {"&File", "mnuFilePreview", "&Preview...", QKeySequence(Qt::Key_F9), "preview"},
         {"&File", "mnuFileAdd", "&Add Entry to Blog...", QKeySequence(Qt::Key_F3), {}},
+        {"&File", "mnuFileUpload", "&Upload", QKeySequence(Qt::Key_F4), "message:Upload"},
         {"&File", "mnuFileExit", "&Save and Exit", QKeySequence(), {}},
         {"&Edit", "mnuEditUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), {}},
         {"&Edit", "mnuEditRedo", "&Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), {}},
@@ -168,7 +169,7 @@ TEST_F(WindowTest, EveryMenuItemHasItsCaptionAndShortcutAndRunsItsCommand) {
     for (const MenuCase& c : cases)
         expectedTree << QString::fromLatin1(c.menu) + QLatin1Char('>') + QLatin1String(c.item);
     EXPECT_EQ(seen, expectedTree);
-    ASSERT_TRUE(w.mnuFile->actions().at(3)->isSeparator());  // before "Save and Exit"
+    ASSERT_TRUE(w.mnuFile->actions().at(4)->isSeparator());  // before "Save and Exit"
     ASSERT_TRUE(w.mnuEdit->actions().at(2)->isSeparator());  // after "Redo"
     ASSERT_TRUE(w.mnuEdit->actions().at(6)->isSeparator());  // before "Select All"
     ASSERT_TRUE(w.mnuView->actions().at(1)->isSeparator());  // before "Colour HTML"
@@ -304,7 +305,7 @@ TEST_F(WindowTest, ControlsCarryTheirCaptionsAndStartState) {
     for (QAction* action : w.menuBar()->actions())
         shown << action->text();
     EXPECT_EQ(shown, menus);
-    EXPECT_EQ(w.mnuFile->actions().size(), 5); // four items and the separator
+    EXPECT_EQ(w.mnuFile->actions().size(), 6); // five items and the separator
 }
 
 // The entry box takes the whole width and the height below the button row; a window too low
@@ -366,7 +367,10 @@ TEST_F(WindowTest, AddEntryPublishesAndLocksTheEditor) {
               QStringLiteral("Thank you for writing the blog entry for Thursday 17th December "
                              "2026.  Please upload the files listed above and then exit the "
                              "program."));
-    EXPECT_FALSE(w.mnuFile->menuAction()->isEnabled());
+    // The File menu stays open for Upload alone.
+    for (QAction* action : w.mnuFile->actions())
+        EXPECT_EQ(action->isEnabled(), action->objectName() == QStringLiteral("mnuFileUpload"))
+            << action->objectName().toStdString();
     EXPECT_FALSE(w.mnuTools->menuAction()->isEnabled());
     for (QGroupBox* group : {w.fraSpecial, w.fraTitles, w.fraParaFormat, w.fraTable, w.fraPictures})
         EXPECT_FALSE(group->isEnabled()) << group->objectName().toStdString();

@@ -193,6 +193,37 @@ TEST_F(frmOptionsTest, OkAppliesClosesAndSavesTheSession) {
     EXPECT_EQ(saves, 1);
 }
 
+// A new upload destination is tried on OK; one that is not there is kept only when the
+// person says so, and one that answers is kept without a question.
+TEST_F(frmOptionsTest, NewUploadDestinationIsTriedBeforeItIsKept) {
+    values.blog = root.filePath(QStringLiteral("blog"));
+    open();
+    const QString missing = root.filePath(QStringLiteral("no such folder"));
+    type("txtUploadDest", missing);
+    click("cmdOK");
+    EXPECT_TRUE(dlg->isVisible());
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].title, QStringLiteral("Upload Destination"));
+    EXPECT_EQ(ui.messages[0].text, "The upload folder '" + missing +
+                                       "' does not exist.\r\n\r\nKeep this destination anyway?");
+    EXPECT_TRUE(values.uploaddest.isEmpty());
+    EXPECT_EQ(saves, 0);
+
+    ui.messageAnswers.push_back(MsgResult::Yes);
+    click("cmdOK");
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(values.uploaddest, missing);
+
+    ui.messages.clear();
+    open();
+    EXPECT_EQ(box("txtUploadDest")->text(), missing);
+    type("txtUploadDest", root.path());
+    click("cmdOK");
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join(" | ").toStdString();
+    EXPECT_EQ(values.uploaddest, root.path());
+}
+
 TEST_F(frmOptionsTest, TypingIntoTheNameBoxesCleansTheText) {
     open();
     type("txtExt", QStringLiteral("p h/p"));
@@ -323,9 +354,10 @@ TEST_F(frmOptionsTest, AccessKeysReachTheirBoxes) {
     const struct {
         Qt::Key key;
         const char* box;
-    } cases[] = {{Qt::Key_B, "txtBlogFol"},   {Qt::Key_C, "txtCSSFile"}, {Qt::Key_U, "txtURL"},
-                 {Qt::Key_I, "txtIndex"},     {Qt::Key_E, "txtExt"},     {Qt::Key_T, "txtRSSTitle"},
-                 {Qt::Key_N, "txtRSSEntries"}};
+    } cases[] = {
+        {Qt::Key_B, "txtBlogFol"},    {Qt::Key_C, "txtCSSFile"},    {Qt::Key_U, "txtURL"},
+        {Qt::Key_I, "txtIndex"},      {Qt::Key_E, "txtExt"},        {Qt::Key_T, "txtRSSTitle"},
+        {Qt::Key_N, "txtRSSEntries"}, {Qt::Key_O, "txtUploadDest"}, {Qt::Key_P, "txtUploadPort"}};
     for (const auto& c : cases) {
         QTest::keyClick(dlg.get(), c.key, Qt::AltModifier);
         EXPECT_EQ(QApplication::focusWidget(), box(c.box)) << c.box;

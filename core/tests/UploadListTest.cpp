@@ -45,4 +45,19 @@ TEST(UploadListTest, AddingManyLinesSkipsListedOnesAndAnnouncesOnce) {
     EXPECT_EQ(list.lines(), QStringList{"rss.xml"});
 }
 
+TEST(UploadListTest, RemoveTakesOffExactlyTheNamedLines) {
+    UploadList list;
+    for (const char* name : {"rss.xml", "index.php", "DELETE: index.php", "pic.jpg"})
+        list.FTP(QString::fromLatin1(name));
+    QSignalSpy changed(&list, &UploadList::changed);
+    list.remove({"index.php", "Pic.jpg", "pic.jpg", "gone.htm"});
+    EXPECT_EQ(list.lines(), (QStringList{"rss.xml", "DELETE: index.php"}));
+    EXPECT_EQ(changed.count(), 1);
+    list.remove({"gone.htm"});
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(list.contains(QStringLiteral("index.php")));
+    list.FTP(QStringLiteral("index.php")); // written again after the upload: listed again
+    EXPECT_EQ(list.lines(), (QStringList{"rss.xml", "DELETE: index.php", "index.php"}));
+}
+
 } // namespace

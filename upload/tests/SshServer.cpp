@@ -119,18 +119,21 @@ SshServer::SshServer() {
 }
 
 void SshServer::start() {
+    // The log goes to a file: a pipe that nobody reads would stop sshd once it is full.
     const QString config = m_dir.filePath(QStringLiteral("sshd_config"));
-    m_sshd.setProcessChannelMode(QProcess::MergedChannels);
-    m_sshd.start(Sshd, {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), config});
-    QByteArray log;
+    const QString log = m_dir.filePath(QStringLiteral("sshd.log"));
+    QFile::remove(log);
+    m_sshd.setStandardOutputFile(QProcess::nullDevice());
+    m_sshd.setStandardErrorFile(QProcess::nullDevice());
+    m_sshd.start(Sshd,
+                 {QStringLiteral("-D"), QStringLiteral("-E"), log, QStringLiteral("-f"), config});
     const QDeadlineTimer deadline(20000);
-    while (!log.contains("Server listening") && !deadline.hasExpired() &&
-           m_sshd.state() != QProcess::NotRunning) {
-        m_sshd.waitForReadyRead(200);
-        log += m_sshd.readAll();
+    while (!readAll(log).contains("Server listening") && !deadline.hasExpired() &&
+           !m_sshd.waitForFinished(50)) {
     }
-    if (!log.contains("Server listening")) {
-        m_problem = QStringLiteral("sshd did not start: ") + QString::fromLocal8Bit(log);
+    m_problem.clear();
+    if (!readAll(log).contains("Server listening")) {
+        m_problem = QStringLiteral("sshd did not start: ") + QString::fromLocal8Bit(readAll(log));
         stop();
     }
 }

@@ -49,7 +49,15 @@ TEST_F(FolderUpload, SendsExactlyTheListAndRemovesTheDeletedFiles) {
     writeFile(site.filePath("keep.htm"), "not on the list");
     writeFile(site.filePath("index.php"), "stale copy");
 
+    // The run's own temporary files go to a folder of the test's, to be seen gone after.
+    QTemporaryDir temp;
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
     const UploadRun run = UploadRun::upload(uploader, job(lines, site.path()));
+    if (tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
 
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.outcome.result, UploadOutcome::Result::Done) << run.outcome.message.toStdString();
@@ -64,8 +72,7 @@ TEST_F(FolderUpload, SendsExactlyTheListAndRemovesTheDeletedFiles) {
     EXPECT_EQ(last.filesDone, 9);
     EXPECT_EQ(last.bytesDone, last.bytesTotal);
     EXPECT_GT(last.bytesTotal, 300 * 1024);
-    // The files of a run are its own: nothing is left in the temporary folder.
-    EXPECT_TRUE(QDir::temp().entryList({"inkwick-upload-*"}).isEmpty());
+    EXPECT_TRUE(QDir(temp.path()).isEmpty());
 }
 
 TEST_F(FolderUpload, LinesWithoutAFileStayAndAreNamed) {

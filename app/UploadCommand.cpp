@@ -1,0 +1,110 @@
+#include "app/UploadCommand.h"
+
+#include "app/frmUpload.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QKeySequence>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+
+namespace inkwick {
+
+UploadCommand::UploadCommand(PublishContext& context, UploadTools tools, QWidget* window)
+    : m_context(context), m_window(window), m_uploader(std::move(tools)) {
+    connect(&m_uploader, &Uploader::linesDone, this,
+            [this](const QStringList& lines) { m_context.uploads.remove(lines); });
+    connect(&m_uploader, &Uploader::progressChanged, this, [this](const UploadProgress& p) {
+        if (m_dialog)
+            m_dialog->showProgress(p);
+    });
+    connect(&m_uploader, &Uploader::finished, this, &UploadCommand::finished);
+}
+
+UploadCommand::~UploadCommand() = default;
+
+void UploadCommand::addMenuItem(QMenu* fileMenu) {
+    m_action = fileMenu->addAction(tr("&Upload"));
+    m_action->setObjectName(QStringLiteral("mnuFileUpload"));
+    // F3 publishes, F4 uploads; no key of the editor's uses F4.
+    m_action->setShortcut(QKeySequence(Qt::Key_F4));
+    m_action->setShortcutContext(Qt::WindowShortcut);
+    connect(m_action, &QAction::triggered, this, &UploadCommand::run);
+}
+
+void UploadCommand::addButtons(QBoxLayout* buttons, QListWidget* list) {
+    m_button = new QPushButton(tr("Upl&oad"), list->parentWidget());
+    m_button->setObjectName(QStringLiteral("cmdUpload"));
+    m_button->setToolTip(QStringLiteral("Send the listed files to the web server (F4)"));
+    buttons->insertWidget(1, m_button);
+    connect(m_button, &QPushButton::clicked, this, &UploadCommand::run);
+
+    auto* copy = new QAction(tr("&Copy list"), list);
+    copy->setObjectName(QStringLiteral("mnuCopyList"));
+    list->addAction(copy);
+    list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(copy, &QAction::triggered, this, [this] {
+        QApplication::clipboard()->setText(m_context.uploads.lines().join(QLatin1Char('\n')));
+    });
+}
+
+bool UploadCommand::isRunning() const {
+    return m_uploader.isRunning();
+}
+
+void UploadCommand::run() {
+    if (isRunning()) {
+        m_dialog->raise();
+        m_dialog->activateWindow();
+        return;
+    }
+    const QString title = QStringLiteral("Upload");
+    const PublicValues& values = m_context.values;
+    if (m_context.uploads.lines().isEmpty()) {
+        m_context.ui.message(MsgIcon::Information, title,
+                             QStringLiteral("There is nothing to upload: the list of files to "
+                                            "upload is empty."));
+        return;
+    }
+    QString error;
+    const std::optional<UploadDestination> destination =
+        UploadDestination::parse(values.uploaddest, values.uploadport, &error);
+    if (!destination) {
+        m_context.ui.message(MsgIcon::Exclamation, title, error);
+        return;
+    }
+    if (!destination->isSet()) {
+        m_context.ui.message(
+            MsgIcon::Exclamation, title,
+            QStringLiteral("There is no upload destination yet. Set one in Tools > Options: an "
+                           "SSH destination such as user@example.org:public_html/blog, or a "
+                           "local folder."));
+        return;
+    }
+    if (!m_dialog) {
+        m_dialog = new frmUpload(m_window);
+        connect(m_dialog, &frmUpload::cancelRequested, &m_uploader, &Uploader::cancel);
+    }
+    m_dialog->begin(destination->displayName());
+    m_uploader.start({values.blog, m_context.uploads.lines(), *destination});
+    m_dialog->show();
+    Q_EMIT runningChanged(true);
+}
+
+void UploadCommand::finished(const UploadOutcome& outcome) {
+    m_dialog->hide();
+    Q_EMIT runningChanged(false);
+    if (outcome.result == UploadOutcome::Result::Failed)
+        m_context.ui.message(MsgIcon::Critical, QStringLiteral("Upload"), outcome.message);
+    else if (outcome.result == UploadOutcome::Result::Done && !outcome.message.isEmpty())
+        m_context.ui.message(MsgIcon::Exclamation, QStringLiteral("Upload"), outcome.message);
+}
+
+void UploadCommand::stopAndWait() {
+    m_uploader.cancelAndWait();
+}
+
+} // namespace inkwick

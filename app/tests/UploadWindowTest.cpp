@@ -1,0 +1,136 @@
+#include "WindowFixture.h"
+#include "app/UploadCommand.h"
+#include "app/frmUpload.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace inkwick::test {
+namespace {
+
+// The Upload command in the window, sending to a local folder with the system's rsync.
+class UploadWindowTest : public WindowFixture {
+protected:
+    frmBlog& windowWithFiles(int count, qsizetype size) {
+        frmBlog& w = startedWindow();
+        w.uploads().clear();
+        ui.messages.clear(); // start-up's own
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("picture%1.jpg").arg(i);
+            write(blogFolder + '/' + name, QByteArray(size, char('a' + i)));
+            w.uploads().FTP(name);
+        }
+        QDir().mkpath(site());
+        w.values().uploaddest = site();
+        return w;
+    }
+    QString site() const { return root.filePath(QStringLiteral("site")); }
+    QPushButton* uploadButton(frmBlog& w) const {
+        return w.findChild<QPushButton*>(QStringLiteral("cmdUpload"));
+    }
+};
+
+TEST_F(UploadWindowTest, ProgressMovesWhileTheEditorWorksAndCancelStopsTheRun) {
+    uploadTools.rsyncOptions = {QStringLiteral("--bwlimit=512")};
+    frmBlog& w = windowWithFiles(6, 256 * 1024);
+    const QStringList lines = w.uploads().lines();
+    ASSERT_NE(uploadButton(w), nullptr);
+    QTest::mouseClick(uploadButton(w), Qt::LeftButton);
+    frmUpload* dialog = w.upload().dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+
+    // The figures move: files and bytes done grow, the bar follows.
+    QStringList counts;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (counts.isEmpty() || counts.last() != dialog->lblCount->text())
+                counts << dialog->lblCount->text();
+            return dialog->prgBytes->value() > 300 && counts.size() >= 3;
+        },
+        20000))
+        << counts.join(" | ").toStdString();
+    EXPECT_TRUE(dialog->lblFile->text().startsWith("Sending picture"))
+        << dialog->lblFile->text().toStdString();
+    EXPECT_TRUE(counts.last().contains(" of 6 files, ")) << counts.last().toStdString();
+    // Publishing and Options wait; typing goes on.
+    EXPECT_FALSE(w.mnuFileAdd->isEnabled());
+    EXPECT_FALSE(w.mnuToolsOptions->isEnabled());
+    EXPECT_FALSE(w.cmdUploaded->isEnabled());
+    QTest::keyClicks(w.txtEntry, QStringLiteral("typing"));
+    EXPECT_TRUE(w.txtEntry->text().contains(QStringLiteral("typing")));
+
+    QTest::mouseClick(dialog->cmdCancel, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.upload().isRunning(); }, 10000));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(w.uploads().lines(), lines); // nothing was put in place
+    EXPECT_TRUE(w.mnuFileAdd->isEnabled());
+    EXPECT_TRUE(w.mnuToolsOptions->isEnabled());
+    EXPECT_TRUE(w.cmdUploaded->isEnabled());
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join(" | ").toStdString();
+}
+
+// F4 sends the list; exactly the lines whose files went leave it, and a line whose file is
+// missing stays, named in the message.
+TEST_F(UploadWindowTest, UploadTakesOffExactlyTheSentLines) {
+    frmBlog& w = windowWithFiles(2, 1000);
+    w.uploads().FTP(QStringLiteral("lost.php"));
+    QTest::keyClick(w.txtEntry, Qt::Key_F4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.upload().isRunning(); }, 20000));
+    EXPECT_EQ(w.uploads().lines(), QStringList{QStringLiteral("lost.php")});
+    EXPECT_EQ(w.lstUpload->count(), 1);
+    EXPECT_EQ(read(site() + QStringLiteral("/picture1.jpg")), QByteArray(1000, 'b'));
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].title, QStringLiteral("Upload"));
+    EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("'lost.php': the file is not in "
+                                                            "the blog folder")));
+}
+
+TEST_F(UploadWindowTest, WithoutADestinationUploadSaysWhereToSetOne) {
+    frmBlog& w = windowWithFiles(1, 10);
+    w.values().uploaddest.clear();
+    QTest::mouseClick(uploadButton(w), Qt::LeftButton);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("There is no upload destination")));
+    EXPECT_FALSE(w.upload().isRunning());
+    EXPECT_EQ(w.uploads().size(), 1);
+}
+
+TEST_F(UploadWindowTest, CopyListPutsEveryLineOnTheClipboard) {
+    frmBlog& w = windowWithFiles(2, 10);
+    w.uploads().FTP(QStringLiteral("DELETE: old.php"));
+    QAction* copy = w.lstUpload->findChild<QAction*>(QStringLiteral("mnuCopyList"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(w.lstUpload->contextMenuPolicy(), Qt::ActionsContextMenu);
+    EXPECT_EQ(copy->text(), QStringLiteral("&Copy list"));
+    copy->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("picture0.jpg\npicture1.jpg\nDELETE: old.php"));
+}
+
+// Closing while files go asks first; after Yes the run stops and the list is saved whole.
+TEST_F(UploadWindowTest, ClosingDuringAnUploadAsksAndStopsIt) {
+    uploadTools.rsyncOptions = {QStringLiteral("--bwlimit=256")};
+    frmBlog& w = windowWithFiles(4, 256 * 1024);
+    const QStringList lines = w.uploads().lines();
+    QTest::keyClick(w.txtEntry, Qt::Key_F4);
+    ASSERT_TRUE(w.upload().isRunning());
+    w.close();
+    EXPECT_TRUE(w.isVisible()); // No: the window stays and the upload goes on
+    EXPECT_TRUE(w.upload().isRunning());
+    ui.messageAnswers.push_back(MsgResult::Yes);
+    w.close();
+    EXPECT_FALSE(w.upload().isRunning());
+    SettingsFile saved;
+    saved.LoadFile(datfile());
+    EXPECT_EQ(saved.GetValue(QStringLiteral("Uploads")), QString::number(lines.size()));
+}
+
+} // namespace
+} // namespace inkwick::test
