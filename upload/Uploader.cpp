@@ -91,6 +91,7 @@ void Uploader::begin() {
     m_cancelled = false;
     m_strict = false;
     m_failure.clear();
+    m_unexplained.clear();
     m_errors.clear();
     m_output = {};
     m_sendIndex.clear();
@@ -188,23 +189,35 @@ void Uploader::runConfig() {
 }
 
 void Uploader::runList() {
+    runCheck(Phase::List);
+}
+
+void Uploader::runCheck(Phase phase) {
     const UploadDestination& d = m_job.destination;
     if (d.kind() == UploadDestination::Kind::Folder) {
-        const QFileInfo folder(d.folder());
-        if (!folder.isDir())
+        const bool diagnosing = phase == Phase::Diagnose;
+        const QString head = QStringLiteral("The upload to '%1' failed: ").arg(d.folder());
+        if (!QFileInfo(d.folder()).isDir())
             return endWith(
-                QStringLiteral("The upload folder '%1' does not exist.").arg(d.folder()));
-        if (::access(QFile::encodeName(d.folder()).constData(), W_OK) != 0)
-            return endWith(QStringLiteral("The upload folder '%1' cannot be written: %2")
-                               .arg(d.folder(), QString::fromLocal8Bit(std::strerror(errno))));
-        return end();
+                diagnosing
+                    ? head + QStringLiteral("the folder does not exist.")
+                    : QStringLiteral("The upload folder '%1' does not exist.").arg(d.folder()));
+        if (::access(QFile::encodeName(d.folder()).constData(), W_OK) != 0) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            return endWith(
+                diagnosing
+                    ? head + QStringLiteral("the files cannot be written there (%1).").arg(reason)
+                    : QStringLiteral("The upload folder '%1' cannot be written: %2")
+                          .arg(d.folder(), reason));
+        }
+        return diagnosing ? endWith(m_unexplained) : end();
     }
     QStringList args = rsyncCommon();
     args << QStringLiteral("--list-only");
     if (!addRemoteShell(args))
         return;
     args << m_tools.rsyncOptions << QStringLiteral("--") << m_job.destination.rsyncTarget();
-    runProcess(Phase::List, m_tools.rsync, args, {});
+    runProcess(phase, m_tools.rsync, args, {});
 }
 
 void Uploader::runSend() {
@@ -431,6 +444,19 @@ void Uploader::processFinished(int exitCode, QProcess::ExitStatus status) {
     }
     if (m_cancelled)
         return end();
+    if (phase == Phase::Diagnose) {
+        // The check's reason when it found one, else what the run itself said.
+        if (!ok && UploadFailure::classify(exitCode, errors) != UploadFailure::Reason::Other)
+            return endWith(UploadFailure::message(m_job.destination, exitCode, errors));
+        return endWith(m_unexplained);
+    }
+    if (!ok && status == QProcess::NormalExit && !m_checking &&
+        UploadFailure::classify(exitCode, errors) == UploadFailure::Reason::Other) {
+        // rsync may lose the receiver's own message when it stops early (a missing folder,
+        // a full disk): a quick check of the destination tells the reason.
+        m_unexplained = UploadFailure::message(m_job.destination, exitCode, errors);
+        return runCheck(Phase::Diagnose);
+    }
     if (!ok) {
         if (status != QProcess::NormalExit)
             return endWith(QStringLiteral("The upload to '%1' failed: rsync stopped (%2).")

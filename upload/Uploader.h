@@ -74,7 +74,7 @@ Q_SIGNALS:
     void finished(const inkwick::UploadOutcome& outcome);
 
 private:
-    enum class Phase { Idle, Starting, Config, Send, Delete, List };
+    enum class Phase { Idle, Starting, Config, Send, Delete, List, Diagnose };
 
     void begin();
     void next();
@@ -82,6 +82,7 @@ private:
     void runSend();
     void runDelete();
     void runList();
+    void runCheck(Phase phase);
     QStringList rsyncCommon() const;
     bool addRemoteShell(QStringList& args);
     void runProcess(Phase phase, const QString& program, const QStringList& args,
@@ -106,6 +107,7 @@ private:
     bool m_cancelled = false;
     bool m_strict = false;
     QString m_failure;
+    QString m_unexplained; // a failure rsync gave no reason for, while the check looks
     std::unique_ptr<QTemporaryDir> m_stage;
     QProcess* m_process = nullptr;
     RsyncOutput m_output;

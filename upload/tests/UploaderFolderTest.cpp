@@ -95,6 +95,15 @@ TEST_F(FolderUpload, MissingFolderIsRefusedNotMade) {
     EXPECT_TRUE(run.done.isEmpty());
     EXPECT_FALSE(QFile::exists(missing));
 
+    // rsync may stop without saying why; a look at the destination tells it then.
+    UploadTools silent;
+    silent.rsync = QStringLiteral("false");
+    Uploader quiet(silent);
+    EXPECT_EQ(str(UploadRun::upload(quiet, job(lines, missing)).outcome.message),
+              str("The upload to '" + missing + "' failed: the folder does not exist."));
+    EXPECT_EQ(str(UploadRun::upload(quiet, job(lines, site.path())).outcome.message),
+              str("The upload to '" + site.path() + "' failed: rsync ended with code 1."));
+
     const UploadRun checked = UploadRun::check(uploader, *UploadDestination::parse(missing, {}));
     EXPECT_EQ(checked.outcome.result, UploadOutcome::Result::Failed);
     EXPECT_EQ(str(checked.outcome.message),
