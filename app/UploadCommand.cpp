@@ -51,6 +51,34 @@ void UploadCommand::addButtons(QBoxLayout* buttons, QListWidget* list) {
     });
 }
 
+void UploadCommand::holdWhileRunning(const QList<QAction*>& actions,
+                                     const QList<QWidget*>& widgets) {
+    for (QAction* action : actions)
+        m_held << action;
+    for (QWidget* widget : widgets)
+        m_held << widget;
+    connect(this, &UploadCommand::runningChanged, this, &UploadCommand::hold);
+}
+
+void UploadCommand::hold(bool running) {
+    if (running) {
+        m_heldEnabled.clear();
+        for (const QPointer<QObject>& held : m_held)
+            m_heldEnabled << (held && held->property("enabled").toBool());
+    }
+    for (qsizetype i = 0; i < m_held.size(); ++i) {
+        if (m_held[i])
+            m_held[i]->setProperty("enabled", !running && m_heldEnabled.value(i));
+    }
+}
+
+bool UploadCommand::mayClose() {
+    return !isRunning() || m_context.ui.message(
+                               MsgIcon::Question, QStringLiteral("Upload"),
+                               QStringLiteral("An upload is under way. Stop it and close Inkwick?"),
+                               MsgButtons::YesNo) == MsgResult::Yes;
+}
+
 bool UploadCommand::isRunning() const {
     return m_uploader.isRunning();
 }

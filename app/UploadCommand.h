@@ -3,7 +3,9 @@
 #include "publish/PublishContext.h"
 #include "upload/Uploader.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
 class QAction;
 class QBoxLayout;
@@ -30,6 +32,12 @@ public:
     // "&Upload" at the end of the menu as it stands.
     void addMenuItem(QMenu* fileMenu);
 
+    // These are shut while a run goes and given back their state after it: publishing and
+    // Options change the files an upload is sending.
+    void holdWhileRunning(const QList<QAction*>& actions, const QList<QWidget*>& widgets);
+    // Closing the window: while a run goes, asks whether to stop it.
+    bool mayClose();
+
     void run();
     bool isRunning() const;
     // Closing the program: stops a run and returns when rsync has ended; the lines already
@@ -47,7 +55,11 @@ Q_SIGNALS:
 private:
     void finished(const UploadOutcome& outcome);
 
+    void hold(bool running);
+
     PublishContext& m_context;
+    QList<QPointer<QObject>> m_held;
+    QList<bool> m_heldEnabled;
     QWidget* m_window;
     Uploader m_uploader;
     frmUpload* m_dialog = nullptr;

@@ -436,7 +436,7 @@ void frmBlog::connectCommands() {
 
     connect(cmdUploaded, &QPushButton::clicked, this, &frmBlog::cmdUploaded_Click);
     connect(&m_uploads, &UploadList::changed, this, &frmBlog::refreshUploadList);
-    connect(m_upload.get(), &UploadCommand::runningChanged, this, &frmBlog::showUploading);
+    m_upload->holdWhileRunning({mnuFileAdd, mnuToolsOptions}, {cmdUploaded});
 
     connect(mnuFileNew, &QAction::triggered, this, &frmBlog::mnuFileNew_Click);
     connect(mnuFilePreview, &QAction::triggered, this, &frmBlog::mnuFilePreview_Click);
@@ -502,13 +502,6 @@ void frmBlog::refreshUploadList() {
     }
     if (shown < lines.size())
         lstUpload->addItems(lines.mid(shown));
-}
-
-void frmBlog::showUploading(bool running) {
-    // Publishing and Options change the files an upload is sending: they wait for it.
-    for (QAction* action : {mnuFileAdd, mnuToolsOptions})
-        action->setEnabled(!running && !m_entryAdded);
-    cmdUploaded->setEnabled(!running);
 }
 
 void frmBlog::cmdUploaded_Click() {
@@ -666,8 +659,7 @@ void frmBlog::shutDown(bool interactive) {
     if (m_shutDownDone)
         return;
     m_shutDownDone = true;
-    // What the upload confirmed leaves the list before the list is saved.
-    m_upload->stopAndWait();
+    m_upload->stopAndWait(); // what it confirmed leaves the list before the list is saved
     saveSession(interactive);
     m_draft->stop();
     // The find and replace dialog lives hidden between uses; it goes with the run.
@@ -687,13 +679,8 @@ void frmBlog::saveOnExit(int status) {
 }
 
 void frmBlog::closeEvent(QCloseEvent* event) {
-    if (m_upload->isRunning() && !m_closingFromOutside &&
-        m_ui->message(MsgIcon::Question, QStringLiteral("Upload"),
-                      QStringLiteral("An upload is under way. Stop it and close Inkwick?"),
-                      MsgButtons::YesNo) != MsgResult::Yes) {
-        event->ignore();
-        return;
-    }
+    if (!m_closingFromOutside && !m_upload->mayClose())
+        return event->ignore();
     shutDown(!m_closingFromOutside);
     event->accept();
 }

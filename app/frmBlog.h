@@ -189,7 +189,6 @@ private:
     void runWindowCommand(EditorCommand command);
     void showGoogle(const GoogleItem& item);
     void refreshUploadList();
-    void showUploading(bool running);
     void lockEditor(const QString& closingText);
     void New();
     // Puts the saved entry into the editor; returns the text the file holds, when known.
@@ -219,8 +218,8 @@ private:
     std::unique_ptr<EntryKeyboard> m_keyboard;
     std::unique_ptr<PictureImport> m_pictures;
     std::unique_ptr<WindowDraftSaver> m_draft;
-    SessionValues m_savedSession;    // the entry's dates as the settings file holds them
-    WritingAids* m_aids = nullptr;   // colouring, spelling, the clipboard and undo items
+    SessionValues m_savedSession;  // the entry's dates as the settings file holds them
+    WritingAids* m_aids = nullptr; // colouring, spelling, the clipboard and undo items
     std::unique_ptr<UploadCommand> m_upload;
     frmReplace* m_replace = nullptr; // made on first use, only hidden in between
     PreviewClient* m_previewClient = nullptr;
