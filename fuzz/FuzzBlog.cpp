@@ -30,9 +30,13 @@ FuzzBlog::FuzzBlog() {
 }
 
 void FuzzBlog::write(const QString& leaf, const QByteArray& bytes) const {
-    QFile out(path(leaf));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+    if (!tryWrite(leaf, bytes))
         broken("fixture file written", path(leaf));
+}
+
+bool FuzzBlog::tryWrite(const QString& leaf, const QByteArray& bytes) const {
+    QFile out(values.blog + QLatin1Char('/') + leaf);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
 }
 
 QByteArray FuzzBlog::read(const QString& leaf) const {

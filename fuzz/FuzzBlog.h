@@ -26,6 +26,8 @@ public:
 
     QString path(const QString& leaf) const { return values.blogFile(leaf); }
     void write(const QString& leaf, const QByteArray& bytes) const;
+    // The same, false when the file system takes no such file (a name too long, say).
+    bool tryWrite(const QString& leaf, const QByteArray& bytes) const;
     QByteArray read(const QString& leaf) const;
     // Every file of the folder by leaf name, with its bytes.
     QMap<QString, QByteArray> tree() const;

@@ -8,6 +8,7 @@
 // UTF-8, "~index.php" and "~blogentry.htm" (the shipped ones when empty), the month the
 // settings file names ("2026_12", the entry's own month, when empty), and the pages'
 // extension ("php" when empty; any other makes static pages).
+#include "core/InsideFolder.h"
 #include "fuzz/FuzzBlog.h"
 #include "fuzz/FuzzScratch.h"
 #include "publish/AddEntry.h"
@@ -58,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         blog.values.ext = QString::fromUtf8(parts[5]);
     const QString index = blog.values.indx + QLatin1Char('.') + blog.values.ext;
     const QByteArray oldIndex = parts[0];
-    if (!oldIndex.isEmpty())
-        blog.write(index, oldIndex);
+    // An extension that makes no file name ("a/b", or too long a name) gets no page; Add
+    // Entry must refuse it.
+    if (!oldIndex.isEmpty() && isLeafName(index))
+        (void)blog.tryWrite(index, oldIndex);
     if (!parts[2].isEmpty())
         blog.write(QStringLiteral("~index.php"), parts[2]);
     if (!parts[3].isEmpty())

@@ -46,9 +46,11 @@ QString includedFile(StaticPages::Part part) {
 
 const QRegularExpression& includeLine(StaticPages::Part part) {
     static const auto make = [](StaticPages::Part p) {
+        // One line: an include that lost its "?>" must not run on to a later one and take
+        // the entries between them along.
         return QRegularExpression(
-            QStringLiteral("<\\?php\\s+(?:include|require)(?:_once)?\\b[^?]*") + includedFile(p) +
-            QStringLiteral("[^?]*\\?>"));
+            QStringLiteral("<\\?php[ \\t]+(?:include|require)(?:_once)?\\b[^?\\r\\n]*") +
+            includedFile(p) + QStringLiteral("[^?\\r\\n]*\\?>"));
     };
     static const QRegularExpression lines[] = {make(allParts[0]), make(allParts[1]),
                                                make(allParts[2])};

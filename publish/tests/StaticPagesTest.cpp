@@ -42,6 +42,11 @@ TEST(StaticPages, PartsGoBetweenMarkersAndBackToTheTemplatesIncludeLines) {
     for (const QString& odd : {QStringLiteral("<p>plain</p>"),
                                QStringLiteral("a <!--inkwick:nav--> b <?php echo 1; ?>")})
         EXPECT_EQ(StaticPages::toStatic(odd, parts), odd);
+    // An include cut short on its line stays as it is, and so does what follows it: the
+    // next "?>" (here in an entry) is not taken for the end of that line.
+    const QString cut = "<?php include __DIR__ . '/header.' . pathinfo(__FILE__, PATHINF\r\n"
+                        "<article>Really?> Yes.</article>\r\n";
+    EXPECT_EQ(StaticPages::toStatic(cut, parts), cut);
 }
 
 TEST(StaticPages, LinksFollowRenamedPagesOnlyWhereTheyStandAsAnAddress) {
