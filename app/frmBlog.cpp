@@ -6,12 +6,12 @@
 #include "app/GreyedIconEngine.h"
 #include "app/LivePreview.h"
 #include "app/MainAreaLayout.h"
-#include "app/ModalPreview.h"
 #include "app/QtUi.h"
 #include "app/SaveReport.h"
 #include "app/UploadCommand.h"
 #include "app/WindowDraftSaver.h"
 #include "app/WindowFit.h"
+#include "app/WindowPreviews.h"
 #include "app/WritingAids.h"
 #include "app/frmOptions.h"
 #include "core/AppPaths.h"
@@ -25,10 +25,8 @@
 #include "editor/frmReplace.h"
 #include "editor/frmT.h"
 #include "pictures/PictureImport.h"
-#include "preview/PreviewClient.h"
 #include "publish/AddEntry.h"
 #include "publish/EntryDates.h"
-#include "publish/PreviewPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -139,9 +137,6 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
     m_values.ap = setup.ap.isEmpty() ? AppPaths::templatesFolder() : setup.ap;
     m_values.datfile = setup.datfile.isEmpty() ? AppPaths::datfile() : setup.datfile;
     m_values.htmfile = setup.htmfile.isEmpty() ? AppPaths::htmfile() : setup.htmfile;
-    m_previewClient = new PreviewClient(
-        setup.previewProgram.isEmpty() ? PreviewClient::installedProgram() : setup.previewProgram,
-        this);
 
     m_upload = std::make_unique<UploadCommand>(m_context, std::move(setup.uploadTools), this);
     setObjectName(QStringLiteral("frmBlog"));
@@ -161,16 +156,7 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
     m_draft = std::make_unique<WindowDraftSaver>(*this, *txtEntry,
                                                  [this](const QString& t) { writeDraft(t); });
     connectCommands();
-    m_livePreview = new LivePreview(
-        *m_previewClient, *this, m_settings,
-        [this] { return PreviewPage(m_context).text(txtEntry->text()); },
-        [this] { return QUrl::fromLocalFile(m_values.blog + QLatin1Char('/')); });
-    mnuView->addAction(m_livePreview->action());
-    connect(txtEntry, &QPlainTextEdit::textChanged, m_livePreview, &LivePreview::entryChanged);
-    connect(m_livePreview, &LivePreview::failed, this, [this](const QString& reason) {
-        m_ui->message(MsgIcon::Exclamation, QStringLiteral("Live Preview"),
-                      QStringLiteral("The preview cannot be shown: %1").arg(reason));
-    });
+    m_previews = new WindowPreviews(*this, m_context, *txtEntry, *mnuView, setup.previewProgram);
     m_aids = new WritingAids(*txtEntry, m_settings, {*mnuEdit, *mnuView, *mnuTools}, this);
 
     setEditorLook(m_look);
@@ -586,7 +572,7 @@ bool frmBlog::startUp() {
     show();
     txtEntry->setFocus();
     SetGoogle();
-    m_livePreview->restore();
+    m_previews->live().restore();
     return true;
 }
 
@@ -687,8 +673,7 @@ void frmBlog::closeEvent(QCloseEvent* event) {
 
 void frmBlog::closeFromOutside() {
     m_closingFromOutside = true;
-    if (m_modalPreview)
-        m_modalPreview->cancel();
+    m_previews->cancel();
     // Cancel whatever dialog is open, innermost first, so the commands behind them end.
     while (QWidget* modal = QApplication::activeModalWidget()) {
         if (modal == this)
@@ -712,29 +697,17 @@ void frmBlog::mnuFileNew_Click() {
     SetGoogle();
 }
 
+PreviewClient& frmBlog::previewClient() {
+    return m_previews->client();
+}
+
+LivePreview& frmBlog::livePreview() {
+    return m_previews->live();
+}
+
 void frmBlog::mnuFilePreview_Click() {
     m_draft->saveNow();
-    PreviewPage page(m_context);
-    try {
-        if (!BlogFolderLock::run(m_values.blog, *m_ui, QStringLiteral("Preview"),
-                                 [&] { page.write(txtEntry->text()); }))
-            return;
-    } catch (const FileError& error) {
-        showFileError(QStringLiteral("Preview"), error.message());
-        return;
-    }
-    ModalPreview preview(*m_previewClient, *this);
-    m_modalPreview = &preview;
-    const std::optional<QString> failure = preview.run(QUrl::fromLocalFile(page.fileName()));
-    m_modalPreview = nullptr;
-    if (failure)
-        m_ui->message(MsgIcon::Exclamation, QStringLiteral("Preview"),
-                      QStringLiteral("The preview cannot be shown: %1").arg(*failure));
-    try {
-        page.remove();
-    } catch (const FileError& error) {
-        showFileError(QStringLiteral("Preview"), error.message());
-    }
+    m_previews->preview();
 }
 
 void frmBlog::mnuFileAdd_Click() {

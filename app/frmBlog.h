@@ -33,9 +33,9 @@ class EditorCommands;
 class EntryEdit;
 class EntryKeyboard;
 class LivePreview;
-class ModalPreview;
 class PictureImport;
 class PreviewClient;
+class WindowPreviews;
 class WindowDraftSaver;
 class WritingAids;
 class UploadCommand;
@@ -107,8 +107,8 @@ public:
     void setEditorLook(const EditorLook& look);
 
     bool entryAdded() const { return m_entryAdded; }
-    PreviewClient& previewClient() { return *m_previewClient; }
-    LivePreview& livePreview() { return *m_livePreview; }
+    PreviewClient& previewClient();
+    LivePreview& livePreview();
 
     // Commands of the menus and the buttons that belong to the window itself.
     void mnuFileNew_Click();
@@ -222,9 +222,7 @@ private:
     WritingAids* m_aids = nullptr; // colouring, spelling, the clipboard and undo items
     std::unique_ptr<UploadCommand> m_upload;
     frmReplace* m_replace = nullptr; // made on first use, only hidden in between
-    PreviewClient* m_previewClient = nullptr;
-    LivePreview* m_livePreview = nullptr;
-    ModalPreview* m_modalPreview = nullptr; // while the Preview command's window is open
+    WindowPreviews* m_previews = nullptr;
 
     bool m_entryStepReached = false;
     bool m_entryAdded = false;

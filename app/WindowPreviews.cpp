@@ -1,0 +1,71 @@
+#include "app/WindowPreviews.h"
+
+#include "app/LivePreview.h"
+#include "app/ModalPreview.h"
+#include "core/BlogFolderLock.h"
+#include "core/FileError.h"
+#include "editor/EntryEdit.h"
+#include "preview/PreviewClient.h"
+#include "publish/PreviewPage.h"
+#include "publish/PublishContext.h"
+
+#include <QMainWindow>
+#include <QMenu>
+
+namespace inkwick {
+
+namespace {
+
+QString cannotShow(const QString& reason) {
+    return QStringLiteral("The preview cannot be shown: %1").arg(reason);
+}
+
+} // namespace
+
+WindowPreviews::WindowPreviews(QMainWindow& window, PublishContext& context, EntryEdit& entry,
+                               QMenu& viewMenu, const QString& program)
+    : QObject(&window), m_window(window), m_context(context), m_entry(entry),
+      m_client(
+          new PreviewClient(program.isEmpty() ? PreviewClient::installedProgram() : program, this)),
+      m_live(new LivePreview(
+          *m_client, window, context.settings,
+          [this] { return PreviewPage(m_context).text(m_entry.text()); },
+          [this] { return QUrl::fromLocalFile(m_context.values.blog + QLatin1Char('/')); })) {
+    viewMenu.addAction(m_live->action());
+    connect(&entry, &QPlainTextEdit::textChanged, m_live, &LivePreview::entryChanged);
+    connect(m_live, &LivePreview::failed, this, [this](const QString& reason) {
+        m_context.ui.message(MsgIcon::Exclamation, QStringLiteral("Live Preview"),
+                             cannotShow(reason));
+    });
+}
+
+void WindowPreviews::preview() {
+    const QString title = QStringLiteral("Preview");
+    PreviewPage page(m_context);
+    try {
+        if (!BlogFolderLock::run(m_context.values.blog, m_context.ui, title,
+                                 [&] { page.write(m_entry.text()); }))
+            return;
+    } catch (const FileError& error) {
+        m_context.ui.message(MsgIcon::Critical, title, error.message());
+        return;
+    }
+    ModalPreview modal(*m_client, m_window);
+    m_modal = &modal;
+    const std::optional<QString> failure = modal.run(QUrl::fromLocalFile(page.fileName()));
+    m_modal = nullptr;
+    if (failure)
+        m_context.ui.message(MsgIcon::Exclamation, title, cannotShow(*failure));
+    try {
+        page.remove();
+    } catch (const FileError& error) {
+        m_context.ui.message(MsgIcon::Critical, title, error.message());
+    }
+}
+
+void WindowPreviews::cancel() {
+    if (m_modal)
+        m_modal->cancel();
+}
+
+} // namespace inkwick

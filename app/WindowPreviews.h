@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QMainWindow;
+class QMenu;
+
+namespace inkwick {
+
+class EntryEdit;
+class LivePreview;
+class ModalPreview;
+class PreviewClient;
+struct PublishContext;
+
+// The main window's two previews, both shown by the preview helper: the Preview command's
+// page, modal, and the live window of the View menu that follows the entry box.
+class WindowPreviews : public QObject {
+    Q_OBJECT
+public:
+    // program: the preview helper; empty for the installed one. The live preview's item
+    // goes into viewMenu.
+    WindowPreviews(QMainWindow& window, PublishContext& context, EntryEdit& entry, QMenu& viewMenu,
+                   const QString& program);
+
+    PreviewClient& client() { return *m_client; }
+    LivePreview& live() { return *m_live; }
+
+    // The Preview command: writes "temp.htm" under the blog folder's lock, shows it until its
+    // window closes and removes it again; every failure is shown, the entry stays as it is.
+    void preview();
+    // Ends an open preview from outside (the program is closing).
+    void cancel();
+
+private:
+    QMainWindow& m_window;
+    PublishContext& m_context;
+    EntryEdit& m_entry;
+    PreviewClient* m_client;
+    LivePreview* m_live;
+    ModalPreview* m_modal = nullptr; // while the Preview command's window is open
+};
+
+} // namespace inkwick
