@@ -276,6 +276,11 @@ TEST_F(RealPartsTest, NewMonthBlogLintsServesAndValidates) {
     }
     const QString errors = checkerErrors(files);
     EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+    // The pages made from our own templates give no warning either (the preview page, which
+    // shows the entry alone, is not one of them).
+    const ToolRun checked = runTool(java, QStringList{"-jar", vnu} + files.mid(0, 2), 120000);
+    EXPECT_EQ(checked.exitCode, 0) << checked.output.toStdString();
+    EXPECT_TRUE(checked.output.trimmed().isEmpty()) << checked.output.toStdString();
 }
 
 // Every address the page names in href, src or a refresh.
