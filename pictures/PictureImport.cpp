@@ -143,14 +143,14 @@ QString PictureImport::nextJPEG(const QString& fe) const {
     }
 }
 
-void PictureImport::sveJPG(const QImage& picture, const QString& path) {
+bool PictureImport::sveJPG(const QImage& picture, const QString& path) {
     cDIBSection dib;
     try {
         dib.CreateFromPicture(picture);
     } catch (const std::exception&) {
         // Too large for the buffer: reported as a failed write below.
     }
-    sveDIB(dib, path);
+    return sveDIB(dib, path);
 }
 
 QByteArray PictureImport::encodeDIB(const cDIBSection& dib) const {
@@ -160,11 +160,11 @@ QByteArray PictureImport::encodeDIB(const cDIBSection& dib) const {
     return EncodeJPEG(dib, 90, m_encoder ? *m_encoder : turbo);
 }
 
-void PictureImport::sveDIB(const cDIBSection& dib, const QString& path) {
-    sveEncoded([&] { return encodeDIB(dib); }, path);
+bool PictureImport::sveDIB(const cDIBSection& dib, const QString& path) {
+    return sveEncoded([&] { return encodeDIB(dib); }, path);
 }
 
-void PictureImport::sveEncoded(const std::function<QByteArray()>& encode, const QString& path) {
+bool PictureImport::sveEncoded(const std::function<QByteArray()>& encode, const QString& path) {
     bool written = false;
     try {
         // Created new, never through a link; a name taken since it was chosen fails.
@@ -177,6 +177,7 @@ void PictureImport::sveEncoded(const std::function<QByteArray()>& encode, const 
         m_ui.message(MsgIcon::Exclamation, ProgramTitle,
                      QStringLiteral("Failed to save the picture to the file: '") + path +
                          QLatin1Char('\''));
+    return written;
 }
 
 FileOps& PictureImport::fileOps() const {
@@ -210,10 +211,10 @@ void PictureImport::insertPic(const LoadedPicture& picBig) {
         picBig.size(),
         [&](QRect target) { return drawThumbnail(picBig.atLeast(target.size()), m_frame, target); },
         [&](const QString& full) {
-            if (!picBig.jpegFile().isEmpty())
-                copyNew(picBig.jpegFile(), full);
-            else
-                sveJPG(picBig.image(), full);
+            if (picBig.jpegFile().isEmpty())
+                return sveJPG(picBig.image(), full);
+            copyNew(picBig.jpegFile(), full);
+            return true;
         });
 }
 
@@ -241,7 +242,7 @@ void PictureImport::insertBitmap(const cDIBSection& dib) {
         [&](const QString& full) {
             if (encoder.joinable())
                 encoder.join();
-            sveEncoded(
+            return sveEncoded(
                 [&] {
                     if (failure)
                         std::rethrow_exception(failure);
@@ -252,7 +253,7 @@ void PictureImport::insertBitmap(const cDIBSection& dib) {
 }
 
 void PictureImport::insertPicture(QSize size, const std::function<QImage(QRect)>& thumbnail,
-                                  const std::function<void(const QString&)>& writeFull) {
+                                  const std::function<bool(const QString&)>& writeFull) {
     requireBlogFolder();
     std::optional<BusyCursor> busy(std::in_place);
 
@@ -265,11 +266,18 @@ void PictureImport::insertPicture(QSize size, const std::function<QImage(QRect)>
         thumb = thumbnail(toPixels(img2picRect(m_index, m_frame, size)));
     }
 
+    // A picture that could not be written is neither listed nor put into the entry: the
+    // page would show a missing picture. The message has been shown.
     const QString base = nextJPEG(QStringLiteral("jpg"));
-    writeFull(m_values.blogFile(base + QLatin1String(".jpg")));
+    const QString full = m_values.blogFile(base + QLatin1String(".jpg"));
+    if (!writeFull(full))
+        return;
 
     if (m_picw != -1) {
-        sveJPG(thumb, m_values.blogFile(base + QLatin1String("t.jpg")));
+        if (!sveJPG(thumb, m_values.blogFile(base + QLatin1String("t.jpg")))) {
+            QFile::remove(full);
+            return;
+        }
         m_uploads.FTP(base + QLatin1String("t.jpg"));
     }
     m_uploads.FTP(base + QLatin1String(".jpg"));

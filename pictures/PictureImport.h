@@ -69,9 +69,9 @@ public:
     // Writes the picture as a new JPEG file of quality 90, never through a link (a name
     // in use is a failure); a failure is shown as
     // "Failed to save the picture to the file: '<path>'" and otherwise ignored.
-    void sveJPG(const QImage& picture, const QString& path);
+    bool sveJPG(const QImage& picture, const QString& path);
     // The same for a picture already in a buffer.
-    void sveDIB(const cDIBSection& dib, const QString& path);
+    bool sveDIB(const cDIBSection& dib, const QString& path);
 
     // The encoder used for every JPEG written from now on; null restores libjpeg-turbo.
     // Lets a test stand in a failing one.
@@ -88,11 +88,12 @@ private:
     // The buffer as JPEG bytes at quality 90, by the encoder in use; throws JpegError.
     QByteArray encodeDIB(const cDIBSection& dib) const;
     // Writes what encode gives as a new file; any failure is shown as sveJPG shows it.
-    void sveEncoded(const std::function<QByteArray()>& encode, const QString& path);
+    // False when nothing was written.
+    bool sveEncoded(const std::function<QByteArray()>& encode, const QString& path);
     // The thumbnail (made from the target rectangle) and the full picture written under the
     // next free name, both listed for upload, and the HTML for them.
     void insertPicture(QSize size, const std::function<QImage(QRect)>& thumbnail,
-                       const std::function<void(const QString&)>& writeFull);
+                       const std::function<bool(const QString&)>& writeFull);
     void importPng(const QString& path);
     QString caption();
     void requireBlogFolder() const;

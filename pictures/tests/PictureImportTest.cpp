@@ -496,7 +496,9 @@ public:
     int encode(const cDIBSection&, int, QByteArray&, QString&) override { return 5; }
 };
 
-TEST_F(PictureImportTest, FailedJpegWriteIsShownAndTheCommandGoesOn) {
+// A picture that cannot be written is shown as failed and leaves nothing behind: no file, no
+// line on the upload list, no picture in the entry that the page would miss.
+TEST_F(PictureImportTest, FailedJpegWriteIsShownAndLeavesNothing) {
     // A full disk at the second file written, the thumbnail: only that write fails.
     test::FaultyFileOps faulty;
     faulty.failAt(test::FaultyFileOps::Step::Write, 2, ENOSPC);
@@ -509,12 +511,11 @@ TEST_F(PictureImportTest, FailedJpegWriteIsShownAndTheCommandGoesOn) {
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("Inkwick"));
     EXPECT_EQ(ui.messages[0].text,
               "Failed to save the picture to the file: '" + blogFile("20261217_1t.jpg") + "'");
-    EXPECT_EQ(QImage(blogFile("20261217_1.jpg"), "jpeg").size(), QSize(64, 48));
-    EXPECT_EQ(blogFiles(), QStringList({"20261217_1.jpg"})); // no temporary file left
-    EXPECT_EQ(entry.text(), linked("20261217_1", ""));
-    EXPECT_EQ(uploads.lines(), QStringList({"20261217_1t.jpg", "20261217_1.jpg"}));
+    EXPECT_EQ(blogFiles(), QStringList()); // no temporary file left, the full picture gone
+    EXPECT_EQ(entry.text(), QString());
+    EXPECT_EQ(uploads.lines(), QStringList());
 
-    // An encoder failure: both writes are reported, and the old file at a name in use stays.
+    // An encoder failure: the first write is reported, and the old file at a name in use stays.
     pictures.setFileOps(nullptr);
     BrokenEncoder broken;
     pictures.setEncoder(&broken);
@@ -522,11 +523,10 @@ TEST_F(PictureImportTest, FailedJpegWriteIsShownAndTheCommandGoesOn) {
     test::writeFile(blogFile("20261217_2t.jpg"), "older thumbnail");
     pictures.cmdClipImg();
     EXPECT_EQ(ui.messageTexts(), QStringList({"Failed to save the picture to the file: '" +
-                                                  blogFile("20261217_3.jpg") + "'",
-                                              "Failed to save the picture to the file: '" +
-                                                  blogFile("20261217_3t.jpg") + "'"}));
+                                              blogFile("20261217_1.jpg") + "'"}));
     EXPECT_EQ(readFile(blogFile("20261217_2t.jpg")), "older thumbnail");
-    EXPECT_TRUE(entry.text().endsWith(linked("20261217_3", "")));
+    EXPECT_EQ(entry.text(), QString());
+    EXPECT_EQ(uploads.lines(), QStringList());
 }
 
 // A name in use is never written to, and never through: a dangling link named like the
