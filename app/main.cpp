@@ -3,11 +3,11 @@
 #include "app/SaveOnExit.h"
 #include "app/SingleInstance.h"
 #include "app/frmBlog.h"
+#include "core/ResidentMemory.h"
 #include "preview/PreviewClient.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QTimer>
@@ -15,18 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-// The program's resident memory in kB, as the kernel counts it.
-long residentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 // With INKWICK_STARTUP_PROBE set, the program writes how long it took from launch until the
 // main window was first shown and how much memory it held then, and then closes as the close
@@ -46,7 +34,7 @@ protected:
             watched == m_window->windowHandle() && m_window->windowHandle()->isExposed()) {
             m_reported = true;
             std::printf("inkwick: main window shown after %lld ms, resident %ld kB\n",
-                        static_cast<long long>(m_clock.elapsed()), residentKiB());
+                        static_cast<long long>(m_clock.elapsed()), inkwick::residentKiB());
             std::fflush(stdout);
             if (qgetenv("INKWICK_STARTUP_PROBE") == "preview")
                 QTimer::singleShot(0, m_window, [this] { previewOnce(); });
@@ -62,7 +50,7 @@ private:
         connect(&client, &inkwick::PreviewClient::pageLoaded, &client,
                 &inkwick::PreviewClient::closePage);
         m_window->mnuFilePreview_Click();
-        std::printf("inkwick: after the preview, resident %ld kB\n", residentKiB());
+        std::printf("inkwick: after the preview, resident %ld kB\n", inkwick::residentKiB());
         std::fflush(stdout);
         m_window->close();
     }

@@ -1,8 +1,9 @@
 // The peer of the start-up benchmark: a bare Qt main window with six menus and a text box, and
 // nothing else, reporting the moment it is first exposed the way the program does.
+#include "core/ResidentMemory.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -11,17 +12,6 @@
 #include <cstdio>
 
 namespace {
-
-long residentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 class ExposeProbe : public QObject {
 public:
@@ -34,7 +24,7 @@ protected:
             m_window.windowHandle()->isExposed()) {
             m_reported = true;
             std::printf("bare window shown after %lld ms, resident %ld kB\n",
-                        static_cast<long long>(m_clock.elapsed()), residentKiB());
+                        static_cast<long long>(m_clock.elapsed()), inkwick::residentKiB());
             std::fflush(stdout);
             QTimer::singleShot(0, &m_window, &QWidget::close);
         }
