@@ -176,9 +176,21 @@ std::optional<QString> RssFeed::GetXML(const QString& tag, const QString& xml, q
         }
         from = after;
     }
-    const qsizetype b = xml.indexOf(QLatin1String("</") + tag + QLatin1Char('>'), contentStart);
-    if (b < 0)
-        return std::nullopt;
+    // The closing tag outside any CDATA section: a description may quote "</description>".
+    const QString close = QLatin1String("</") + tag + QLatin1Char('>');
+    qsizetype b = -1;
+    for (qsizetype search = contentStart;;) {
+        b = xml.indexOf(close, search);
+        if (b < 0)
+            return std::nullopt;
+        const qsizetype cdata = xml.indexOf(QLatin1String("<![CDATA["), search);
+        if (cdata < 0 || cdata > b)
+            break;
+        const qsizetype cdataEnd = xml.indexOf(QLatin1String("]]>"), cdata + 9);
+        if (cdataEnd < 0)
+            return std::nullopt;
+        search = cdataEnd + 3;
+    }
     pos = static_cast<qint32>(b + 1);
     return xml.mid(contentStart, b - contentStart);
 }

@@ -49,6 +49,10 @@ TEST(RssFeedGetXML, FindsTheNextElementAndMovesOn) {
         {"<item><title>a</title><title>b</title>", "title", 15, "b", 31},
         {"<item><title>unfinished", "title", 1, std::nullopt, 1},
         {"<item><link>x</link>", "title", 1, std::nullopt, 1},
+        // A closing tag quoted inside a CDATA section does not end the element.
+        {"<item><description><![CDATA[a</description>b]]></description>", "description", 1,
+         "<![CDATA[a</description>b]]>", 48},
+        {"<item><description><![CDATA[a</description>", "description", 1, std::nullopt, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);
