@@ -79,7 +79,7 @@ SHOT = QT_QPA_PLATFORM=offscreen:configfile=$(abspath $(BUILD))/app/tests/screen
 	$(BUILD)/tests/inkwick_screenshot
 screenshots: build
 	$(SHOT) docs/screenshot.png
-	for view in options table find section; do $(SHOT) $$view docs/$$view.png || exit 1; done
+	for view in options table find upload section; do $(SHOT) $$view docs/$$view.png || exit 1; done
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,11 +1,13 @@
 // Draws the main window with a sample entry, or one of its dialogs, into a PNG file, for the
 // README and the manual:
 //   build/tests/inkwick_screenshot docs/screenshot.png          the main window
-//   build/tests/inkwick_screenshot options docs/options.png     a dialog: options, table, find
-//                                                               or section (the title prompt)
+//   build/tests/inkwick_screenshot options docs/options.png     a dialog: options, table, find,
+//                                                               upload or section (the title
+//                                                               prompt)
 // tools/screenshots.sh takes all of them on a screen of a fixed size.
 #include "app/frmBlog.h"
 #include "app/frmOptions.h"
+#include "app/frmUpload.h"
 #include "editor/EntryEdit.h"
 #include "editor/frmReplace.h"
 #include "editor/frmT.h"
@@ -38,7 +40,8 @@ bool grabDialog(QWidget& dialog, const QString& file) {
 int main(int argc, char* argv[]) {
     const QString view = argc == 3 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("main");
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: inkwick_screenshot [main|options|table|find|section] FILE\n");
+        std::fprintf(stderr,
+                     "usage: inkwick_screenshot [main|options|table|find|upload|section] FILE\n");
         return 2;
     }
     const QString file = QString::fromLocal8Bit(argv[argc - 1]);
@@ -91,6 +94,19 @@ int main(int argc, char* argv[]) {
         inkwick::frmReplace dialog(*window.txtEntry, ui, &window);
         dialog.txtFind->setText(QStringLiteral("heron"));
         dialog.txtReplace->setText(QStringLiteral("grey heron"));
+        return grabDialog(dialog, file) ? 0 : 1;
+    }
+    if (view == QLatin1String("upload")) {
+        // The progress window part way through a run.
+        inkwick::frmUpload dialog(&window);
+        dialog.begin(QStringLiteral("ann@example.org:public_html/blog"));
+        inkwick::UploadProgress progress;
+        progress.currentFile = QStringLiteral("20261217_1.jpg");
+        progress.filesDone = 3;
+        progress.filesTotal = 9;
+        progress.bytesDone = 1'250'000;
+        progress.bytesTotal = 3'400'000;
+        dialog.showProgress(progress);
         return grabDialog(dialog, file) ? 0 : 1;
     }
     if (view == QLatin1String("section")) {
