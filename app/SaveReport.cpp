@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SaveReport.h"
 
 #include "core/Ui.h"

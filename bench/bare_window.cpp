@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The peer of the start-up benchmark: a bare Qt main window with six menus and a text box, and
 // nothing else, reporting the moment it is first exposed the way the program does.
 #include "core/ResidentMemory.h"

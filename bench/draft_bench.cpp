@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The draft saved while the person types (on the user-interface thread, every two seconds of
 // steady typing) and read back at start-up, for an ordinary entry and a very long one.
 #include "core/DraftSaver.h"

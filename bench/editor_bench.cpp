@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry box under typing and loading: a typed space that makes a "&nbsp; " pair, with
 // and without the HTML colouring and the spelling check, in entries of 100 KB and 1 MB; a
 // paste of 100 KB coloured again; and a saved 1 MB entry loaded, against a plain text box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Importing a 6000 x 4000 photo: the JPEG file (copied unchanged, thumbnail from a reduced
 // decode) with the "Small" and "Large" presets, and the same picture as a bitmap from the
 // clipboard and from a BMP file (written as a full JPEG plus a "Small" thumbnail). Beside

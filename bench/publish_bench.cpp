@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Add Entry to Blog on a large blog folder in memory: ten years of month pages, an index
 // page of 30 KB, 300 KB or 3 MB (the argument, in KB) and a full feed. Each iteration puts
 // the folder back as it was before timing again. WriteLimit* write the same files with the

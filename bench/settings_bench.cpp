@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shut-down with a long upload list: loading and saving the whole session.
 #include "core/UploadList.h"
 #include "settings/Session.h"

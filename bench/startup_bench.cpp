@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the whole program: from launching build/bin/inkwick until its main window is
 // first exposed (the program reports that moment and its resident memory itself with
 // INKWICK_STARTUP_PROBE set, and then closes), beside a bare Qt main window with six menus and a

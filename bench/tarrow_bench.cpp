@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PT2HTML and HTML2PT on an entry-sized text of 64 KB.
 #include <tarrow/Tarrow.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Upload after one Add Entry on a ten-year blog, to a private sshd on loopback, beside a
 // plain rsync of the same files as a person would type it. Before each run the server's
 // copies of those files are put back as they were before the entry, so both send the

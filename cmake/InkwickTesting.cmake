@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # inkwick_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 # One GoogleTest program per folder; tests run without a display (offscreen Qt) and
 # with Qt's test mode, so no test touches the user's own settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target once over every file it is given (or every file inside a folder it is
 // given), as libFuzzer does with -runs=0: the regression run of the seed corpora in the
 // ordinary builds, where no libFuzzer is linked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An existing feed read back while a new entry goes in front. Whatever "rss.xml" held, the
 // command either writes the feed with the new entry first, or says why and leaves the old
 // file byte for byte; a feed that a reader could read stays readable, with no two items alike.

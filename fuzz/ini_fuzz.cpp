@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deleting a key from an INI file of any content: the file either stays byte for byte, or
 // loses exactly one whole line, the line of a key of that name; nothing else moves.
 //

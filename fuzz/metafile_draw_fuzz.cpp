@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing of a Windows or enhanced metafile as the drawing process does it (the build
 // gives the kind as FUZZ_METAFILE_EMF), in this process. Our own checks of the headers and
 // sizes come first; the metafile libraries behind them are not safe with hostile files, which

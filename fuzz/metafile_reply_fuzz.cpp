@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's side of the drawing process: whatever the process writes and however it
 // ends, the import gets the picture the reply describes or a FileError naming the file,
 // never a crash, a hang or a picture made of a broken reply. A shell stands in for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Add Entry to Blog merging an entry into index pages and templates of any content, at the
 // entry marker and the last-updated stamp. Whatever the pages hold, the entry is either
 // published into the index page with every older entry kept byte for byte and nothing of it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Insert picture from file" with a file of any content under one extension (the build
 // gives it as FUZZ_PICTURE_EXTENSION): the import either puts the picture's HTML into the
 // entry with every file it names in the blog folder and listed for upload, or leaves the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file as the program reads it at start-up: whatever the bytes, loading gives a
 // store (or moves the file aside), the session takes its values from it with every page name
 // a plain name, and saving and loading again gives back exactly the values the run started

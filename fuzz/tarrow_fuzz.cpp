@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text and colour conversions of the utility library on any text: plain text made HTML
 // holds no markup of its own, reads back as it was written, and colour names give only the
 // sixteen numbers of the table.

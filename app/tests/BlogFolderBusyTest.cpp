@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second program writing into the same blog folder: the window's commands wait for it
 // briefly, then say so and change nothing; once it has finished they work as ever.
 #include "WindowFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One QApplication for the whole test program, made before the first test, as the program
 // makes it.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run on an offscreen screen of 1600 by 1200 pixels at scale factor 2 (800 by 600 in the
 // window's own units): the window opens within the screen and every control can be reached.
 #include "WindowFixture.h"

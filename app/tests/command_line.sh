@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's command line answered without a display: no DISPLAY, no Wayland, and a Qt
 # platform plugin that cannot be found. Help and the version exit 0 with their text; a wrong
 # command line exits 2 with a short usage on the error output.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a validator and fails on any complaint, not only on errors: the validators pass files
 # with warnings and hints, which a packager's checks would still report.
 #   quiet_validate.sh VALIDATOR [ARGUMENTS...] FILE

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual page renders without a single warning from mandoc's linter, from groff at its
 # strictest, and through man(1) itself, and holds every section a reader looks for.
 set -eu

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual as installed: valid HTML without a warning, every picture it shows beside it,
 # every link inside it landing on a section, and every section that the program opens
 # (Help, Contents and each dialog's "?") there to land on.

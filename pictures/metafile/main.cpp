@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // inkwick-metafile: draws one Windows or enhanced metafile for the program, in a process of
 // its own. The metafile libraries read past their buffers, crash and hang on crafted files;
 // here that ends this process only, and the program tells the person that the picture

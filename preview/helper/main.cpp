@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // inkwick-preview: the web engine of Inkwick's previews, in a process of its own. The program
 // starts it with a pipe on standard input (commands) and standard output (events), one JSON
 // object a line; see PreviewServer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Add Entry as one transaction: every step of every file may fail, the program may be killed
 // between any two renames, the disk may be full, the settings may not be saved; none of it
 // may lose an entry, put one in twice, or leave the blog folder half changed.

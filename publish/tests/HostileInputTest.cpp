@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pages, settings and entries as a careless hand or a hostile file leaves them: the blog
 // folder's bounds hold, a misplaced stamp marker stops Add Entry, and what XML forbids
 // never reaches the feed or a page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generated blog checked by the real tools: PHP's own syntax check, PHP's built-in web
 // server serving the blog folder, and the Nu HTML checker on the pages as they are served.
 // A missing tool skips these tests with a loud message, except in CI, where it fails them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped templates carry what the publishing steps rely on.
 #include "PagesFixture.h"
 #include "publish/BlogFolder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/Session.h"
 #include "core/EntryFile.h"
 #include "core/UploadList.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Installs the library alone into a staging prefix, then builds and runs a small program
 # against it twice: through find_package(tarrowocx) and through pkg-config.
 #

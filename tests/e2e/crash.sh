@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Nothing typed is lost beyond the last two seconds: the program killed outright, or its X
 # server gone from under it, and the next start continues the entry as it was saved.
 source "$(dirname "$0")/lib.sh"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared helpers of the whole-program tests: a private X server, a private home, and the
 # program started and driven from the keyboard.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program as a person uses it: first start, publishing, a second instance, cancelling
 # the first-run dialog, and closing by a signal.
 source "$(dirname "$0")/lib.sh"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the main window with a sample entry, or one of its dialogs, into a PNG file, for the
 // README and the manual:
 //   build/tests/inkwick_screenshot docs/screenshot.png          the main window

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Window details on a real X server: every title is exactly the one the program sets, with
 # no application name added, including the folder picker's.
 source "$(dirname "$0")/lib.sh"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One QCoreApplication for the whole test program: the uploads run their processes from
 // its event loop.
 #include <QCoreApplication>

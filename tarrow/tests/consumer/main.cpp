@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Uses the installed library as any program would: its public header, one conversion, and
 // an error thrown inside the library and caught here.
 #include <tarrow/Tarrow.h>
