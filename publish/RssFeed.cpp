@@ -61,20 +61,46 @@ QString feedTitle(QString html) {
 // bare "<!--"; their hidden items get their "--" back when read.
 const QLatin1String hiddenOpening("<!-- older items, with \"%\" as %25 and \"-\" as %2D");
 
-QString hide(QString text) {
-    replaceAll(text, QStringLiteral("%"), QStringLiteral("%25"));
-    replaceAll(text, QStringLiteral("-"), QStringLiteral("%2D"));
-    return text;
+// One pass each way: the hidden part of a feed is most of it.
+QString hide(const QString& text) {
+    if (!text.contains(QLatin1Char('%')) && !text.contains(QLatin1Char('-')))
+        return text;
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%'))
+            out += QLatin1String("%25");
+        else if (c == QLatin1Char('-'))
+            out += QLatin1String("%2D");
+        else
+            out += c;
+    }
+    return out;
 }
 
-QString unhide(QString text, bool escaped) {
-    if (escaped) {
-        replaceAll(text, QStringLiteral("%2D"), QStringLiteral("-"));
-        replaceAll(text, QStringLiteral("%25"), QStringLiteral("%"));
-    } else {
-        replaceAll(text, QStringLiteral("-&#45;"), QStringLiteral("--"));
+QString unhide(const QString& text, bool escaped) {
+    if (!escaped) {
+        QString out = text;
+        replaceAll(out, QStringLiteral("-&#45;"), QStringLiteral("--"));
+        return out;
     }
-    return text;
+    if (!text.contains(QLatin1Char('%')))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QStringView rest = QStringView(text).mid(i, 3);
+        if (rest == QLatin1String("%2D")) {
+            out += QLatin1Char('-');
+            i += 2;
+        } else if (rest == QLatin1String("%25")) {
+            out += QLatin1Char('%');
+            i += 2;
+        } else {
+            out += text.at(i);
+        }
+    }
+    return out;
 }
 
 // The language the feed declares: the one chosen in the options, else the writer's own.
