@@ -19,8 +19,9 @@ namespace {
 
 // With INKWICK_STARTUP_PROBE set, the program writes how long it took from launch until the
 // main window was first shown and how much memory it held then, and then closes as the close
-// box would. With the value "preview" it first shows a preview and writes the memory held
-// once that has closed. Used to measure start-up; it changes nothing else.
+// box would. With the value "preview" it lets the work after the first frame settle, writes
+// the memory held then (idle), shows a preview and writes the memory held once that has
+// closed. Used to measure start-up; it changes nothing else.
 class StartupProbe : public QObject {
 public:
     StartupProbe(inkwick::frmBlog* window, const QElapsedTimer& clock)
@@ -38,7 +39,7 @@ protected:
                         static_cast<long long>(m_clock.elapsed()), inkwick::residentKiB());
             std::fflush(stdout);
             if (qgetenv("INKWICK_STARTUP_PROBE") == "preview")
-                QTimer::singleShot(0, m_window, [this] { previewOnce(); });
+                QTimer::singleShot(settleMs, m_window, [this] { previewOnce(); });
             else
                 QTimer::singleShot(0, m_window, &QWidget::close);
         }
@@ -46,7 +47,12 @@ protected:
     }
 
 private:
+    // Long enough for the dictionary, loaded after the first frame, to be in memory.
+    static constexpr int settleMs = 1500;
+
     void previewOnce() {
+        std::printf("inkwick: idle, resident %ld kB\n", inkwick::residentKiB());
+        std::fflush(stdout);
         inkwick::PreviewClient& client = m_window->previewClient();
         connect(&client, &inkwick::PreviewClient::pageLoaded, &client,
                 &inkwick::PreviewClient::closePage);

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The peer of the start-up benchmark: a bare Qt main window with six menus and a text box, and
-// nothing else, reporting the moment it is first exposed the way the program does.
+// nothing else, reporting the moment it is first exposed the way the program does. Given a
+// file, its text box loads it first.
 #include "core/ResidentMemory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -27,7 +29,15 @@ protected:
             std::printf("bare window shown after %lld ms, resident %ld kB\n",
                         static_cast<long long>(m_clock.elapsed()), inkwick::residentKiB());
             std::fflush(stdout);
-            QTimer::singleShot(0, &m_window, &QWidget::close);
+            // Asked for its idle memory too: once it has drawn and settled, as the program is.
+            if (qgetenv("INKWICK_STARTUP_PROBE") == "preview")
+                QTimer::singleShot(1500, &m_window, [this] {
+                    std::printf("bare window idle, resident %ld kB\n", inkwick::residentKiB());
+                    std::fflush(stdout);
+                    m_window.close();
+                });
+            else
+                QTimer::singleShot(0, &m_window, &QWidget::close);
         }
         return false;
     }
@@ -50,7 +60,14 @@ int main(int argc, char* argv[]) {
         for (int i = 0; i < 4; ++i)
             m->addAction(QStringLiteral("Item %1").arg(i));
     }
-    window.setCentralWidget(new QPlainTextEdit(&window));
+    auto* box = new QPlainTextEdit(&window);
+    // With a file named, the box starts with its text, as a plain editor opening it would.
+    if (argc > 1) {
+        QFile file(QString::fromLocal8Bit(argv[1]));
+        if (file.open(QIODevice::ReadOnly))
+            box->setPlainText(QString::fromUtf8(file.readAll()));
+    }
+    window.setCentralWidget(box);
     window.resize(825, 510);
     ExposeProbe probe(window, launched);
     app.installEventFilter(&probe);

@@ -2,10 +2,13 @@
 // Start-up of the whole program: from launching build/bin/inkwick until its main window is
 // first exposed (the program reports that moment and its resident memory itself with
 // INKWICK_STARTUP_PROBE set, and then closes), beside a bare Qt main window with six menus and a
-// text box measured the same way in the same run. Runs offscreen unless QT_QPA_PLATFORM says
+// text box measured the same way in the same run; with a 1 MB entry, beside the bare window's
+// text box loading the same file. Runs offscreen unless QT_QPA_PLATFORM says
 // otherwise (run it with DISPLAY set and QT_QPA_PLATFORM=xcb under Xvfb for the real figure),
 // on a blog folder and an entry under way in a throw-away home, so no prompt stands in the way.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -58,16 +62,20 @@ struct Run {
     bool shown = false;
     std::chrono::steady_clock::time_point at;
     long residentKiB = -1;
+    long idleKiB = -1; // once the work after the first frame has settled
     long afterPreviewKiB = -1;
 };
 
-Run launch(const fs::path& program, const ThrowAwayHome& home, const char* probe) {
+// argument: given to the program on its command line (the bare window's file to load).
+Run launch(const fs::path& program, const ThrowAwayHome& home, const char* probe,
+           const std::string& argument = {}) {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     const std::string command = std::string("INKWICK_STARTUP_PROBE=") + probe +
                                 " QT_QPA_PLATFORM=" + (platform ? platform : "offscreen") +
                                 " XDG_CONFIG_HOME=" + (home.root / "config").string() +
                                 " XDG_STATE_HOME=" + (home.root / "state").string() + " '" +
-                                program.string() + "' 2>/dev/null";
+                                program.string() + "'" +
+                                (argument.empty() ? "" : " '" + argument + "'") + " 2>/dev/null";
     Run run;
     FILE* out = ::popen(command.c_str(), "r");
     if (!out)
@@ -80,6 +88,8 @@ Run launch(const fs::path& program, const ThrowAwayHome& home, const char* probe
             run.shown = true;
             run.residentKiB = numberAfter(line, "resident ");
         }
+        if (line.find("idle, resident") != std::string::npos) // either program's
+            run.idleKiB = numberAfter(line, "resident ");
         if (line.find("after the preview") != std::string::npos)
             run.afterPreviewKiB = numberAfter(line, "resident ");
     }
@@ -87,37 +97,87 @@ Run launch(const fs::path& program, const ThrowAwayHome& home, const char* probe
     return run;
 }
 
-void measureStartUp(benchmark::State& state, const fs::path& program, long uploads,
-                    std::size_t entryBytes) {
-    ThrowAwayHome home(uploads, entryBytes);
-    double resident = 0;
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// From launch until the window is first shown, in milliseconds; negative when it never was.
+double timeToWindow(const fs::path& program, const ThrowAwayHome& home, const std::string& argument,
+                    long* residentKiB) {
+    const auto started = std::chrono::steady_clock::now();
+    const Run run = launch(program, home, "1", argument);
+    if (!run.shown)
+        return -1;
+    *residentKiB = run.residentKiB;
+    return std::chrono::duration<double, std::milli>(run.at - started).count();
+}
+
+// The program and the bare window are launched in turn, each iteration one of each, so a
+// busy moment of the machine falls on both alike. The iteration time is the program's; the
+// counters hold both medians, their ratio and the median memory of each when first shown.
+// entryBytes: the length of the entry under way, which the bare window's text box loads too.
+void measureBesideBareWindow(benchmark::State& state, std::size_t entryBytes) {
+    ThrowAwayHome home(0, entryBytes);
+    const std::string entry =
+        entryBytes ? (home.root / "state/inkwick/Inkwick.htm").string() : std::string();
+    std::vector<double> program, bare, programKiB, bareKiB;
+    bool bareFirst = false;
     for (auto _ : state) {
-        const auto started = std::chrono::steady_clock::now();
-        const Run run = launch(program, home, "1");
-        if (!run.shown) {
+        long ownKiB = 0, peerKiB = 0;
+        double own = 0, peer = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == bareFirst)
+                peer = timeToWindow(besideBench("bare_window"), home, entry, &peerKiB);
+            else
+                own = timeToWindow(besideBench("../bin/inkwick"), home, {}, &ownKiB);
+        }
+        bareFirst = !bareFirst;
+        if (own < 0 || peer < 0) {
+            state.SkipWithError("a window was never shown");
+            return;
+        }
+        program.push_back(own);
+        bare.push_back(peer);
+        programKiB.push_back(double(ownKiB));
+        bareKiB.push_back(double(peerKiB));
+        state.SetIterationTime(own / 1000.0);
+    }
+    state.counters["program_median_ms"] = median(program);
+    state.counters["bare_median_ms"] = median(bare);
+    state.counters["ratio"] = median(program) / median(bare);
+    state.counters["program_MiB"] = median(programKiB) / 1024.0;
+    state.counters["bare_MiB"] = median(bareKiB) / 1024.0;
+}
+
+void BM_StartUpBesideBareWindow(benchmark::State& state) {
+    measureBesideBareWindow(state, 0);
+}
+
+// The bare window's text box loads the same 1 MB entry file that the program restores.
+void BM_StartUpWithA1MBEntryBesideBareWindow(benchmark::State& state) {
+    measureBesideBareWindow(state, 1 << 20);
+}
+
+// A saved upload list of many files, alone: it must not slow start-up down by much.
+void BM_StartUpWithLongUploadList(benchmark::State& state) {
+    ThrowAwayHome home(static_cast<long>(state.range(0)), 0);
+    long residentKiB = 0;
+    for (auto _ : state) {
+        const double ms = timeToWindow(besideBench("../bin/inkwick"), home, {}, &residentKiB);
+        if (ms < 0) {
             state.SkipWithError("the window was never shown");
             return;
         }
-        resident += double(run.residentKiB);
-        state.SetIterationTime(std::chrono::duration<double>(run.at - started).count());
+        state.SetIterationTime(ms / 1000.0);
     }
-    state.counters["resident_MiB"] = resident / double(state.iterations()) / 1024.0;
+    state.counters["resident_MiB"] = double(residentKiB) / 1024.0;
 }
 
-void BM_StartUpUntilWindowShown(benchmark::State& state) {
-    measureStartUp(state, besideBench("../bin/inkwick"), static_cast<long>(state.range(0)), 0);
-}
-
-void BM_StartUpWithA1MBEntry(benchmark::State& state) {
-    measureStartUp(state, besideBench("../bin/inkwick"), 0, 1 << 20);
-}
-
-void BM_BareMainWindowUntilShown(benchmark::State& state) {
-    measureStartUp(state, besideBench("bare_window"), 0, 0);
-}
-
-// The program's memory when idle, and again once a preview has been shown and closed: the web
-// engine lives in the helper, so the program itself should come back to where it was.
+// The program's memory when first shown, when idle (the dictionary loaded), and once a preview
+// has been shown and closed: the web engine lives in the helper, so the program itself should
+// come back to where it was. Idle is set beside the bare window's, drawn and settled alike.
 void BM_MemoryAfterAPreview(benchmark::State& state) {
     ThrowAwayHome home;
     for (auto _ : state) {
@@ -126,22 +186,28 @@ void BM_MemoryAfterAPreview(benchmark::State& state) {
             state.SkipWithError("the preview was never shown");
             return;
         }
-        state.counters["idle_MiB"] = double(run.residentKiB) / 1024.0;
+        const Run bare = launch(besideBench("bare_window"), home, "preview");
+        state.counters["shown_MiB"] = double(run.residentKiB) / 1024.0;
+        state.counters["idle_MiB"] = double(run.idleKiB) / 1024.0;
+        state.counters["bare_idle_MiB"] = double(bare.idleKiB) / 1024.0;
+        state.counters["idle_ratio"] = double(run.idleKiB) / double(bare.idleKiB);
         state.counters["after_preview_MiB"] = double(run.afterPreviewKiB) / 1024.0;
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_StartUpUntilWindowShown)
-    ->Arg(0)
+BENCHMARK(BM_StartUpBesideBareWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK(BM_StartUpWithA1MBEntryBesideBareWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
+BENCHMARK(BM_StartUpWithLongUploadList)
     ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
-BENCHMARK(BM_BareMainWindowUntilShown)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
-BENCHMARK(BM_StartUpWithA1MBEntry)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+    ->Iterations(5);
 BENCHMARK(BM_MemoryAfterAPreview)->Unit(benchmark::kMillisecond)->Iterations(1);
