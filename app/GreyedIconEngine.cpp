@@ -12,6 +12,23 @@ QIcon GreyedIconEngine::icon(const QIcon& base) {
     return QIcon(new GreyedIconEngine(base));
 }
 
+QIcon GreyedIconEngine::madeOnFirstUse(Maker make) {
+    return QIcon(new GreyedIconEngine(std::move(make)));
+}
+
+QIconEngine* GreyedIconEngine::clone() const {
+    return m_made ? new GreyedIconEngine(m_base) : new GreyedIconEngine(m_make);
+}
+
+const QIcon& GreyedIconEngine::base() {
+    if (!m_made) {
+        m_made = true;
+        m_base = m_make();
+        m_make = nullptr;
+    }
+    return m_base;
+}
+
 QImage GreyedIconEngine::greyed(const QImage& image, const QColor& ink, const QColor& paper) {
     QImage out = image.convertToFormat(QImage::Format_ARGB32);
     const auto mix = [](int dark, int light, int grey) {
@@ -55,15 +72,15 @@ QPixmap GreyedIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::Sta
 QPixmap GreyedIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                                        qreal scale) {
     const QIcon::Mode drawn = mode == QIcon::Disabled ? QIcon::Normal : mode;
-    return look(m_base.pixmap(size, scale, drawn, state), mode);
+    return look(base().pixmap(size, scale, drawn, state), mode);
 }
 
 QSize GreyedIconEngine::actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) {
-    return m_base.actualSize(size, mode, state);
+    return base().actualSize(size, mode, state);
 }
 
 QList<QSize> GreyedIconEngine::availableSizes(QIcon::Mode mode, QIcon::State state) {
-    return m_base.availableSizes(mode, state);
+    return base().availableSizes(mode, state);
 }
 
 } // namespace inkwick

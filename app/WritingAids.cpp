@@ -142,7 +142,10 @@ void WritingAids::load() {
         mnuViewColour->setChecked(colours);
         mnuToolsSpelling->setChecked(spelling);
     }
-    if (spelling)
+}
+
+void WritingAids::loadDictionary() {
+    if (m_spellingOn && !m_spelling->isActive() && !m_spelling->isLoading())
         m_spelling->loadInBackground(m_language, QLocale::system().name());
 }
 
@@ -160,8 +163,7 @@ void WritingAids::setSpelling(bool on) {
     m_spellingOn = on;
     m_settings.SetValue(kSpelling, on);
     m_highlighter->setSpellCheck(on ? m_spelling : nullptr);
-    if (on && !m_spelling->isActive() && !m_spelling->isLoading())
-        m_spelling->loadInBackground(m_language, QLocale::system().name());
+    loadDictionary();
 }
 
 void WritingAids::setLanguage(const QString& language) {
@@ -174,6 +176,7 @@ void WritingAids::setLanguage(const QString& language) {
 }
 
 void WritingAids::prepare(frmOptions& dialog) {
+    loadDictionary();          // the dialog may come before the first frame's work
     m_spelling->waitForLoad(); // its list of dictionaries comes with it
     const QStringList languages = m_spelling->languages();
     QString current = m_spelling->isActive() ? m_spelling->language() : m_language;

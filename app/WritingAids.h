@@ -35,9 +35,10 @@ public:
     WritingAids(EntryEdit& entry, SettingsFile& settings, Menus menus, QObject* parent);
     ~WritingAids() override;
 
-    // Takes the switches and the language from the settings (start-up) and starts loading
-    // the dictionary in the background.
+    // Takes the switches and the language from the settings (start-up).
     void load();
+    // Starts loading the dictionary in the background, when the check is on and has none.
+    void loadDictionary();
     // The colours of the HTML follow the box's text and background colours.
     void followColours();
     // Gives the options dialog the dictionaries to choose from, and takes its choice.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/frmBlog.h"
 
+#include "app/AfterFirstFrame.h"
 #include "app/BuildInfo.h"
 #include "app/EditorLookStyle.h"
 #include "app/FlowLayout.h"
@@ -68,10 +69,12 @@ QToolButton* makeButton(QWidget* parent, const char* name, const QString& toolTi
     button->setFixedSize(ButtonSize, ButtonSize);
     button->setFocusPolicy(Qt::StrongFocus);
     if (ownIcon) {
-        const QIcon fallback(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(ownIcon)));
-        // Locked buttons must look locked whatever the colour of their picture.
-        button->setIcon(GreyedIconEngine::icon(
-            themeIcon ? QIcon::fromTheme(QLatin1String(themeIcon), fallback) : fallback));
+        // Locked buttons must look locked whatever the colour of their picture. The theme
+        // is searched and the picture read when the button is first drawn.
+        button->setIcon(GreyedIconEngine::madeOnFirstUse([themeIcon, ownIcon] {
+            const QIcon fallback(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(ownIcon)));
+            return themeIcon ? QIcon::fromTheme(QLatin1String(themeIcon), fallback) : fallback;
+        }));
         button->setIconSize(QSize(16, 16));
         // The caption stays empty; screen readers still get a name.
         button->setAccessibleName(toolTip);
@@ -142,8 +145,12 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
     m_upload = std::make_unique<UploadCommand>(m_context, std::move(setup.uploadTools), this);
     setObjectName(QStringLiteral("frmBlog"));
     setWindowTitle(QStringLiteral("Inkwick"));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.inkwick.Inkwick"),
-                                   QIcon(QStringLiteral(":/icons/inkwick.svg"))));
+    m_firstFrame = new AfterFirstFrame(*this);
+    // The theme search and the drawing of the icon at every size wait for the first frame.
+    m_firstFrame->then([this] {
+        setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.inkwick.Inkwick"),
+                                       QIcon(QStringLiteral(":/icons/inkwick.svg"))));
+    });
     buildControls();
     buildMenus();
 
@@ -573,7 +580,11 @@ bool frmBlog::startUp() {
     show();
     txtEntry->setFocus();
     SetGoogle();
-    m_previews->live().restore();
+    // Everything the person can type into is loaded; what only helps can come a moment later.
+    m_firstFrame->then([this] {
+        m_aids->loadDictionary();
+        m_previews->live().restore();
+    });
     return true;
 }
 

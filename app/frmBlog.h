@@ -30,6 +30,7 @@ class QToolButton;
 
 namespace inkwick {
 
+class AfterFirstFrame;
 class EditorCommands;
 class EntryEdit;
 class EntryKeyboard;
@@ -224,6 +225,7 @@ private:
     std::unique_ptr<UploadCommand> m_upload;
     frmReplace* m_replace = nullptr; // made on first use, only hidden in between
     WindowPreviews* m_previews = nullptr;
+    AfterFirstFrame* m_firstFrame = nullptr;
 
     bool m_entryStepReached = false;
     bool m_entryAdded = false;

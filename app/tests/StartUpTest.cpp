@@ -3,8 +3,10 @@
 
 #include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
+#include "app/WritingAids.h"
 #include "core/EntryFile.h"
 #include "core/FileOps.h"
+#include "editor/SpellCheck.h"
 #include "publish/Transaction.h"
 #include "settings/SettingsFile.h"
 
@@ -408,6 +410,26 @@ TEST_F(StartUpTest, ClosingFromOutsideDuringStartUpEndsIt) {
              QDir(root.path()).entryList({QStringLiteral("Inkwick.dat.broken*")}))
             QFile::remove(root.filePath(broken));
     }
+}
+
+// The window's icon and the spelling dictionary are not needed for the first frame: they come
+// just after it, before the person can do anything with them.
+TEST_F(StartUpTest, WindowIconAndDictionaryComeJustAfterTheFirstFrame) {
+    optionsAnswer = blogFolder;
+    ui.promptAnswers.push_back(QString());
+    frmBlog& w = makeWindow();
+    auto* aids = w.findChild<WritingAids*>();
+    ASSERT_NE(aids, nullptr);
+    QSignalSpy dictionary(&aids->spelling(), &SpellCheck::changed);
+    ASSERT_TRUE(w.startUp());
+    EXPECT_TRUE(w.windowIcon().isNull());
+    EXPECT_FALSE(aids->spelling().isLoading());
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(!w.windowIcon().isNull());
+    // Loaded on its thread, with or without a dictionary on this machine.
+    EXPECT_TRUE(aids->spelling().isLoading() || dictionary.count() > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(dictionary.count(), 1, 30000);
 }
 
 TEST_F(StartUpTest, SignalsArriveOnTheEventLoop) {
