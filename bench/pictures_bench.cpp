@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Importing a 6000 x 4000 photo: the JPEG file (copied unchanged, thumbnail from a reduced
 // decode) with the "Small" and "Large" presets, and the same picture as a bitmap from the
-// clipboard and from a BMP file (written as a full JPEG plus a "Small" thumbnail). Beside
-// the BMP file: the same file read by the image readers as before, and the limit, the same
-// pixels encoded by libjpeg-turbo alone; each with the peak memory it takes (peak_MiB, over
-// what the process held before; the picture buffer is buffer_MiB).
+// clipboard and from a BMP file (written as a full JPEG plus a "Small" thumbnail; the file's
+// rows go to the encoder as they lie). Beside the BMP file: the same file read by the image
+// readers as before, and the limit, the same pixels encoded by libjpeg-turbo alone into
+// memory, with the settings of the import (checked: it gives the import's very file); each
+// with the peak memory it takes (peak_MiB, over what the process held before; the picture
+// buffer is buffer_MiB).
 #include "core/PublicValues.h"
 #include "core/SessionValues.h"
 #include "core/UploadList.h"
@@ -18,6 +20,7 @@
 #include <tarrow/Tarrow.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -200,11 +203,13 @@ void setMemoryCounters(benchmark::State& state, double peak) {
 }
 
 // The file as it is imported now.
+void importBmpFile(PictureImport& p, test::ScriptedUi& ui) {
+    ui.fileAnswers.push_back(fixture().bmpFile);
+    p.cmdImage();
+}
+
 void ImportBmpFile(benchmark::State& state) {
-    const auto import = [](PictureImport& p, test::ScriptedUi& ui) {
-        ui.fileAnswers.push_back(fixture().bmpFile);
-        p.cmdImage();
-    };
+    const auto import = importBmpFile;
     runImport(state, 0, import);
     setMemoryCounters(state, peakMiB([&] { runOnce(import); }));
 }
@@ -224,25 +229,38 @@ void ImportBmpFileThroughImageReaders(benchmark::State& state) {
 BENCHMARK(ImportBmpFileThroughImageReaders)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The limit: the same pixels, already in the buffer, encoded by libjpeg-turbo alone as the
-// import encodes them.
+// import encodes them; the bytes kept when asked for.
+int encodeAlone(const cDIBSection& dib, QByteArray* bytes = nullptr) {
+    tjhandle handle = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    const int rc =
+        tjCompress2(handle, dib.DIBSectionBitsPtr(), dib.Width(), dib.BytesPerScanLine(),
+                    dib.Height(), TJPF_BGR, &out, &size, TJSAMP_420, 90, TJFLAG_BOTTOMUP);
+    if (bytes)
+        *bytes = QByteArray(reinterpret_cast<const char*>(out), qsizetype(size));
+    tjFree(out);
+    tjDestroy(handle);
+    return rc;
+}
+
 void EncodeWithLibjpegTurboAlone(benchmark::State& state) {
     cDIBSection dib;
     dib.CreateFromPicture(fixture().photo);
-    const auto encode = [&dib] {
-        tjhandle handle = tjInitCompress();
-        unsigned char* out = nullptr;
-        unsigned long size = 0;
-        const int rc =
-            tjCompress2(handle, dib.DIBSectionBitsPtr(), dib.Width(), dib.BytesPerScanLine(),
-                        dib.Height(), TJPF_BGR, &out, &size, TJSAMP_420, 90, TJFLAG_BOTTOMUP);
-        tjFree(out);
-        tjDestroy(handle);
-        return rc;
-    };
     for (auto _ : state)
-        if (encode() != 0)
+        if (encodeAlone(dib) != 0)
             state.SkipWithError("the encoder failed");
-    setMemoryCounters(state, peakMiB(encode));
+    setMemoryCounters(state, peakMiB([&] { encodeAlone(dib); }));
+
+    // A fair limit: the very bytes that the import writes for the file.
+    QByteArray limit;
+    encodeAlone(dib, &limit);
+    Importer importer(0);
+    importer.prepare();
+    importBmpFile(importer.pictures, importer.ui);
+    QFile imported(QDir(importer.values.blog).filePath(QStringLiteral("20261217_1.jpg")));
+    if (!imported.open(QIODevice::ReadOnly) || imported.readAll() != limit)
+        state.SkipWithError("the limit's JPEG is not the one the import writes");
 }
 BENCHMARK(EncodeWithLibjpegTurboAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -2,7 +2,6 @@
 #include "pictures/DirectBitmap.h"
 
 #include "core/FileError.h"
-#include "pictures/cDIBSection.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -12,9 +11,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace inkwick {
@@ -104,111 +103,96 @@ bool layoutOf(const char* head, qint64 size, Layout& layout) {
     return true;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Reads exactly length bytes at offset; the file's length was checked, so a short read
-// means it shrank meanwhile.
-void readAt(int fd, const QString& path, qint64 offset, void* into, qint64 length) {
+const QString PixelsEndEarly = QStringLiteral("The bitmap's pixels end before its last row.");
+
+} // namespace
+
+DirectBitmap::~DirectBitmap() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void DirectBitmap::readAt(qint64 offset, void* into, qint64 length) const {
     auto* at = static_cast<char*>(into);
     while (length > 0) {
-        const ssize_t got = ::pread(fd, at, std::size_t(length), off_t(offset));
+        const ssize_t got = ::pread(m_fd, at, std::size_t(length), off_t(offset));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw FileError(path, systemReason(errno));
+            throw FileError(m_path, systemReason(errno));
+        // The length was checked when the file was opened: it has become shorter since.
         if (got == 0)
-            throw FileError(path, QStringLiteral("The bitmap's pixels end before its last row."));
+            throw FileError(m_path, PixelsEndEarly);
         at += got;
         offset += got;
         length -= got;
     }
 }
 
-// Turns the stored rows upside down, in place.
-void flipRows(cDIBSection& dib) {
-    const qint64 bpl = dib.BytesPerScanLine();
-    quint8* bits = dib.DIBSectionBitsPtr();
-    for (qint64 top = 0, bottom = dib.Height() - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(bits + top * bpl, bits + (top + 1) * bpl, bits + bottom * bpl);
+void DirectBitmap::readRows(qint32 top, qint32 count, quint8* into) const {
+    const qint64 fileRow = m_topDown ? top : qint64(m_height) - top - count;
+    readAt(m_offset + fileRow * m_stride, into, qint64(count) * m_stride);
 }
 
-} // namespace
+bool DirectBitmap::alphaInUse() const {
+    // A megabyte of rows at a time; the whole file is read before the first row is used.
+    const qint32 rowsAtOnce = qint32(std::clamp<qint64>((qint64(1) << 20) / m_stride, 1, m_height));
+    std::vector<quint32> band(std::size_t(qint64(rowsAtOnce) * m_width));
+    for (qint32 top = 0; top < m_height; top += rowsAtOnce) {
+        const qint32 rows = std::min(rowsAtOnce, m_height - top);
+        readRows(top, rows, reinterpret_cast<quint8*>(band.data()));
+        quint32 alpha = 0;
+        for (std::size_t i = 0, n = std::size_t(qint64(rows) * m_width); i < n; ++i)
+            alpha |= band[i];
+        if ((alpha & qFromLittleEndian(0xFF000000u)) != 0)
+            return true;
+    }
+    return false;
+}
 
-bool DirectBitmap::load(const QString& path, cDIBSection& dib) {
-    dib.ClearUp();
-    const Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
+bool DirectBitmap::open(const QString& path) {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    m_path = path;
+    if (m_fd < 0)
         throw FileError(path, systemReason(errno));
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        throw FileError(path, systemReason(errno));
-
-    char head[FileHeader + V5Header] = {};
-    const qint64 headSize = std::min<qint64>(st.st_size, qint64(sizeof head));
-    readAt(fd.get(), path, 0, head, headSize);
-    Layout layout;
-    if (!layoutOf(head, headSize, layout))
-        return false;
-    // Divided, not multiplied: a header can claim more rows than 64 bits can count bytes.
-    if (layout.offset > st.st_size || (st.st_size - layout.offset) / layout.stride < layout.height)
-        throw FileError(path, QStringLiteral("The bitmap's pixels end before its last row."));
-
     try {
-        if (!dib.Create(layout.width, layout.height))
-            throw FileError(path, QStringLiteral("There is not enough memory for the picture."));
-    } catch (const std::overflow_error&) {
-        return false; // too large for the buffer: the image readers say so
-    }
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0)
+            throw FileError(path, systemReason(errno));
 
-    if (layout.bytesPerPixel == 3) {
-        // The buffer's own layout: the pixels in one read, then upright if stored top-down.
-        readAt(fd.get(), path, layout.offset, dib.DIBSectionBitsPtr(),
-               layout.stride * layout.height);
-        if (layout.topDown)
-            flipRows(dib);
-        return true;
-    }
-
-    // 32 bits: a megabyte of rows at a time, each packed to 24 bits in its place.
-    const qint64 rowsAtOnce = std::max<qint64>(1, (qint64(1) << 20) / layout.stride);
-    std::vector<quint32> chunk(std::size_t(rowsAtOnce * layout.width));
-    quint32 alpha = 0;
-    for (qint64 first = 0; first < layout.height; first += rowsAtOnce) {
-        const qint64 rows = std::min(rowsAtOnce, layout.height - first);
-        readAt(fd.get(), path, layout.offset + first * layout.stride, chunk.data(),
-               rows * layout.stride);
-        for (qint64 r = 0; r < rows; ++r) {
-            const quint32* row = chunk.data() + r * layout.width;
-            if (layout.alphaMask != 0)
-                for (qint32 x = 0; x < layout.width; ++x)
-                    alpha |= row[x];
-            const qint64 fileRow = first + r;
-            dib.LoadRowBGRX(qint32(layout.topDown ? layout.height - 1 - fileRow : fileRow),
-                            reinterpret_cast<const quint8*>(row));
+        char head[FileHeader + V5Header] = {};
+        const qint64 headSize = std::min<qint64>(st.st_size, qint64(sizeof head));
+        readAt(0, head, headSize);
+        Layout layout;
+        if (!layoutOf(head, headSize, layout)) {
+            ::close(std::exchange(m_fd, -1));
+            return false;
         }
-    }
-    // Alpha bytes that are all 0 mean no alpha; any other alpha the image readers put on
-    // white.
-    if (layout.alphaMask != 0 && (alpha & qFromLittleEndian(layout.alphaMask)) != 0) {
-        dib.ClearUp();
-        return false;
+        // Divided, not multiplied: a header can claim more rows than 64 bits can count bytes.
+        if (layout.offset > st.st_size ||
+            (st.st_size - layout.offset) / layout.stride < layout.height)
+            throw FileError(path, PixelsEndEarly);
+        m_width = layout.width;
+        m_height = layout.height;
+        m_topDown = layout.topDown;
+        m_bytesPerPixel = layout.bytesPerPixel;
+        m_offset = layout.offset;
+        m_stride = layout.stride;
+        // Alpha bytes that are all 0 mean no alpha; any other alpha the image readers put on
+        // white.
+        if (layout.alphaMask != 0 && alphaInUse()) {
+            ::close(std::exchange(m_fd, -1));
+            return false;
+        }
+    } catch (...) {
+        ::close(std::exchange(m_fd, -1));
+        throw;
     }
     return true;
 }

@@ -3,7 +3,11 @@
 
 #include "core/FileBytes.h"
 #include "core/FileError.h"
+#include "pictures/BitmapRows.h"
+#include "pictures/DirectBitmap.h"
 #include "pictures/JpegError.h"
+#include "pictures/JpegStream.h"
+#include "pictures/PendingFile.h"
 #include "pictures/TurboJpegEncoder.h"
 #include "pictures/cDIBSection.h"
 
@@ -13,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace inkwick {
 
@@ -72,6 +77,25 @@ bool WriteNewJPEGFile(const cDIBSection& dib, const QString& path, int quality,
 bool WriteNewJPEGBytes(const QByteArray& jpeg, const QString& path, FileOps& ops) {
     try {
         return writeNewFileBytes(jpeg, path, ops);
+    } catch (const FileError& e) {
+        writeFailed(e);
+    }
+}
+
+void WriteJPEGRows(const DirectBitmap& bitmap, PendingFile& file, int quality) {
+    BitmapRows rows(bitmap);
+    JpegStream jpeg(
+        file, bitmap.width(), bitmap.height(),
+        bitmap.bytesPerPixel() == 3 ? JpegStream::Pixels::BGR : JpegStream::Pixels::BGRX, quality);
+    std::vector<const quint8*> band(std::size_t(rows.bandRows()));
+    for (qint32 y = 0; y < bitmap.height();) {
+        const qint32 count = rows.band(y, band.data());
+        jpeg.write(band.data(), count);
+        y += count;
+    }
+    jpeg.finish();
+    try {
+        file.finish();
     } catch (const FileError& e) {
         writeFailed(e);
     }

@@ -9,7 +9,9 @@
 namespace inkwick {
 
 class cDIBSection;
+class DirectBitmap;
 class JpegEncoder;
+class PendingFile;
 
 // Writes the buffer as a JPEG file of its exact size at the quality (1 to 100). Every step
 // of the write is checked: written in full and synced beside the path, renamed over it,
@@ -31,5 +33,11 @@ bool WriteNewJPEGBytes(const QByteArray& jpeg, const QString& path,
 // Returns false, with nothing written, when the name is in use (a dangling link counts).
 bool WriteNewJPEGFile(const cDIBSection& dib, const QString& path, int quality,
                       JpegEncoder& encoder, FileOps& ops = FileOps::system());
+
+// The rows of a bitmap file encoded at the quality as they are read, a band at a time, into
+// the pending file as the encoder produces it, which is then synced (not yet named).
+// Throws JpegError when the encoder or the write fails, FileError (naming the bitmap) when
+// the bitmap cannot be read.
+void WriteJPEGRows(const DirectBitmap& bitmap, PendingFile& file, int quality);
 
 } // namespace inkwick

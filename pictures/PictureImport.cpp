@@ -14,6 +14,7 @@
 #include "pictures/JpegError.h"
 #include "pictures/JpegFile.h"
 #include "pictures/LoadedPicture.h"
+#include "pictures/PendingFile.h"
 #include "pictures/PictureGeometry.h"
 #include "pictures/PictureKind.h"
 #include "pictures/Thumbnail.h"
@@ -175,10 +176,14 @@ bool PictureImport::sveEncoded(const std::function<QByteArray()>& encode, const 
         written = false;
     }
     if (!written)
-        m_ui.message(MsgIcon::Exclamation, ProgramTitle,
-                     QStringLiteral("Failed to save the picture to the file: '") + path +
-                         QLatin1Char('\''));
+        saveFailed(path);
     return written;
+}
+
+void PictureImport::saveFailed(const QString& path) {
+    m_ui.message(MsgIcon::Exclamation, ProgramTitle,
+                 QStringLiteral("Failed to save the picture to the file: '") + path +
+                     QLatin1Char('\''));
 }
 
 FileOps& PictureImport::fileOps() const {
@@ -211,6 +216,7 @@ void PictureImport::insertPic(const LoadedPicture& picBig) {
     insertPicture(
         picBig.size(),
         [&](QRect target) { return drawThumbnail(picBig.atLeast(target.size()), m_frame, target); },
+        [](const QString&) {},
         [&](const QString& full) {
             if (picBig.jpegFile().isEmpty())
                 return sveJPG(picBig.image(), full);
@@ -219,44 +225,66 @@ void PictureImport::insertPic(const LoadedPicture& picBig) {
         });
 }
 
-void PictureImport::insertBitmap(const cDIBSection& dib) {
-    // The full picture is encoded on a thread of its own while the thumbnail is scaled on
-    // this one; both only read the buffer. With no thread to be had it is encoded here.
-    QByteArray jpeg;
-    std::exception_ptr failure;
-    const auto encode = [&] {
+void PictureImport::insertBitmap(const DirectBitmap& bitmap) {
+    // The full picture is encoded and written on a thread of its own while the thumbnail is
+    // scaled on this one; each reads the rows from the file for itself. With no thread to be
+    // had it is encoded here first.
+    std::optional<PendingFile> file;
+    std::exception_ptr readFailure, writeFailure;
+    const auto encode = [&](const QString& full) {
         try {
-            jpeg = encodeDIB(dib);
+            file.emplace(full, fileOps());
+            WriteJPEGRows(bitmap, *file, 90);
+        } catch (const FileError& e) {
+            // Only reading the bitmap throws a FileError of its own name; creating the
+            // file throws one of the picture's.
+            (e.file() == bitmap.path() ? readFailure : writeFailure) = std::current_exception();
         } catch (...) {
-            failure = std::current_exception();
+            writeFailure = std::current_exception();
         }
     };
     std::jthread encoder;
-    try {
-        encoder = std::jthread(encode);
-    } catch (const std::system_error&) {
-        encode();
-    }
     insertPicture(
-        QSize(dib.Width(), dib.Height()),
-        [&](QRect target) { return drawThumbnail(dib, m_frame, target); },
+        QSize(bitmap.width(), bitmap.height()),
+        [&](QRect target) { return drawThumbnail(bitmap, m_frame, target); },
+        [&](const QString& full) {
+            try {
+                encoder = std::jthread(encode, full);
+            } catch (const std::system_error&) {
+                encode(full);
+            }
+        },
         [&](const QString& full) {
             if (encoder.joinable())
                 encoder.join();
-            return sveEncoded(
-                [&] {
-                    if (failure)
-                        std::rethrow_exception(failure);
-                    return jpeg;
-                },
-                full);
+            if (readFailure)
+                std::rethrow_exception(readFailure); // the import fails, as for any bad file
+            bool written = false;
+            try {
+                if (!writeFailure && file->placeNew()) {
+                    written = true;
+                    syncFolder(m_values.blog, fileOps());
+                }
+            } catch (const std::exception&) {
+                // Placed but not made durable: gone again, so nothing unlisted stays.
+                if (written)
+                    fileOps().unlink(QFile::encodeName(full).constData());
+                written = false;
+            }
+            if (!written)
+                saveFailed(full);
+            return written;
         });
 }
 
 void PictureImport::insertPicture(QSize size, const std::function<QImage(QRect)>& thumbnail,
+                                  const std::function<void(const QString&)>& beginFull,
                                   const std::function<bool(const QString&)>& writeFull) {
     requireBlogFolder();
     std::optional<BusyCursor> busy(std::in_place);
+    const QString base = nextJPEG(QStringLiteral("jpg"));
+    const QString full = m_values.blogFile(base + QLatin1String(".jpg"));
+    beginFull(full);
 
     // The thumbnail is made before any file is written, so a picture that cannot be
     // scaled leaves nothing behind.
@@ -269,8 +297,6 @@ void PictureImport::insertPicture(QSize size, const std::function<QImage(QRect)>
 
     // A picture that could not be written is neither listed nor put into the entry: the
     // page would show a missing picture. The message has been shown.
-    const QString base = nextJPEG(QStringLiteral("jpg"));
-    const QString full = m_values.blogFile(base + QLatin1String(".jpg"));
     if (!writeFull(full))
         return;
 
@@ -337,14 +363,15 @@ void PictureImport::cmdImage() {
                 // JPEG saved as .bmp is imported as the JPEG it is.
                 std::optional<BusyCursor> busy(std::in_place);
                 const PictureKind kind = pictureKindOfFile(P);
-                cDIBSection dib;
+                DirectBitmap bitmap;
                 if (kind == PictureKind::Png) {
                     busy.reset();
                     importPng(P);
-                } else if (kind == PictureKind::Bmp && DirectBitmap::load(P, dib)) {
-                    // Pixels already laid out as the encoder reads them go to it as they are.
+                } else if (kind == PictureKind::Bmp && bitmap.open(P)) {
+                    // Pixels already laid out as the encoder reads them go to it from the
+                    // file as they are.
                     busy.reset();
-                    insertBitmap(dib);
+                    insertBitmap(bitmap);
                 } else {
                     const LoadedPicture picture = LoadedPicture::fromFile(P, kind);
                     busy.reset();

@@ -16,6 +16,7 @@ class Tarrow;
 
 namespace inkwick {
 
+class DirectBitmap;
 class EntryBox;
 class FileOps;
 class JpegEncoder;
@@ -31,8 +32,8 @@ struct SessionValues;
 // (JPEG files are copied unchanged, PNG files copied as "<shortdate>_<n>.png") with a
 // thumbnail "<shortdate>_<n>t.jpg" at the chosen preset, the files are put on the
 // upload list, a caption is asked for, and the HTML that shows the picture replaces the
-// entry's selection. A bitmap whose pixels the picture buffer holds as they are is read
-// straight into it (DirectBitmap); other pictures are read by LoadedPicture.
+// entry's selection. A bitmap whose pixels the encoder takes as they are goes to it from the
+// file (DirectBitmap); other pictures are read by LoadedPicture.
 class PictureImport {
 public:
     PictureImport(PublicValues& values, SessionValues& session, UploadList& uploads,
@@ -74,8 +75,9 @@ public:
     // The same for a picture already in a buffer.
     bool sveDIB(const cDIBSection& dib, const QString& path);
 
-    // The encoder used for every JPEG written from now on; null restores libjpeg-turbo.
-    // Lets a test stand in a failing one.
+    // The encoder used for every JPEG written from a picture in memory from now on (a
+    // bitmap file read as it lies goes to libjpeg-turbo directly); null restores
+    // libjpeg-turbo. Lets a test stand in a failing one.
     void setEncoder(JpegEncoder* encoder) { m_encoder = encoder; }
     // The system calls every picture file is written with; null restores the plain ones.
     void setFileOps(FileOps* ops) { m_fileOps = ops; }
@@ -85,15 +87,20 @@ public:
 
 private:
     void insertPic(const LoadedPicture& picBig);
-    void insertBitmap(const cDIBSection& dib);
+    void insertBitmap(const DirectBitmap& bitmap);
     // The buffer as JPEG bytes at quality 90, by the encoder in use; throws JpegError.
     QByteArray encodeDIB(const cDIBSection& dib) const;
     // Writes what encode gives as a new file; any failure is shown as sveJPG shows it.
     // False when nothing was written.
     bool sveEncoded(const std::function<QByteArray()>& encode, const QString& path);
+    // "Failed to save the picture to the file: '<path>'".
+    void saveFailed(const QString& path);
     // The thumbnail (made from the target rectangle) and the full picture written under the
-    // next free name, both listed for upload, and the HTML for them.
+    // next free name, both listed for upload, and the HTML for them. beginFull is told the
+    // full picture's path before the thumbnail is made (work that may run beside it, and
+    // that leaves nothing behind unless writeFull completes it); writeFull writes it after.
     void insertPicture(QSize size, const std::function<QImage(QRect)>& thumbnail,
+                       const std::function<void(const QString&)>& beginFull,
                        const std::function<bool(const QString&)>& writeFull);
     void importPng(const QString& path);
     QString caption();

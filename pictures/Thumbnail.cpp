@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/Thumbnail.h"
 
+#include "pictures/BitmapRows.h"
+#include "pictures/DirectBitmap.h"
 #include "pictures/OnWhite.h"
-#include "pictures/cDIBSection.h"
 
 #include <QPainter>
 
@@ -56,11 +57,21 @@ QImage scaleRows(int sw, int sh, QSize size, Rows row) {
     const int dw = size.width(), dh = size.height();
     const std::vector<Taps> across = tapsFor(sw, dw), down = tapsFor(sh, dh);
 
-    // Rows first, into dw × sh × 3 channels, then columns.
-    std::vector<float> rows(std::size_t(dw) * std::size_t(sh) * 3);
-    for (int y = 0; y < sh; ++y) {
+    QImage scaled(size, QImage::Format_RGB32);
+    if (scaled.isNull())
+        return scaled;
+
+    // Each source row is reduced across once, into dw × 3 channels, and kept while target
+    // rows still take it: a ring of as many rows as one target row takes at most, never the
+    // whole picture. Source rows are asked for from the top down.
+    std::size_t held = 1;
+    for (const Taps& t : down)
+        held = std::max(held, t.weights.size());
+    const std::size_t width = std::size_t(dw) * 3;
+    std::vector<float> rows(width * held);
+    const auto reduce = [&](int y) {
         const quint8* in = row(y);
-        float* out = rows.data() + std::size_t(y) * std::size_t(dw) * 3;
+        float* out = rows.data() + std::size_t(y) % held * width;
         for (int x = 0; x < dw; ++x) {
             const Taps& t = across[std::size_t(x)];
             const std::size_t n = t.weights.size();
@@ -88,18 +99,19 @@ QImage scaleRows(int sw, int sh, QSize size, Rows row) {
             out[3 * x + 1] = g;
             out[3 * x + 2] = b;
         }
-    }
+    };
 
-    QImage scaled(size, QImage::Format_RGB32);
-    if (scaled.isNull())
-        return scaled;
-    std::vector<float> sum(std::size_t(dw) * 3);
+    std::vector<float> sum(width);
+    int next = 0; // the next source row to reduce
     const auto channel = [](float v) { return std::clamp(int(std::lround(v)), 0, 255); };
     for (int y = 0; y < dh; ++y) {
         const Taps& t = down[std::size_t(y)];
+        next = std::max(next, t.first);
+        for (; next < t.first + int(t.weights.size()); ++next)
+            reduce(next);
         std::fill(sum.begin(), sum.end(), 0.0f);
         for (std::size_t i = 0; i < t.weights.size(); ++i) {
-            const float* from = rows.data() + std::size_t(t.first + int(i)) * std::size_t(dw) * 3;
+            const float* from = rows.data() + std::size_t(t.first + int(i)) % held * width;
             for (std::size_t k = 0; k < sum.size(); ++k)
                 sum[k] += t.weights[i] * from[k];
         }
@@ -125,15 +137,14 @@ QImage scaleSmooth(const QImage& picture, QSize size) {
         return scaleRows<4, 3, 2, 1>(source.width(), source.height(), size, row);
 }
 
-QImage scaleSmooth(const cDIBSection& picture, QSize size) {
-    if (picture.isEmpty() || size.isEmpty())
+QImage scaleSmooth(const DirectBitmap& picture, QSize size) {
+    if (size.isEmpty())
         return QImage();
-    const quint8* bits = picture.DIBSectionBitsPtr();
-    const qint64 bpl = picture.BytesPerScanLine();
-    const int h = picture.Height();
-    // Drawing row 0 is the top; stored row 0 is the bottom.
-    return scaleRows<3, 0, 1, 2>(picture.Width(), h, size,
-                                 [&](int y) { return bits + (h - 1 - y) * bpl; });
+    BitmapRows rows(picture);
+    const auto row = [&](int y) { return rows.row(y); };
+    if (picture.bytesPerPixel() == 3)
+        return scaleRows<3, 0, 1, 2>(picture.width(), picture.height(), size, row);
+    return scaleRows<4, 0, 1, 2>(picture.width(), picture.height(), size, row);
 }
 
 namespace {
@@ -154,7 +165,7 @@ QImage drawThumbnail(const QImage& picture, QSize frame, QRect target) {
     return framed(scaleSmooth(picture, target.size()), frame, target);
 }
 
-QImage drawThumbnail(const cDIBSection& picture, QSize frame, QRect target) {
+QImage drawThumbnail(const DirectBitmap& picture, QSize frame, QRect target) {
     return framed(scaleSmooth(picture, target.size()), frame, target);
 }
 

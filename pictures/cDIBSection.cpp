@@ -116,19 +116,6 @@ void packRow(const quint32* in, quint8* out, qint64 count) {
 
 } // namespace
 
-void cDIBSection::LoadRowBGRX(qint32 lRow, const quint8* pixels) {
-    if (isEmpty() || lRow < 0 || lRow >= Height())
-        return;
-    quint8* out = m_pBits.get() + qint64(lRow) * BytesPerScanLine();
-    // Blue, green, red, other in memory is the pixel 0xXXRRGGBB on little-endian.
-    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
-        packRow(reinterpret_cast<const quint32*>(pixels), out, Width());
-    } else {
-        for (qint32 x = 0; x < Width(); ++x, pixels += 4, out += 3)
-            std::memcpy(out, pixels, 3);
-    }
-}
-
 void cDIBSection::LoadPictureBlt(const QImage& picThis, qint32 lSrcLeft, qint32 lSrcTop,
                                  qint32 lSrcWidth, qint32 lSrcHeight) {
     if (isEmpty() || picThis.isNull())

@@ -53,10 +53,6 @@ public:
     void LoadPictureBlt(const QImage& picThis, qint32 lSrcLeft, qint32 lSrcTop, qint32 lSrcWidth,
                         qint32 lSrcHeight);
 
-    // Stores one row of Width() pixels of 4 bytes each (blue, green, red and a fourth that is
-    // ignored) as stored row lRow. pixels is aligned to 4 bytes.
-    void LoadRowBGRX(qint32 lRow, const quint8* pixels);
-
     // Row length in bytes of the last created width.
     qint32 BytesPerScanLine() const { return bytesPerScanLine(m_tHeader.biWidth); }
     // Width and height of the last created buffer, also after ClearUp.

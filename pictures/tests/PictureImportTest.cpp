@@ -275,8 +275,8 @@ TEST_F(PictureImportTest, BitmapsInTheBuffersLayoutAreReadAsTheyAre) {
         SCOPED_TRACE(c.name);
         const QImage source = test::everyPixelDiffers(c.w, c.h);
         const QString path = choose(QStringLiteral("picture.bmp"), test::makeBmp(source, c.layout));
-        cDIBSection dib;
-        EXPECT_EQ(DirectBitmap::load(path, dib), c.direct);
+        DirectBitmap bitmap;
+        EXPECT_EQ(bitmap.open(path), c.direct);
         // What the image readers make of the file, which the fixture must have written as
         // meant.
         const QImage read = LoadedPicture::fromFile(path).image();

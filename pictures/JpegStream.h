@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QtGlobal>
+
+#include <memory>
+
+namespace inkwick {
+
+class PendingFile;
+
+// A JPEG picture encoded by libjpeg-turbo from rows handed to it from the top down, written
+// into a file as the encoder produces it: the rows are read where they lie (blue, green, red
+// with or without a fourth byte), nothing is converted or copied first. The settings are
+// those of every other JPEG the program writes (TurboJpegEncoder): 4:2:0, the quality given,
+// the DCT the library chooses for it, so both give the same file for the same pixels.
+class JpegStream {
+public:
+    enum class Pixels { BGR, BGRX };
+
+    // Starts the picture; throws JpegError ("Failed to save to JPG " and the library's code)
+    // when the library refuses it, a picture too large for a JPEG for one.
+    JpegStream(PendingFile& out, qint32 width, qint32 height, Pixels pixels, int quality);
+    ~JpegStream();
+    JpegStream(const JpegStream&) = delete;
+    JpegStream& operator=(const JpegStream&) = delete;
+
+    // The next `count` rows of width pixels each. Throws JpegError when the library fails or
+    // the file cannot be written (the file and the system's reason).
+    void write(const quint8* const* rows, qint32 count);
+    // Ends the picture once every row is written; throws JpegError as write does.
+    void finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace inkwick
