@@ -4,7 +4,7 @@
 // clipboard and from a BMP file (written as a full JPEG plus a "Small" thumbnail; the file's
 // rows go to the encoder as they lie). Beside the BMP file: the same file read by the image
 // readers as before, and the limit, the same pixels encoded by libjpeg-turbo alone into
-// memory, with the settings of the import (checked: it gives the import's very file); each
+// memory, with the settings of the import (checked: it decodes to the import's pixels); each
 // with the peak memory it takes (peak_MiB, over what the process held before; the picture
 // buffer is buffer_MiB).
 #include "core/PublicValues.h"
@@ -20,7 +20,6 @@
 #include <tarrow/Tarrow.h>
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -252,14 +251,15 @@ void EncodeWithLibjpegTurboAlone(benchmark::State& state) {
             state.SkipWithError("the encoder failed");
     setMemoryCounters(state, peakMiB([&] { encodeAlone(dib); }));
 
-    // A fair limit: the very bytes that the import writes for the file.
+    // A fair limit: the same JPEG as the import writes for the file, pixel for pixel (the
+    // import joins strips encoded side by side with restart markers; nothing else differs).
     QByteArray limit;
     encodeAlone(dib, &limit);
     Importer importer(0);
     importer.prepare();
     importBmpFile(importer.pictures, importer.ui);
-    QFile imported(QDir(importer.values.blog).filePath(QStringLiteral("20261217_1.jpg")));
-    if (!imported.open(QIODevice::ReadOnly) || imported.readAll() != limit)
+    const QImage imported(QDir(importer.values.blog).filePath(QStringLiteral("20261217_1.jpg")));
+    if (imported.isNull() || imported != QImage::fromData(limit, "JPG"))
         state.SkipWithError("the limit's JPEG is not the one the import writes");
 }
 BENCHMARK(EncodeWithLibjpegTurboAlone)->Unit(benchmark::kMillisecond)->UseRealTime();

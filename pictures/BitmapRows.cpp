@@ -15,22 +15,24 @@ namespace {
 constexpr qint64 BandBytes = qint64(1) << 19;
 constexpr qint32 Strip = 16;
 
-qint32 bandRowsFor(const DirectBitmap& bitmap) {
+qint32 bandRowsFor(const DirectBitmap& bitmap, qint32 rows) {
     const qint64 strips = std::max<qint64>(1, BandBytes / (bitmap.stride() * Strip));
-    return qint32(std::min<qint64>(strips * Strip, std::max(bitmap.height(), 1)));
+    return qint32(std::min<qint64>(strips * Strip, std::max(rows, 1)));
 }
 
 } // namespace
 
-BitmapRows::BitmapRows(const DirectBitmap& bitmap)
-    : m_bitmap(bitmap), m_bandRows(bandRowsFor(bitmap)),
+BitmapRows::BitmapRows(const DirectBitmap& bitmap) : BitmapRows(bitmap, 0, bitmap.height()) {}
+
+BitmapRows::BitmapRows(const DirectBitmap& bitmap, qint32 first, qint32 end)
+    : m_bitmap(bitmap), m_end(end), m_bandRows(bandRowsFor(bitmap, end - first)),
       m_buffer(std::size_t(qint64(m_bandRows) * bitmap.stride())) {}
 
 void BitmapRows::hold(qint32 y) {
     if (m_first >= 0 && y >= m_first && y < m_first + m_count)
         return;
     m_first = y;
-    m_count = std::min(m_bandRows, m_bitmap.height() - y);
+    m_count = std::min(m_bandRows, m_end - y);
     m_bitmap.readRows(m_first, m_count, m_buffer.data());
 }
 

@@ -15,6 +15,8 @@ class DirectBitmap;
 class BitmapRows {
 public:
     explicit BitmapRows(const DirectBitmap& bitmap);
+    // Only the rows from `first` up to `end`; a band never reads past them.
+    BitmapRows(const DirectBitmap& bitmap, qint32 first, qint32 end);
 
     // Drawing row y (0 is the top). Rows are asked for in order from the top; each band is
     // read once. Throws FileError when the file cannot be read or has become shorter.
@@ -31,6 +33,7 @@ private:
     void hold(qint32 y);
 
     const DirectBitmap& m_bitmap;
+    qint32 m_end;
     qint32 m_bandRows;
     qint32 m_first = -1; // the band's first drawing row; -1 before the first read
     qint32 m_count = 0;

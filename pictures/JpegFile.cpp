@@ -3,10 +3,8 @@
 
 #include "core/FileBytes.h"
 #include "core/FileError.h"
-#include "pictures/BitmapRows.h"
-#include "pictures/DirectBitmap.h"
 #include "pictures/JpegError.h"
-#include "pictures/JpegStream.h"
+#include "pictures/JpegStrips.h"
 #include "pictures/PendingFile.h"
 #include "pictures/TurboJpegEncoder.h"
 #include "pictures/cDIBSection.h"
@@ -15,9 +13,10 @@
 #include <QFile>
 #include <QFileDevice>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <vector>
+#include <thread>
 
 namespace inkwick {
 
@@ -83,17 +82,13 @@ bool WriteNewJPEGBytes(const QByteArray& jpeg, const QString& path, FileOps& ops
 }
 
 void WriteJPEGRows(const DirectBitmap& bitmap, PendingFile& file, int quality) {
-    BitmapRows rows(bitmap);
-    JpegStream jpeg(
-        file, bitmap.width(), bitmap.height(),
-        bitmap.bytesPerPixel() == 3 ? JpegStream::Pixels::BGR : JpegStream::Pixels::BGRX, quality);
-    std::vector<const quint8*> band(std::size_t(rows.bandRows()));
-    for (qint32 y = 0; y < bitmap.height();) {
-        const qint32 count = rows.band(y, band.data());
-        jpeg.write(band.data(), count);
-        y += count;
-    }
-    jpeg.finish();
+    // A few threads: a photo is encoded in a fraction of the time, and the person's other
+    // work keeps cores of its own.
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    JpegStrips::write(
+        bitmap, quality, threads,
+        [&file](const void* bytes, std::size_t size) { return file.write(bytes, size); },
+        file.target());
     try {
         file.finish();
     } catch (const FileError& e) {

@@ -3,7 +3,6 @@
 
 #include "core/FileError.h"
 #include "pictures/JpegError.h"
-#include "pictures/PendingFile.h"
 
 #include <QFileDevice>
 #include <QString>
@@ -24,7 +23,8 @@ struct JpegStream::State {
     jpeg_error_mgr errors{};
     jpeg_destination_mgr destination{};
     std::jmp_buf jump{};
-    PendingFile* out = nullptr;
+    Output out;
+    QString target;
     int writeError = 0; // the system's, when the file could not take the bytes
     bool created = false;
     std::vector<JOCTET> buffer = std::vector<JOCTET>(std::size_t(1) << 18);
@@ -43,7 +43,7 @@ struct JpegStream::State {
     static void put(j_compress_ptr cinfo, std::size_t size) {
         State& s = of(reinterpret_cast<j_common_ptr>(cinfo));
         if (size > 0)
-            s.writeError = s.out->write(s.buffer.data(), size);
+            s.writeError = s.out(s.buffer.data(), size);
         if (s.writeError != 0)
             errorExit(reinterpret_cast<j_common_ptr>(cinfo));
         startDestination(cinfo);
@@ -61,9 +61,7 @@ struct JpegStream::State {
     // The failure that made the library jump back, as the writers of JPEG files tell it.
     JpegError failure() {
         if (writeError != 0)
-            return JpegError(QStringLiteral("Failed to save to JPG ") +
-                                 QString::number(int(QFileDevice::WriteError)),
-                             FileError(out->target(), qt_error_string(writeError)).message());
+            return writeFailure(target, writeError);
         char text[JMSG_LENGTH_MAX] = {};
         (*errors.format_message)(reinterpret_cast<j_common_ptr>(&cinfo), text);
         return JpegError(QStringLiteral("Failed to save to JPG ") +
@@ -72,10 +70,18 @@ struct JpegStream::State {
     }
 };
 
-JpegStream::JpegStream(PendingFile& out, qint32 width, qint32 height, Pixels pixels, int quality)
+JpegError JpegStream::writeFailure(const QString& target, int error) {
+    return JpegError(QStringLiteral("Failed to save to JPG ") +
+                         QString::number(int(QFileDevice::WriteError)),
+                     FileError(target, qt_error_string(error)).message());
+}
+
+JpegStream::JpegStream(const Output& out, const QString& target, qint32 width, qint32 height,
+                       Pixels pixels, int quality)
     : m_state(std::make_unique<State>()) {
     State& s = *m_state;
-    s.out = &out;
+    s.out = out;
+    s.target = target;
     s.cinfo.err = jpeg_std_error(&s.errors);
     s.errors.error_exit = &State::errorExit;
     s.errors.output_message = &State::quiet;

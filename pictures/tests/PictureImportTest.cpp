@@ -7,6 +7,7 @@
 #include "core/UploadList.h"
 #include "pictures/DirectBitmap.h"
 #include "pictures/JpegEncoder.h"
+#include "pictures/JpegStrips.h"
 #include "pictures/LoadedPicture.h"
 #include "pictures/cDIBSection.h"
 #include "testsupport/FaultyFileOps.h"
@@ -269,6 +270,11 @@ TEST_F(PictureImportTest, BitmapsInTheBuffersLayoutAreReadAsTheyAre) {
          {.bits = 32, .compression = 3, .masks = {0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0}},
          false},
         {"colour table", 5, 4, {.colours = 2}, false},
+        // Taller than a strip: encoded strip by strip, side by side.
+        {"strips, odd width", 37, 530, {}, true},
+        {"strips, top-down", 20, 600, {.topDown = true}, true},
+        {"strips, 32-bit", 23, 515, {.bits = 32, .alpha = 0x5a}, true},
+        {"strips, 32-bit top-down", 18, 770, {.bits = 32, .topDown = true, .alpha = 1}, true},
     };
     int n = 1;
     for (const Case& c : cases) {
@@ -294,8 +300,15 @@ TEST_F(PictureImportTest, BitmapsInTheBuffersLayoutAreReadAsTheyAre) {
         const QString clip = QStringLiteral("20261217_%1").arg(n + 1);
         n += 2;
         EXPECT_EQ(QImage(blogFile(file + ".jpg")).size(), QSize(c.w, c.h));
-        EXPECT_TRUE(readFile(blogFile(file + ".jpg")) == readFile(blogFile(clip + ".jpg")))
-            << "the full-size pictures differ";
+        if (c.h <= JpegStrips::stripRows(c.w)) {
+            EXPECT_TRUE(readFile(blogFile(file + ".jpg")) == readFile(blogFile(clip + ".jpg")))
+                << "the full-size pictures differ";
+        } else {
+            // Strips joined by restart markers: other bytes, the very same pixels.
+            EXPECT_TRUE(readFile(blogFile(file + ".jpg")).contains("\xFF\xDD"));
+            EXPECT_EQ(QImage(blogFile(file + ".jpg")), QImage(blogFile(clip + ".jpg")))
+                << "the full-size pictures differ";
+        }
         EXPECT_TRUE(readFile(blogFile(file + "t.jpg")) == readFile(blogFile(clip + "t.jpg")))
             << "the thumbnails differ";
     }
@@ -527,6 +540,51 @@ TEST_F(PictureImportTest, FailedJpegWriteIsShownAndLeavesNothing) {
                                               blogFile("20261217_1.jpg") + "'"}));
     EXPECT_EQ(readFile(blogFile("20261217_2t.jpg")), "older thumbnail");
     EXPECT_EQ(entry.text(), QString());
+    EXPECT_EQ(uploads.lines(), QStringList());
+}
+
+// A bitmap encoded from its file as it is read: a failure at any step of writing the picture
+// is shown and leaves nothing, neither the picture nor its temporary file.
+TEST_F(PictureImportTest, FailedWriteOfABitmapReadFromItsFileLeavesNothing) {
+    using Step = test::FaultyFileOps::Step;
+    const QByteArray bmp = test::makeBmp(test::everyPixelDiffers(300, 700), {});
+    entry.setText(QString());
+    for (const Step step :
+         {Step::Create, Step::Write, Step::DataSync, Step::RenameNew, Step::FolderSync}) {
+        SCOPED_TRACE(test::FaultyFileOps::name(step));
+        test::FaultyFileOps faulty;
+        faulty.failAt(step, 1, step == Step::Write ? ENOSPC : EIO);
+        pictures.setFileOps(&faulty);
+        ui.messages.clear();
+        choose(QStringLiteral("photo.bmp"), bmp);
+        pictures.cmdImage();
+        EXPECT_EQ(ui.messageTexts(), QStringList({"Failed to save the picture to the file: '" +
+                                                  blogFile("20261217_1.jpg") + "'"}));
+        EXPECT_EQ(blogFiles(), QStringList());
+        EXPECT_EQ(entry.text(), QString());
+        EXPECT_EQ(uploads.lines(), QStringList());
+    }
+}
+
+// A bitmap that becomes shorter while it is read (another program writing it) is told as a
+// bitmap whose pixels end early; nothing of it is written.
+TEST_F(PictureImportTest, BitmapCutShortWhileReadIsShownAndLeavesNothing) {
+    const QString path =
+        choose(QStringLiteral("photo.bmp"), test::makeBmp(test::everyPixelDiffers(300, 700), {}));
+    test::FaultyFileOps cutting;
+    cutting.after = [&](test::FaultyFileOps::Step step, int) {
+        // The picture's file is made before its first row is read.
+        if (step == test::FaultyFileOps::Step::Create) {
+            EXPECT_EQ(::truncate(QFile::encodeName(path).constData(), 300 * 3 * 350), 0);
+        }
+    };
+    pictures.setFileOps(&cutting);
+    pictures.cmdImage();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text, "The picture file could not be imported.\n\n'" + path +
+                                       "': The bitmap's pixels end before its last row.");
+    EXPECT_EQ(blogFiles(), QStringList());
+    EXPECT_EQ(entry.text(), QStringLiteral("Before  after"));
     EXPECT_EQ(uploads.lines(), QStringList());
 }
 
