@@ -286,7 +286,7 @@ void PictureImport::insertPicture(QSize size, const std::function<QImage(QRect)>
     const QString full = m_values.blogFile(base + QLatin1String(".jpg"));
     beginFull(full);
 
-    // The thumbnail is made before any file is written, so a picture that cannot be
+    // The thumbnail is made before any file takes its name, so a picture that cannot be
     // scaled leaves nothing behind.
     QImage thumb;
     if (m_picw != -1) {

@@ -564,6 +564,17 @@ TEST_F(PictureImportTest, FailedWriteOfABitmapReadFromItsFileLeavesNothing) {
         EXPECT_EQ(entry.text(), QString());
         EXPECT_EQ(uploads.lines(), QStringList());
     }
+
+    // Wider than a JPEG can be: the encoder refuses it before a row is read.
+    pictures.setFileOps(nullptr);
+    pictures.applyPicSize(6);
+    ui.messages.clear();
+    choose(QStringLiteral("panorama.bmp"), test::makeBmp(test::redOverBlue(70000, 2), {}));
+    pictures.cmdImage();
+    EXPECT_EQ(ui.messageTexts(), QStringList({"Failed to save the picture to the file: '" +
+                                              blogFile("20261217_1.jpg") + "'"}));
+    EXPECT_EQ(blogFiles(), QStringList());
+    EXPECT_EQ(uploads.lines(), QStringList());
 }
 
 // A bitmap that becomes shorter while it is read (another program writing it) is told as a
