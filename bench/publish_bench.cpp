@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Add Entry to Blog on a large blog folder in memory: ten years of month pages, an index
-// page of 30 KB, 300 KB or 3 MB (the argument, in KB) and a full feed. Each iteration puts
-// the folder back as it was before timing again. WriteLimit* write the same files with the
+// Add Entry to Blog on a large blog folder: ten years of month pages, an index page of 30 KB,
+// 300 KB or 3 MB (the argument, in KB) and a full feed. Each runs twice: "shm" in /dev/shm
+// (memory, where only the program's own work counts) and "disk" beside the benchmark program,
+// on the build folder's file system (where the syncs reach a real device). Each iteration puts
+// the folder back as it was before timing again; on disk what it puts back is synced first, so
+// no iteration pays for the writeback of the last. WriteLimit* write the same files with the
 // same bytes the plain way (a temporary file, a data sync and a rename each, one folder
 // sync), the least any safe publishing can cost. AddEntryNewMonthStatic is the first entry of a
 // month with static pages (extension htm): every one of the 120 month pages gets the new
@@ -24,16 +27,36 @@
 #include <benchmark/benchmark.h>
 #include <tarrow/Tarrow.h>
 
+#include <fcntl.h>
+#include <filesystem>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
 using namespace inkwick;
 
-void put(const QString& file, const QByteArray& bytes) {
+// Where the blog folder is made.
+enum class Where { Shm, Disk };
+
+QString rootOf(Where where) {
+    if (where == Where::Shm)
+        return QStringLiteral("/dev/shm");
+    return QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").parent_path());
+}
+
+void put(const QString& file, const QByteArray& bytes, bool synced = false) {
     QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
+        !f.flush() || (synced && ::fsync(f.handle()) != 0))
         throw std::runtime_error("cannot write " + file.toStdString());
+}
+
+void syncPath(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0)
+        throw std::runtime_error("cannot sync " + path.toStdString());
+    ::close(fd);
 }
 
 QByteArray get(const QString& file) {
@@ -53,11 +76,12 @@ QString sampleEntry() {
 }
 
 struct BenchBlog {
-    explicit BenchBlog(int indexKilobytes, const QString& pageExt = QStringLiteral("php"))
-        : dir(QStringLiteral("/dev/shm/inkwick-bench-XXXXXX")), ext(pageExt) {
+    BenchBlog(int indexKilobytes, Where where, const QString& pageExt = QStringLiteral("php"))
+        : dir(rootOf(where) + QStringLiteral("/inkwick-bench-XXXXXX")), ext(pageExt),
+          onDisk(where == Where::Disk) {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         if (!dir.isValid())
-            throw std::runtime_error("no folder in /dev/shm");
+            throw std::runtime_error("no folder in " + rootOf(where).toStdString());
         values.blog = dir.path();
         values.ap = dir.path(); // every template is in place: nothing is copied
         values.blogfolurl = QStringLiteral("https://blog.example.org");
@@ -142,18 +166,21 @@ struct BenchBlog {
     void restore() {
         if (ext != QLatin1String("php")) {
             for (const QString& leaf : monthPages)
-                put(file(leaf), monthPage);
+                put(file(leaf), monthPage, onDisk);
         }
-        put(file(page("index")), index);
-        put(file("rss.xml"), rss);
-        put(file(page("2026_12")), redirect);
+        put(file(page("index")), index, onDisk);
+        put(file("rss.xml"), rss, onDisk);
+        put(file(page("2026_12")), redirect, onDisk);
         QFile::remove(file(page("2027_01")));
+        if (onDisk)
+            syncPath(values.blog);
         settings.SetValue(AddEntry::lastBlogMonthKey(), "2026_12");
         uploads.clear();
     }
 
     QTemporaryDir dir;
     QString ext;
+    bool onDisk;
     QStringList monthPages;
     QByteArray monthPage;
     PublicValues values;
@@ -169,9 +196,9 @@ struct BenchBlog {
     QByteArray redirect;
 };
 
-void runAddEntry(benchmark::State& state, const QDate& day,
+void runAddEntry(benchmark::State& state, Where where, const QDate& day,
                  const QString& ext = QStringLiteral("php")) {
-    BenchBlog blog(static_cast<int>(state.range(0)), ext);
+    BenchBlog blog(static_cast<int>(state.range(0)), where, ext);
     blog.startEntry(day);
     const QString entry = sampleEntry();
     for (auto _ : state) {
@@ -189,8 +216,8 @@ void runAddEntry(benchmark::State& state, const QDate& day,
 }
 
 // The files one Add Entry writes, with their bytes, written the plain safe way.
-void runWriteLimit(benchmark::State& state, const QDate& day, bool archives) {
-    BenchBlog blog(static_cast<int>(state.range(0)));
+void runWriteLimit(benchmark::State& state, Where where, const QDate& day, bool archives) {
+    BenchBlog blog(static_cast<int>(state.range(0)), where);
     blog.startEntry(day);
     if (!AddEntry(blog.ctx, {}, {}).run(sampleEntry()).published) {
         state.SkipWithError("Add Entry did not publish");
@@ -217,24 +244,24 @@ void runWriteLimit(benchmark::State& state, const QDate& day, bool archives) {
     }
 }
 
-void AddEntrySameMonth(benchmark::State& state) {
-    runAddEntry(state, QDate(2026, 12, 18));
+void AddEntrySameMonth(benchmark::State& state, Where where) {
+    runAddEntry(state, where, QDate(2026, 12, 18));
 }
 
-void AddEntryNewMonth(benchmark::State& state) {
-    runAddEntry(state, QDate(2027, 1, 2));
+void AddEntryNewMonth(benchmark::State& state, Where where) {
+    runAddEntry(state, where, QDate(2027, 1, 2));
 }
 
-void AddEntryNewMonthStatic(benchmark::State& state) {
-    runAddEntry(state, QDate(2027, 1, 2), QStringLiteral("htm"));
+void AddEntryNewMonthStatic(benchmark::State& state, Where where) {
+    runAddEntry(state, where, QDate(2027, 1, 2), QStringLiteral("htm"));
 }
 
-void WriteLimitSameMonth(benchmark::State& state) {
-    runWriteLimit(state, QDate(2026, 12, 18), false);
+void WriteLimitSameMonth(benchmark::State& state, Where where) {
+    runWriteLimit(state, where, QDate(2026, 12, 18), false);
 }
 
-void WriteLimitNewMonth(benchmark::State& state) {
-    runWriteLimit(state, QDate(2027, 1, 2), true);
+void WriteLimitNewMonth(benchmark::State& state, Where where) {
+    runWriteLimit(state, where, QDate(2027, 1, 2), true);
 }
 
 // Index pages of 30 KB, 300 KB and 3 MB.
@@ -243,10 +270,17 @@ void indexSizes(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 }
 
-BENCHMARK(AddEntrySameMonth)->Apply(indexSizes);
-BENCHMARK(WriteLimitSameMonth)->Apply(indexSizes);
-BENCHMARK(AddEntryNewMonth)->Apply(indexSizes);
-BENCHMARK(WriteLimitNewMonth)->Apply(indexSizes);
-BENCHMARK(AddEntryNewMonthStatic)->Apply(indexSizes);
+// Each Add Entry beside its limit, in memory and then on the build folder's disk.
+BENCHMARK_CAPTURE(AddEntrySameMonth, shm, Where::Shm)->Apply(indexSizes);
+BENCHMARK_CAPTURE(WriteLimitSameMonth, shm, Where::Shm)->Apply(indexSizes);
+BENCHMARK_CAPTURE(AddEntryNewMonth, shm, Where::Shm)->Apply(indexSizes);
+BENCHMARK_CAPTURE(WriteLimitNewMonth, shm, Where::Shm)->Apply(indexSizes);
+BENCHMARK_CAPTURE(AddEntrySameMonth, disk, Where::Disk)->Apply(indexSizes);
+BENCHMARK_CAPTURE(WriteLimitSameMonth, disk, Where::Disk)->Apply(indexSizes);
+BENCHMARK_CAPTURE(AddEntryNewMonth, disk, Where::Disk)->Apply(indexSizes);
+BENCHMARK_CAPTURE(WriteLimitNewMonth, disk, Where::Disk)->Apply(indexSizes);
+// Restoring 120 month pages synced on disk would take far longer than the command itself;
+// this one is measured in memory.
+BENCHMARK_CAPTURE(AddEntryNewMonthStatic, shm, Where::Shm)->Apply(indexSizes);
 
 } // namespace
