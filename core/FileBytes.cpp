@@ -102,7 +102,7 @@ QString temporaryPathFor(const QString& target) {
            QLatin1Char('.') + randomTag() + tempSuffix;
 }
 
-TempFile::TempFile(const QByteArray& bytes, const QString& target, FileOps& ops)
+TempFile::TempFile(const QByteArray& bytes, const QString& target, FileOps& ops, Sync sync)
     : m_target(target), m_ops(&ops) {
     int fd = -1;
     QString path;
@@ -121,6 +121,11 @@ TempFile::TempFile(const QByteArray& bytes, const QString& target, FileOps& ops)
         error = errno;
     if (error == 0)
         error = writeAll(ops, fd, bytes);
+    if (error == 0 && sync == Sync::Later) {
+        m_path = path;
+        m_fd = fd;
+        return;
+    }
     if (error == 0 && ops.fdatasync(fd) != 0)
         error = errno;
     if (ops.close(fd) != 0 && error == 0)
@@ -133,16 +138,47 @@ TempFile::TempFile(const QByteArray& bytes, const QString& target, FileOps& ops)
 }
 
 TempFile::~TempFile() {
+    if (m_fd >= 0)
+        m_ops->close(m_fd);
     if (!m_path.isEmpty())
         m_ops->unlink(native(m_path).constData());
 }
 
 TempFile::TempFile(TempFile&& other) noexcept
-    : m_path(std::move(other.m_path)), m_target(std::move(other.m_target)), m_ops(other.m_ops) {
+    : m_path(std::move(other.m_path)), m_target(std::move(other.m_target)), m_ops(other.m_ops),
+      m_fd(other.m_fd) {
     other.m_path.clear();
+    other.m_fd = -1;
+}
+
+void TempFile::release() {
+    if (m_fd >= 0)
+        m_ops->close(m_fd);
+    m_fd = -1;
+    m_path.clear();
+}
+
+void TempFile::startWriteback() {
+    if (m_fd >= 0)
+        m_ops->startWriteback(m_fd);
+}
+
+void TempFile::syncData() {
+    if (m_fd < 0)
+        return;
+    int error = 0;
+    if (m_ops->fdatasync(m_fd) != 0)
+        error = errno;
+    const int fd = m_fd;
+    m_fd = -1; // closed below whatever happens: a descriptor is never closed twice
+    if (m_ops->close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        fail(m_target, error);
 }
 
 void TempFile::renameIntoPlace() {
+    syncData();
     if (m_ops->rename(native(m_path).constData(), native(m_target).constData()) != 0)
         fail(m_target, errno); // the destructor removes the temporary file
     m_path.clear();

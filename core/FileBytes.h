@@ -45,11 +45,17 @@ void syncFolder(const QString& folder, FileOps& ops = FileOps::system());
 // The bytes of a target written and synced beside it under a temporary name, not yet in
 // its place. The temporary file is removed when the object goes unless it was renamed into
 // place or released.
+//
+// With Sync::Later the file is written but left open and unsynced, so that the files of one
+// change are synced together: startWriteback() on each, then syncData() on each, lets the
+// device work on all of them at once rather than one after the other.
 class TempFile {
 public:
+    enum class Sync { Now, Later };
     // Throws FileError naming the target; nothing is left behind then. The temporary file
     // gets the target's permissions when the target exists.
-    TempFile(const QByteArray& bytes, const QString& target, FileOps& ops = FileOps::system());
+    TempFile(const QByteArray& bytes, const QString& target, FileOps& ops = FileOps::system(),
+             Sync sync = Sync::Now);
     ~TempFile();
     TempFile(TempFile&& other) noexcept;
     TempFile& operator=(TempFile&&) = delete;
@@ -58,16 +64,26 @@ public:
 
     const QString& path() const { return m_path; }
     const QString& target() const { return m_target; }
+    // Whether the data still waits for syncData().
+    bool unsynced() const { return m_fd >= 0; }
+
+    // For Sync::Later: starts the data on its way to the device (a hint, nothing waits).
+    void startWriteback();
+    // For Sync::Later: syncs the data and closes the file; throws FileError naming the
+    // target (the temporary file stays for the destructor to remove). Nothing when synced.
+    void syncData();
 
     // Renames the temporary file over the target (the folder is not synced here).
     void renameIntoPlace();
-    // Hands the temporary file over to someone else (a journal that names it).
-    void release() { m_path.clear(); }
+    // Hands the temporary file over to someone else (a journal that names it); one not yet
+    // synced is closed unsynced.
+    void release();
 
 private:
     QString m_path;
     QString m_target;
     FileOps* m_ops;
+    int m_fd = -1; // open until synced, with Sync::Later
 };
 
 } // namespace inkwick

@@ -27,6 +27,10 @@ int FileOps::fdatasync(int fd) {
     return ::fdatasync(fd);
 }
 
+void FileOps::startWriteback(int fd) {
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 int FileOps::fsync(int fd) {
     return ::fsync(fd);
 }

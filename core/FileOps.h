@@ -19,6 +19,10 @@ public:
     virtual int open(const char* path, int flags, mode_t mode);
     virtual ssize_t write(int fd, const void* data, size_t size);
     virtual int fdatasync(int fd);
+    // Starts writing the file's data to the device without waiting (sync_file_range), so
+    // that the data syncs of many files that follow overlap. Only a hint: its failures are
+    // told by the data sync.
+    virtual void startWriteback(int fd);
     // Syncs a folder's entries (the renames and removals in it).
     virtual int fsync(int fd);
     virtual int fchmod(int fd, mode_t mode);

@@ -73,6 +73,9 @@ Transaction::Step* Transaction::stepFor(const QString& target) {
 }
 
 void Transaction::discard(Step& step) {
+    if (step.unsynced)
+        step.unsynced->release(); // closed here, removed below
+    step.unsynced.reset();
     if (!step.temp.isEmpty())
         m_ops.unlink(native(path(step.temp)).constData());
     if (!step.backup.isEmpty())
@@ -82,12 +85,27 @@ void Transaction::discard(Step& step) {
 }
 
 void Transaction::write(const QString& leaf, const QByteArray& bytes) {
-    TempFile temp(bytes, path(leaf), m_ops);
+    // Synced at commit, with all the others. A transaction of very many files syncs the
+    // earliest now rather than hold a descriptor open for each.
+    constexpr int mostOpen = 256;
+    int open = 0;
+    for (const Step& step : m_steps)
+        open += step.unsynced ? 1 : 0;
+    if (open >= mostOpen) {
+        for (Step& step : m_steps) {
+            if (step.unsynced) {
+                syncData({step.unsynced.get()});
+                break;
+            }
+        }
+    }
+
+    auto temp = std::make_shared<TempFile>(bytes, path(leaf), m_ops, TempFile::Sync::Later);
     Step step;
-    step.temp = leafOf(temp.path());
+    step.temp = leafOf(temp->path());
     step.target = leaf;
-    step.inode = inodeOf(temp.path());
-    temp.release();
+    step.inode = inodeOf(temp->path());
+    step.unsynced = std::move(temp);
     if (Step* earlier = stepFor(leaf)) {
         discard(*earlier);
         *earlier = step;
@@ -101,6 +119,21 @@ void Transaction::write(const QString& leaf, const QByteArray& bytes) {
         }
     }
     m_contents.append({leaf, bytes});
+}
+
+void Transaction::syncData(QList<TempFile*> files) {
+    // Writeback starts on every file before the first sync waits, so the device works on all
+    // of them at once.
+    for (TempFile* file : files)
+        file->startWriteback();
+    for (TempFile* file : files)
+        file->syncData();
+    for (Step& step : m_steps) {
+        if (step.unsynced && !step.unsynced->unsynced()) {
+            step.unsynced->release(); // the step names it from now on
+            step.unsynced.reset();
+        }
+    }
 }
 
 void Transaction::moveOver(const QString& from, const QString& to) {
@@ -232,7 +265,18 @@ void Transaction::commit() {
     }
 
     {
-        TempFile journal(journalText(m_steps, m_notes), path(journalLeaf()), m_ops);
+        // The journal names only files whose data is on the disk, and is in place before
+        // anything is renamed: one data sync for each file and the journal, then the
+        // journal's name and the temporary names synced with the folder.
+        TempFile journal(journalText(m_steps, m_notes), path(journalLeaf()), m_ops,
+                         TempFile::Sync::Later);
+        QList<TempFile*> files;
+        for (const Step& step : m_steps) {
+            if (step.unsynced)
+                files.append(step.unsynced.get());
+        }
+        files.append(&journal);
+        syncData(files);
         if (m_ops.renameNoReplace(native(journal.path()).constData(),
                                   native(path(journalLeaf())).constData()) != 0)
             fail(path(journalLeaf()), errno); // EEXIST: an unfinished one is in the way

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/FileBytes.h"
 #include "core/FileOps.h"
 
 #include <QByteArray>
@@ -9,20 +10,22 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace inkwick {
 
 // Changes to files of one folder that happen together or not at all. Every new file is
-// first written and synced beside its target under a temporary name; commit() then writes
-// a journal naming every step (and the caller's notes), renames everything into place and
-// syncs the folder once. A failure before or during the renames puts the folder back as it
-// was; a crash is finished at the next start by recover(): rolled forward when the journal
-// was complete, rolled back when it was not. Every name that is replaced is kept as a
-// hard link until the renames are done, so that a rollback can bring it back.
+// first written beside its target under a temporary name; commit() then writes a journal
+// naming every step (and the caller's notes), syncs the data of all of them together, puts
+// the journal in place, renames everything into place and syncs the folder once. A failure before
+// or during the renames puts the folder back as it was; a crash is finished at the next start by
+// recover(): rolled forward when the journal was complete, rolled back when it was not. Every name
+// that is replaced is kept as a hard link until the renames are done, so that a rollback can bring
+// it back.
 //
 //     Transaction t(blog, ops);
-//     t.write("index.php", page);       // written and synced now, nothing replaced yet
+//     t.write("index.php", page);       // written now, synced at commit, nothing replaced yet
 //     t.moveOver("index.php", "2026_11.php");
 //     t.setNote("month", "2026_12");
 //     t.commit();                        // all in place, or all as before (FileError)
@@ -57,8 +60,8 @@ public:
     // A value the caller needs again after a crash (the month, the files to list).
     void setNote(const QString& key, const QString& value);
 
-    // Journal, renames, one folder sync. On failure the folder is put back as it was and
-    // FileError is thrown; when even that fails the journal stays for recover().
+    // Journal, data syncs, renames, one folder sync. On failure the folder is put back as it was
+    // and FileError is thrown; when even that fails the journal stays for recover().
     void commit();
     // Removes the journal once the caller has recorded what the transaction did.
     void finish();
@@ -82,6 +85,7 @@ private:
         QString backup;    // leaf of a hard link to the replaced file; empty when none existed
         bool kept = true;  // false when no hard link could be made (rollback impossible)
         quint64 inode = 0; // of the temporary file, to tell whether it reached its place
+        std::shared_ptr<TempFile> unsynced; // written by this run, its data not yet synced
     };
     static QByteArray journalText(const QList<Step>& steps, const Notes& notes);
     static bool parseJournal(const QByteArray& text, QList<Step>& steps, Notes& notes,
@@ -92,6 +96,7 @@ private:
     QString path(const QString& leaf) const;
     Step* stepFor(const QString& target);
     void discard(Step& step);
+    void syncData(QList<TempFile*> files);
     void markRollingBack();
 
     QString m_folder;

@@ -146,6 +146,32 @@ TEST(AddEntryTransaction, EveryFailingStepLeavesTheBlogAsItWasAndARetryPublishes
     }
 }
 
+TEST(AddEntryTransaction, TheFilesAreMadeDurableTogetherBeforeTheJournalAndTheRenames) {
+    // Every file is written before the first data sync waits, one data sync each and one for
+    // the journal; the journal is in place, its folder entry synced, before the first rename;
+    // the folder is synced once more after the last.
+    for (const Shape shape : {Shape::SameMonth, Shape::NewMonth}) {
+        SCOPED_TRACE(nameOf(shape));
+        FaultyBlog b;
+        prepare(b, shape);
+        QList<Step> order;
+        b.ops.after = [&order](Step done, int) { order.append(done); };
+        ASSERT_TRUE(b.addFaulty(QStringLiteral("<p>The entry</p>")).published);
+        // The archive is the old index page under a second name, not written again.
+        const int written = int(b.uploads.lines().size()) - (shape == Shape::NewMonth ? 1 : 0);
+        EXPECT_EQ(b.ops.count(Step::DataSync), written + 1);
+        EXPECT_EQ(b.ops.count(Step::FolderSync), 2);
+        const qsizetype firstSync = order.indexOf(Step::DataSync);
+        const qsizetype journalInPlace = order.indexOf(Step::RenameNew);
+        ASSERT_GE(firstSync, 0);
+        EXPECT_GT(firstSync, order.lastIndexOf(Step::Write));
+        EXPECT_GT(journalInPlace, order.lastIndexOf(Step::DataSync));
+        EXPECT_GT(order.indexOf(Step::FolderSync), journalInPlace);
+        EXPECT_GT(order.indexOf(Step::Rename), order.indexOf(Step::FolderSync));
+        EXPECT_GT(order.lastIndexOf(Step::FolderSync), order.lastIndexOf(Step::Rename));
+    }
+}
+
 TEST(AddEntryTransaction, KilledAtAnyStepTheNextStartHasTheWholeOldOrTheWholeNewBlog) {
     const Shape shape = Shape::NewMonth; // the most files, and an archive
     QStringList cleanUploads;
