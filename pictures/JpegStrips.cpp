@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -118,7 +120,12 @@ void JpegStrips::write(const DirectBitmap& bitmap, int quality, int threads,
             try {
                 encode(k * rows, std::min(rows, height - k * rows),
                        [&strip](const void* bytes, std::size_t size) {
-                           strip.bytes.append(static_cast<const char*>(bytes), qsizetype(size));
+                           // Called from inside the library: nothing may be thrown through it.
+                           try {
+                               strip.bytes.append(static_cast<const char*>(bytes), qsizetype(size));
+                           } catch (const std::bad_alloc&) {
+                               return ENOMEM;
+                           }
                            return 0;
                        });
             } catch (...) {
