@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <sys/wait.h>
 #include <turbojpeg.h>
@@ -177,6 +178,9 @@ template <typename Work> double peakMiB(Work work) {
         return -1;
     const pid_t child = ::fork();
     if (child == 0) {
+        // Memory freed by earlier runs goes back to the system first: reused, it would not
+        // show in the peak.
+        ::malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5"; // the peak back to the present size
         const long before = statusKiB("VmRSS:");
         work();
