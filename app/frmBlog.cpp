@@ -569,11 +569,12 @@ bool frmBlog::startUp() {
     refreshUploadList();
 
     // 7: continue the unfinished entry, or begin a new one; from now on it is kept saved.
-    const std::optional<QString> onDisk = restoreEntry();
+    bool shownAsOnDisk = false;
+    const std::optional<QString> onDisk = restoreEntry(shownAsOnDisk);
     if (m_shutDownDone)
         return false;
     if (m_entryStepReached)
-        m_draft->start(onDisk);
+        m_draft->start(onDisk, shownAsOnDisk);
     // 8: the title from the values now in force (New has set it already).
     setWindowTitle(EntryDates(m_context).windowTitle());
 
@@ -588,7 +589,7 @@ bool frmBlog::startUp() {
     return true;
 }
 
-std::optional<QString> frmBlog::restoreEntry() {
+std::optional<QString> frmBlog::restoreEntry(bool& shownAsOnDisk) {
     if (m_session.shortdate == QStringLiteral("new")) {
         m_entryStepReached = true;
         New();
@@ -601,10 +602,12 @@ std::optional<QString> frmBlog::restoreEntry() {
         return std::nullopt;
     m_entryStepReached = found.save;
     // Loading is no edit of the person's: one Ctrl+Z must not empty the restored entry.
-    txtEntry->load(found.text);
+    shownAsOnDisk = txtEntry->load(found.text);
     if (found.text.isEmpty() &&
-        EntryDates(m_context).today(QStringLiteral("YYYYMMDD")) != m_session.shortdate)
+        EntryDates(m_context).today(QStringLiteral("YYYYMMDD")) != m_session.shortdate) {
+        shownAsOnDisk = false;
         New();
+    }
     return found.onDisk;
 }
 

@@ -194,7 +194,8 @@ private:
     void lockEditor(const QString& closingText);
     void New();
     // Puts the saved entry into the editor; returns the text the file holds, when known.
-    std::optional<QString> restoreEntry();
+    // shownAsOnDisk: the editor holds exactly that text.
+    std::optional<QString> restoreEntry(bool& shownAsOnDisk);
     // The draft saver's writes: the entry, and the settings when its dates changed.
     void writeDraft(const QString& text);
     void showFileError(const QString& title, const QString& message);

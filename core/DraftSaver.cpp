@@ -15,10 +15,10 @@ DraftSaver::~DraftSaver() {
     m_timer->timeout = nullptr;
 }
 
-void DraftSaver::start(std::optional<QString> onDisk) {
+void DraftSaver::start(std::optional<QString> onDisk, bool showsOnDisk) {
     m_active = true;
     m_saved = std::move(onDisk);
-    if (!m_saved || *m_saved != m_hooks.text())
+    if (!m_saved || (!showsOnDisk && *m_saved != m_hooks.text()))
         changed();
 }
 

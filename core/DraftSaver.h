@@ -38,8 +38,9 @@ public:
     DraftSaver& operator=(const DraftSaver&) = delete;
 
     // The draft is in the editor now. `onDisk`: the text the file holds, when known; unless
-    // that is the text, the draft is saved within SaveDelay.
-    void start(std::optional<QString> onDisk);
+    // that is the text, the draft is saved within SaveDelay. `showsOnDisk`: the caller knows
+    // the editor holds exactly that text, so a long entry is not read back to compare.
+    void start(std::optional<QString> onDisk, bool showsOnDisk = false);
     // The draft needs no more saving (it was published, or the run is ending): nothing is
     // written from now on and a reported problem is withdrawn.
     void stop();

@@ -41,31 +41,39 @@ qsizetype sequenceLength(const QByteArray& bytes, qsizetype i) {
 } // namespace
 
 QString decodeEntryText(const QByteArray& bytes, bool* exact) {
-    QString text;
-    text.reserve(bytes.size());
+    // Never more UTF-16 units than bytes: written in place, then cut to length.
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* const first = reinterpret_cast<char16_t*>(text.data());
+    char16_t* out = first;
     bool allUtf8 = true;
     for (qsizetype i = 0; i < bytes.size();) {
-        const qsizetype length = sequenceLength(bytes, i);
         const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            *out++ = lead;
+            ++i;
+            continue;
+        }
+        const qsizetype length = sequenceLength(bytes, i);
         if (length == 0) {
             allUtf8 = false;
-            text += QChar(lead);
+            *out++ = lead;
             ++i;
             continue;
         }
         // Decoded here rather than by QString::fromUtf8, which drops a byte-order mark at the
         // start of what it is given.
-        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        char32_t code = lead & (0x7F >> length);
         for (qsizetype k = 1; k < length; ++k)
             code = (code << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
         if (QChar::requiresSurrogates(code)) {
-            text += QChar(QChar::highSurrogate(code));
-            text += QChar(QChar::lowSurrogate(code));
+            *out++ = QChar::highSurrogate(code);
+            *out++ = QChar::lowSurrogate(code);
         } else {
-            text += QChar(static_cast<char16_t>(code));
+            *out++ = static_cast<char16_t>(code);
         }
         i += length;
     }
+    text.truncate(out - first);
     if (exact)
         *exact = allUtf8;
     return text;

@@ -24,8 +24,12 @@ constexpr QChar Break = QChar::ParagraphSeparator;
 // Any line break (CR LF, CR, LF, the line separator) as the document's block break. One
 // pass that also finds the runs of spaces, when asked: a saved entry of a megabyte goes
 // through in about a millisecond.
-QString toDocumentText(const QString& text, std::vector<keys::SpaceRun>* runs = nullptr) {
+// `exact`, when given, tells whether the document will read back as exactly `text`: every
+// break in it was a CR LF.
+QString toDocumentText(const QString& text, std::vector<keys::SpaceRun>* runs = nullptr,
+                       bool* exact = nullptr) {
     QString result(text.size(), Qt::Uninitialized);
+    bool allCrLf = true;
     const char16_t* in = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* const end = in + text.size();
     char16_t* const first = reinterpret_cast<char16_t*>(result.data());
@@ -35,8 +39,11 @@ QString toDocumentText(const QString& text, std::vector<keys::SpaceRun>* runs = 
         if (c == u'\r') {
             if (in < end && *in == u'\n')
                 ++in;
+            else
+                allCrLf = false;
             *out++ = Break.unicode();
-        } else if (c == u'\n' || c == QChar::LineSeparator) {
+        } else if (c == u'\n' || c == QChar::LineSeparator || c == Break) {
+            allCrLf = false;
             *out++ = Break.unicode();
         } else if (c == u' ' && runs && in < end && *in == u' ') {
             const char16_t* const start = out;
@@ -49,12 +56,29 @@ QString toDocumentText(const QString& text, std::vector<keys::SpaceRun>* runs = 
         }
     }
     result.truncate(out - first);
+    if (exact)
+        *exact = allCrLf;
     return result;
 }
 
-QString toEntryText(QString text) {
-    text.replace(QChar::LineSeparator, Break);
-    return text.replace(Break, QStringLiteral("\r\n"));
+// Every block break (and line separator) as CR LF, in one pass: the draft saver asks for the
+// whole text of a long entry at every pause in typing.
+QString toEntryText(const QString& text) {
+    const auto isBreak = [](QChar c) { return c == Break || c == QChar::LineSeparator; };
+    const qsizetype breaks = std::count_if(text.cbegin(), text.cend(), isBreak);
+    if (breaks == 0)
+        return text;
+    QString result(text.size() + breaks, Qt::Uninitialized);
+    QChar* out = result.data();
+    for (const QChar c : text) {
+        if (isBreak(c)) {
+            *out++ = u'\r';
+            *out++ = u'\n';
+        } else {
+            *out++ = c;
+        }
+    }
+    return result;
 }
 // The plain text layout, kept from repainting the whole box on every key. A change inside
 // one line comes with the characters removed and added; the plain layout adds the two up and
@@ -179,15 +203,17 @@ void EntryEdit::setText(const QString& text) {
     verticalScrollBar()->setValue(vertical);
 }
 
-void EntryEdit::load(const QString& text) {
+bool EntryEdit::load(const QString& text) {
     std::vector<keys::SpaceRun> runs;
-    const QString loaded = toDocumentText(text, &runs);
+    bool exact = true;
+    const QString loaded = toDocumentText(text, &runs, &exact);
     {
         QScopedValueRollback own(m_ownEdit, m_ownEdit + 1);
         m_spaceRuns.clear();
         setPlainText(loaded);
     }
     noteSpaceRuns(0, runs);
+    return exact;
 }
 
 int EntryEdit::selStart() const {

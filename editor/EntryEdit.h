@@ -30,8 +30,9 @@ public:
     void setEvents(EntryEvents* events) { m_events = events; }
 
     // Puts a saved entry into the box as fast as a plain text box takes it: no undo step,
-    // the caret at the start.
-    void load(const QString& text);
+    // the caret at the start. True when text() now gives exactly `text` back (its breaks
+    // were all CR LF), so a caller need not read a long entry back to compare.
+    bool load(const QString& text);
 
     // EntryBox
     QString text() const override;

@@ -35,7 +35,10 @@ struct Fixture {
         auto own = std::make_unique<ManualTimer>();
         timer = own.get();
         saver = std::make_unique<DraftSaver>(
-            DraftSaver::Hooks{[this] { return text; },
+            DraftSaver::Hooks{[this] {
+                                  ++reads;
+                                  return text;
+                              },
                               [this](const QString& t) {
                                   if (!failWith.isEmpty())
                                       throw FileError(QStringLiteral("/state/Inkwick.htm"),
@@ -51,6 +54,7 @@ struct Fixture {
     }
 
     QString text;
+    int reads = 0; // how often the saver asked for the text
     QString failWith;
     QStringList written;
     QStringList reports;
@@ -105,6 +109,13 @@ TEST(DraftSaverTest, UnknownFileOrChangedDatesAreWrittenEvenWithTheSameText) {
     ASSERT_TRUE(f.timer->running);
     f.timer->fire();
     EXPECT_EQ(f.written.size(), 2);
+
+    // The editor is known to hold what the file holds: a long entry is not read to compare.
+    f.saver->stop();
+    f.reads = 0;
+    f.saver->start(f.text, true);
+    EXPECT_FALSE(f.timer->running);
+    EXPECT_EQ(f.reads, 0);
 
     f.saver->unsaved(); // New stamped other dates on an entry that stayed empty
     ASSERT_TRUE(f.timer->running);

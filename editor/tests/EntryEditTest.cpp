@@ -91,6 +91,20 @@ TEST(EntryEdit, EveryKindOfLineBreakReadsBackAsCrLf) {
     data.setText(QStringLiteral("x\ry\u2028z"));
     paster.insertFromMimeData(&data);
     EXPECT_EQ(paster.text(), "x\r\ny\r\nz");
+
+    // A loaded entry says whether it reads back as it came: only when every break was CR LF.
+    const struct {
+        const char16_t* saved;
+        bool exact;
+    } loads[] = {{u"a\r\nb\r\n", true}, {u"", true},          {u"a\nb", false},
+                 {u"a\rb", false},      {u"a\u2028b", false}, {u"a\u2029b", false}};
+    for (const auto& c : loads) {
+        const QString saved = QString::fromUtf16(c.saved);
+        SCOPED_TRACE(saved.toStdString());
+        EntryEdit loaded;
+        EXPECT_EQ(loaded.load(saved), c.exact);
+        EXPECT_EQ(loaded.text() == saved, c.exact);
+    }
 }
 
 TEST(EntryEdit, CtrlBWrapsTheSelectionAndOneUndoRestoresIt) {
