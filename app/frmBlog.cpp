@@ -5,7 +5,6 @@
 #include "app/BuildInfo.h"
 #include "app/EditorLookStyle.h"
 #include "app/FlowLayout.h"
-#include "app/GreyedIconEngine.h"
 #include "app/LivePreview.h"
 #include "app/MainAreaLayout.h"
 #include "app/QtUi.h"
@@ -13,6 +12,7 @@
 #include "app/UploadCommand.h"
 #include "app/WindowDraftSaver.h"
 #include "app/WindowFit.h"
+#include "app/WindowParts.h"
 #include "app/WindowPreviews.h"
 #include "app/WritingAids.h"
 #include "app/frmOptions.h"
@@ -57,54 +57,7 @@ namespace inkwick {
 
 namespace {
 
-// The button size of the groups: 372 twips, about 25 pixels at 96 dots per inch.
-constexpr int ButtonSize = 25;
-
-QToolButton* makeButton(QWidget* parent, const char* name, const QString& toolTip,
-                        const QString& caption = QString(), const char* themeIcon = nullptr,
-                        const char* ownIcon = nullptr) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(toolTip);
-    button->setFixedSize(ButtonSize, ButtonSize);
-    button->setFocusPolicy(Qt::StrongFocus);
-    if (ownIcon) {
-        // Locked buttons must look locked whatever the colour of their picture. The theme
-        // is searched and the picture read when the button is first drawn.
-        button->setIcon(GreyedIconEngine::madeOnFirstUse([themeIcon, ownIcon] {
-            const QIcon fallback(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(ownIcon)));
-            return themeIcon ? QIcon::fromTheme(QLatin1String(themeIcon), fallback) : fallback;
-        }));
-        button->setIconSize(QSize(16, 16));
-        // The caption stays empty; screen readers still get a name.
-        button->setAccessibleName(toolTip);
-    } else {
-        button->setText(caption);
-    }
-    return button;
-}
-
-QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& caption) {
-    auto* group = new QGroupBox(caption, parent);
-    group->setObjectName(QLatin1String(name));
-    return group;
-}
-
-// The groups are packed as tightly as the window's width asks for.
-void tighten(QLayout* layout) {
-    layout->setContentsMargins(6, 2, 6, 4);
-    layout->setSpacing(4);
-}
-
-QAction* makeAction(QMenu* menu, const char* name, const QString& caption,
-                    const QKeySequence& shortcut = {}) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QLatin1String(name));
-    action->setShortcut(shortcut);
-    // The entry box takes its own Ctrl keys first; menu keys work from anywhere in the window.
-    action->setShortcutContext(Qt::WindowShortcut);
-    return action;
-}
+using Parts = WindowParts;
 
 } // namespace
 
@@ -195,35 +148,36 @@ void frmBlog::buildControls() {
     rowLayout->setSpacing(4);
 
     // Titles
-    fraTitles = makeGroup(row, "fraTitles", tr("Tit&les"));
+    fraTitles = Parts::group(row, "fraTitles", tr("Tit&les"));
     {
         auto* grid = new QGridLayout(fraTitles);
-        cmdTitleh4 = makeButton(fraTitles, "cmdTitleh4", QStringLiteral("Title (h4) (Ctrl+F4)"), {},
-                                nullptr, "title-h4");
-        cmdTitleh5 = makeButton(fraTitles, "cmdTitleh5", QStringLiteral("Title (h5) (Ctrl+F5)"), {},
-                                nullptr, "title-h5");
+        cmdTitleh4 = Parts::button(fraTitles, "cmdTitleh4", QStringLiteral("Title (h4) (Ctrl+F4)"),
+                                   {}, nullptr, "title-h4");
+        cmdTitleh5 = Parts::button(fraTitles, "cmdTitleh5", QStringLiteral("Title (h5) (Ctrl+F5)"),
+                                   {}, nullptr, "title-h5");
         grid->addWidget(cmdTitleh4, 0, 0);
         grid->addWidget(cmdTitleh5, 0, 1);
         grid->setRowStretch(1, 1);
     }
     // Special characters: the six captions are the characters themselves.
-    fraSpecial = makeGroup(row, "fraSpecial", tr("&Special Characters"));
+    fraSpecial = Parts::group(row, "fraSpecial", tr("&Special Characters"));
     {
         auto* grid = new QGridLayout(fraSpecial);
-        cmdLeftAngle = makeButton(fraSpecial, "cmdLeftAngle",
-                                  QStringLiteral("Less than sign (Ctrl+D)"), QStringLiteral("&<"));
+        cmdLeftAngle =
+            Parts::button(fraSpecial, "cmdLeftAngle", QStringLiteral("Less than sign (Ctrl+D)"),
+                          QStringLiteral("&<"));
         cmdRightAngle =
-            makeButton(fraSpecial, "cmdRightAngle", QStringLiteral("Greater than sign (Ctrl+G)"),
-                       QStringLiteral("&>"));
-        cmdQuote = makeButton(fraSpecial, "cmdQuote", QStringLiteral("Double quote (Ctrl+Q)"),
-                              QStringLiteral("&\""));
-        cmdAmp = makeButton(fraSpecial, "cmdAmp", QStringLiteral("Ampersand (Ctrl+1)"),
-                            QStringLiteral("&&"));
-        cmdCopy = makeButton(fraSpecial, "cmdCopy", QStringLiteral("Copyright sign (Ctrl+W)"),
-                             QStringLiteral("\u00A9"));
+            Parts::button(fraSpecial, "cmdRightAngle", QStringLiteral("Greater than sign (Ctrl+G)"),
+                          QStringLiteral("&>"));
+        cmdQuote = Parts::button(fraSpecial, "cmdQuote", QStringLiteral("Double quote (Ctrl+Q)"),
+                                 QStringLiteral("&\""));
+        cmdAmp = Parts::button(fraSpecial, "cmdAmp", QStringLiteral("Ampersand (Ctrl+1)"),
+                               QStringLiteral("&&"));
+        cmdCopy = Parts::button(fraSpecial, "cmdCopy", QStringLiteral("Copyright sign (Ctrl+W)"),
+                                QStringLiteral("\u00A9"));
         cmdPound =
-            makeButton(fraSpecial, "cmdPound", QStringLiteral("Pound (currency) sign (Ctrl+2)"),
-                       QStringLiteral("\u00A3"));
+            Parts::button(fraSpecial, "cmdPound", QStringLiteral("Pound (currency) sign (Ctrl+2)"),
+                          QStringLiteral("\u00A3"));
         grid->addWidget(cmdLeftAngle, 0, 0);
         grid->addWidget(cmdRightAngle, 0, 1);
         grid->addWidget(cmdQuote, 0, 2);
@@ -232,26 +186,27 @@ void frmBlog::buildControls() {
         grid->addWidget(cmdPound, 1, 2);
     }
     // Paragraphs and formatting, with the two typing aids.
-    fraParaFormat = makeGroup(row, "fraParaFormat", tr("Para&graphs and Formatting"));
+    fraParaFormat = Parts::group(row, "fraParaFormat", tr("Para&graphs and Formatting"));
     {
         auto* grid = new QGridLayout(fraParaFormat);
-        cmdBold = makeButton(fraParaFormat, "cmdBold", QStringLiteral("Bold (Ctrl+B)"), {},
-                             "format-text-bold", "bold");
-        cmdItalic = makeButton(fraParaFormat, "cmdItalic", QStringLiteral("Italic (Ctrl+I)"), {},
-                               "format-text-italic", "italic");
+        cmdBold = Parts::button(fraParaFormat, "cmdBold", QStringLiteral("Bold (Ctrl+B)"), {},
+                                "format-text-bold", "bold");
+        cmdItalic = Parts::button(fraParaFormat, "cmdItalic", QStringLiteral("Italic (Ctrl+I)"), {},
+                                  "format-text-italic", "italic");
         cmdUnderline =
-            makeButton(fraParaFormat, "cmdUnderline", QStringLiteral("Underline (Ctrl+U)"), {},
-                       "format-text-underline", "underline");
-        cmdLeft = makeButton(fraParaFormat, "cmdLeft", QStringLiteral("Left align (Ctrl+L)"), {},
-                             "format-justify-left", "align-left");
-        cmdCentre = makeButton(fraParaFormat, "cmdCentre", QStringLiteral("Centre align (Ctrl+E)"),
-                               {}, "format-justify-center", "align-center");
-        cmdRight = makeButton(fraParaFormat, "cmdRight", QStringLiteral("Right align (Ctrl+R)"), {},
-                              "format-justify-right", "align-right");
-        cmdSub = makeButton(fraParaFormat, "cmdSub", QStringLiteral("Subscript text (Ctrl+3)"), {},
-                            "format-text-subscript", "subscript");
-        cmdSup = makeButton(fraParaFormat, "cmdSup", QStringLiteral("Superscript text (Ctrl+4)"),
-                            {}, "format-text-superscript", "superscript");
+            Parts::button(fraParaFormat, "cmdUnderline", QStringLiteral("Underline (Ctrl+U)"), {},
+                          "format-text-underline", "underline");
+        cmdLeft = Parts::button(fraParaFormat, "cmdLeft", QStringLiteral("Left align (Ctrl+L)"), {},
+                                "format-justify-left", "align-left");
+        cmdCentre =
+            Parts::button(fraParaFormat, "cmdCentre", QStringLiteral("Centre align (Ctrl+E)"), {},
+                          "format-justify-center", "align-center");
+        cmdRight = Parts::button(fraParaFormat, "cmdRight", QStringLiteral("Right align (Ctrl+R)"),
+                                 {}, "format-justify-right", "align-right");
+        cmdSub = Parts::button(fraParaFormat, "cmdSub", QStringLiteral("Subscript text (Ctrl+3)"),
+                               {}, "format-text-subscript", "subscript");
+        cmdSup = Parts::button(fraParaFormat, "cmdSup", QStringLiteral("Superscript text (Ctrl+4)"),
+                               {}, "format-text-superscript", "superscript");
         chkAutoBR = new QCheckBox(tr("Auto '<&br>'"), fraParaFormat);
         chkAutoBR->setObjectName(QStringLiteral("chkAutoBR"));
         chkAutoBR->setChecked(true);
@@ -274,30 +229,31 @@ void frmBlog::buildControls() {
         grid->setColumnMinimumWidth(3, 8);
     }
     // Misc: the table builder, links, find and replace.
-    fraTable = makeGroup(row, "fraTable", tr("Mis&c"));
+    fraTable = Parts::group(row, "fraTable", tr("Mis&c"));
     {
         auto* grid = new QGridLayout(fraTable);
-        cmdTable = makeButton(fraTable, "cmdTable", QStringLiteral("Insert table (Ctrl+T)"), {},
-                              "insert-table", "table");
-        cmdAnchor = makeButton(fraTable, "cmdAnchor", QStringLiteral("Insert hyperlink (Ctrl+K)"),
-                               {}, "insert-link", "link");
+        cmdTable = Parts::button(fraTable, "cmdTable", QStringLiteral("Insert table (Ctrl+T)"), {},
+                                 "insert-table", "table");
+        cmdAnchor =
+            Parts::button(fraTable, "cmdAnchor", QStringLiteral("Insert hyperlink (Ctrl+K)"), {},
+                          "insert-link", "link");
         cmdFindReplace =
-            makeButton(fraTable, "cmdFindReplace", QStringLiteral("Find and Replace (Ctrl+F)"), {},
-                       "edit-find-replace", "find-replace");
+            Parts::button(fraTable, "cmdFindReplace", QStringLiteral("Find and Replace (Ctrl+F)"),
+                          {}, "edit-find-replace", "find-replace");
         grid->addWidget(cmdTable, 0, 0);
         grid->addWidget(cmdAnchor, 0, 1);
         grid->addWidget(cmdFindReplace, 1, 0);
     }
     // Pictures and the thumbnail size.
-    fraPictures = makeGroup(row, "fraPictures", tr("&Pictures"));
+    fraPictures = Parts::group(row, "fraPictures", tr("&Pictures"));
     {
         auto* grid = new QGridLayout(fraPictures);
-        cmdImage =
-            makeButton(fraPictures, "cmdImage", QStringLiteral("Insert picture from file (Ctrl+J)"),
-                       {}, "insert-image", "picture");
-        cmdClipImg = makeButton(fraPictures, "cmdClipImg",
-                                QStringLiteral("Insert picture from clipboard (Ctrl+,)"), {},
-                                nullptr, "clipboard-picture");
+        cmdImage = Parts::button(fraPictures, "cmdImage",
+                                 QStringLiteral("Insert picture from file (Ctrl+J)"), {},
+                                 "insert-image", "picture");
+        cmdClipImg = Parts::button(fraPictures, "cmdClipImg",
+                                   QStringLiteral("Insert picture from clipboard (Ctrl+,)"), {},
+                                   nullptr, "clipboard-picture");
         lblPicSize = new QLabel(tr("Si&ze:"), fraPictures);
         lblPicSize->setObjectName(QStringLiteral("lblPicSize"));
         cmbPicSize = new QComboBox(fraPictures);
@@ -313,7 +269,7 @@ void frmBlog::buildControls() {
         grid->setVerticalSpacing(0);
     }
     // Files to upload.
-    fraUpload = makeGroup(row, "fraUpload", tr("Files to &Upload"));
+    fraUpload = Parts::group(row, "fraUpload", tr("Files to &Upload"));
     {
         auto* layout = new QHBoxLayout(fraUpload);
         lstUpload = new QListWidget(fraUpload);
@@ -332,7 +288,7 @@ void frmBlog::buildControls() {
 
     for (QGroupBox* group :
          {fraTitles, fraSpecial, fraParaFormat, fraTable, fraPictures, fraUpload})
-        tighten(group->layout());
+        Parts::tighten(group->layout());
     for (QGroupBox* group : {fraTitles, fraSpecial, fraParaFormat, fraTable, fraPictures})
         rowLayout->addWidget(group);
     rowLayout->addWidget(fraUpload);
@@ -353,39 +309,39 @@ void frmBlog::buildMenus() {
     mnuFile = menuBar()->addMenu(tr("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuFileNew =
-        makeAction(mnuFile, "mnuFileNew", tr("&New..."), QKeySequence(Qt::CTRL | Qt::Key_N));
+        Parts::action(mnuFile, "mnuFileNew", tr("&New..."), QKeySequence(Qt::CTRL | Qt::Key_N));
     mnuFilePreview =
-        makeAction(mnuFile, "mnuFilePreview", tr("&Preview..."), QKeySequence(Qt::Key_F9));
+        Parts::action(mnuFile, "mnuFilePreview", tr("&Preview..."), QKeySequence(Qt::Key_F9));
     mnuFileAdd =
-        makeAction(mnuFile, "mnuFileAdd", tr("&Add Entry to Blog..."), QKeySequence(Qt::Key_F3));
+        Parts::action(mnuFile, "mnuFileAdd", tr("&Add Entry to Blog..."), QKeySequence(Qt::Key_F3));
     m_upload->addMenuItem(mnuFile);
     mnuFile->addSeparator();
-    mnuFileExit = makeAction(mnuFile, "mnuFileExit", tr("&Save and Exit"));
+    mnuFileExit = Parts::action(mnuFile, "mnuFileExit", tr("&Save and Exit"));
 
     mnuEdit = menuBar()->addMenu(tr("&Edit"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    mnuEditSelectAll = makeAction(mnuEdit, "mnuEditSelectAll", tr("Select &All"),
-                                  QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuEditSelectAll = Parts::action(mnuEdit, "mnuEditSelectAll", tr("Select &All"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_A));
 
     mnuView = menuBar()->addMenu(tr("&View"));
     mnuView->setObjectName(QStringLiteral("mnuView"));
 
     mnuTools = menuBar()->addMenu(tr("&Tools"));
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
-    mnuToolsGoogle = makeAction(mnuTools, "mnuToolsGoogle", tr("Search &Google..."),
-                                QKeySequence(Qt::CTRL | Qt::Key_M));
+    mnuToolsGoogle = Parts::action(mnuTools, "mnuToolsGoogle", tr("Search &Google..."),
+                                   QKeySequence(Qt::CTRL | Qt::Key_M));
     mnuToolsGoogle->setEnabled(false);
     mnuToolsOptions =
-        makeAction(mnuTools, "mnuToolsOptions", tr("&Options..."), QKeySequence(Qt::Key_F12));
+        Parts::action(mnuTools, "mnuToolsOptions", tr("&Options..."), QKeySequence(Qt::Key_F12));
 
     mnuHelp = menuBar()->addMenu(tr("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuHelpContents =
-        makeAction(mnuHelp, "mnuHelpContents", tr("&Contents..."), QKeySequence(Qt::Key_F1));
-    mnuHelpAbout =
-        makeAction(mnuHelp, "mnuHelpAbout", tr("&About..."), QKeySequence(Qt::CTRL | Qt::Key_F1));
-    mnuHelpSendFeedback = makeAction(mnuHelp, "mnuHelpSendFeedback", tr("&Send Feedback..."),
-                                     QKeySequence(Qt::CTRL | Qt::Key_F2));
+        Parts::action(mnuHelp, "mnuHelpContents", tr("&Contents..."), QKeySequence(Qt::Key_F1));
+    mnuHelpAbout = Parts::action(mnuHelp, "mnuHelpAbout", tr("&About..."),
+                                 QKeySequence(Qt::CTRL | Qt::Key_F1));
+    mnuHelpSendFeedback = Parts::action(mnuHelp, "mnuHelpSendFeedback", tr("&Send Feedback..."),
+                                        QKeySequence(Qt::CTRL | Qt::Key_F2));
 }
 
 void frmBlog::connectCommands() {
