@@ -41,7 +41,9 @@ struct ThrowAwayHome {
         settings << "}";
         std::ofstream entry(root / "state/inkwick/Inkwick.htm");
         entry << "an entry under way";
-        const std::string line = "<p>A line of an entry, long enough to be like a real one.</p>\n";
+        // CR LF, as the program saves the entry.
+        const std::string line =
+            "<p>A line of an entry, long enough to be like a real one.</p>\r\n";
         for (std::size_t written = 0; written < entryBytes; written += line.size())
             entry << line;
     }
