@@ -9,23 +9,31 @@
 #include <functional>
 
 class QAction;
+class QSplitter;
 class QWidget;
 
 namespace inkwick {
 
+class LivePane;
 class PreviewClient;
 class SettingsFile;
 
 // The live preview: the entry as the Preview command shows it, in a window of the preview
-// helper beside the main window, brought up to date a moment after typing stops. Whether it
-// is open and where it stands are kept in the settings file between runs.
+// helper, brought up to date a moment after typing stops. Where the platform lets one
+// process's window sit inside another's (X11), the window is embedded in the main window beside
+// the entry box, in the splitter that holds the box; elsewhere it stands beside the main
+// window. Whether it is open and where it stands (the splitter's sizes, or the window's place)
+// are kept in the settings file between runs.
 class LivePreview : public QObject {
     Q_OBJECT
 public:
     // page: the preview page's text for the entry as it stands; base: where the page's
     // own addresses (pictures, the style sheet) resolve.
+    // split: the splitter that holds the entry box, for the embedded preview; none for a
+    // window of its own.
     LivePreview(PreviewClient& client, QWidget& window, SettingsFile& settings,
-                std::function<QString()> page, std::function<QUrl()> base);
+                std::function<QString()> page, std::function<QUrl()> base,
+                QSplitter* split = nullptr);
 
     // The View menu's item: checked while the window is open.
     QAction* action() const { return m_action; }
@@ -41,21 +49,29 @@ public:
     static constexpr int delayMs = 300;
     static QString openKey() { return QStringLiteral("LivePreview"); }
     static QString geometryKey() { return QStringLiteral("LivePreviewGeometry"); }
+    static QString splitKey() { return QStringLiteral("LivePreviewSplit"); }
 
 Q_SIGNALS:
-    // The helper could not show the window; it is closed again.
+    // The helper could not show the separate window; it is closed again. (The embedded
+    // preview shows the reason in its own place.)
     void failed(const QString& reason);
 
 private:
     void update();
+    void stopped(const QString& reason);
     QRect placeBesideWindow() const;
     void storeGeometry(const QRect& geometry);
+    LivePane& pane();
+    void showPane();
+    void storeSplit();
 
     PreviewClient& m_client;
     QWidget& m_window;
     SettingsFile& m_settings;
     std::function<QString()> m_page;
     std::function<QUrl()> m_base;
+    QSplitter* m_split;
+    LivePane* m_pane = nullptr; // made when the embedded preview is first opened
     QAction* m_action;
     QTimer m_timer;
     bool m_open = false;

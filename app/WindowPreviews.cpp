@@ -10,8 +10,10 @@
 #include "publish/PreviewPage.h"
 #include "publish/PublishContext.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QSplitter>
 
 namespace inkwick {
 
@@ -19,6 +21,14 @@ namespace {
 
 QString cannotShow(const QString& reason) {
     return QStringLiteral("The preview cannot be shown: %1").arg(reason);
+}
+
+// Only X11 lets a window of the helper sit inside the main window; the splitter that holds
+// the entry box then takes it beside the box.
+QSplitter* embeddingSplit(EntryEdit& entry) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    return qobject_cast<QSplitter*>(entry.parentWidget());
 }
 
 } // namespace
@@ -31,7 +41,8 @@ WindowPreviews::WindowPreviews(QMainWindow& window, PublishContext& context, Ent
       m_live(new LivePreview(
           *m_client, window, context.settings,
           [this] { return PreviewPage(m_context).text(m_entry.text()); },
-          [this] { return QUrl::fromLocalFile(m_context.values.blog + QLatin1Char('/')); })) {
+          [this] { return QUrl::fromLocalFile(m_context.values.blog + QLatin1Char('/')); },
+          embeddingSplit(entry))) {
     viewMenu.addAction(m_live->action());
     connect(&entry, &QPlainTextEdit::textChanged, m_live, &LivePreview::entryChanged);
     connect(m_live, &LivePreview::failed, this, [this](const QString& reason) {

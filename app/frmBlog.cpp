@@ -45,6 +45,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -293,12 +294,14 @@ void frmBlog::buildControls() {
         rowLayout->addWidget(group);
     rowLayout->addWidget(fraUpload);
 
-    txtEntry = new EntryEdit(central);
+    auto* entrySplit = new QSplitter(central); // the embedded live preview goes beside the box
+    entrySplit->setObjectName(QStringLiteral("entrySplit"));
+    txtEntry = new EntryEdit(entrySplit);
     txtEntry->setObjectName(QStringLiteral("txtEntry"));
     txtEntry->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     area->setTop(row);
-    area->setEntry(txtEntry);
+    area->setEntry(entrySplit);
     central->setMinimumSize(1, 1);
     setCentralWidget(central);
     // The entry box takes the focus first.

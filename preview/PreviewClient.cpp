@@ -16,6 +16,10 @@ QJsonArray rectToJson(const QRect& r) {
     return QJsonArray{r.x(), r.y(), r.width(), r.height()};
 }
 
+QJsonArray sizeToJson(const QSize& s) {
+    return QJsonArray{s.width(), s.height()};
+}
+
 QRect rectFromJson(const QJsonValue& value) {
     const QJsonArray a = value.toArray();
     if (a.size() != 4)
@@ -86,16 +90,26 @@ void PreviewClient::closePage() {
 }
 
 void PreviewClient::showLive(const QString& html, const QUrl& base, quintptr parentWindow,
-                             const QRect& geometry) {
+                             const QRect& geometry, quintptr host) {
     if (!ensureStarted())
         return;
     QJsonObject command{{QStringLiteral("cmd"), QStringLiteral("live")},
                         {QStringLiteral("html"), html},
                         {QStringLiteral("base"), base.toString(QUrl::FullyEncoded)},
                         {QStringLiteral("parent"), QString::number(parentWindow)}};
-    if (geometry.isValid())
+    if (host != 0) {
+        command.insert(QStringLiteral("embed"), QString::number(host));
+        command.insert(QStringLiteral("size"), sizeToJson(geometry.size()));
+    } else if (geometry.isValid()) {
         command.insert(QStringLiteral("geometry"), rectToJson(geometry));
+    }
     send(command);
+}
+
+void PreviewClient::resizeLive(const QSize& size) {
+    if (isRunning())
+        send(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("live-size")},
+                         {QStringLiteral("size"), sizeToJson(size)}});
 }
 
 void PreviewClient::hideLive() {

@@ -35,9 +35,12 @@ public:
 
     // Shows (or updates) the live window with a page's text; addresses in it resolve against
     // base. The window keeps its scroll position across updates. geometry places the window
-    // when it is first shown (an empty one lets the helper choose).
+    // when it is first shown (an empty one lets the helper choose). With a host (a native
+    // window of the program, on X11), the live window goes inside it, filling geometry's size.
     void showLive(const QString& html, const QUrl& base, quintptr parentWindow,
-                  const QRect& geometry);
+                  const QRect& geometry, quintptr host = 0);
+    // The host of the embedded live window has a new size.
+    void resizeLive(const QSize& size);
     void hideLive();
 
     // Asks for the text a window shows ("page" or "live"); textReady answers.

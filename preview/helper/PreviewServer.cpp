@@ -37,7 +37,8 @@ PreviewServer::PreviewServer(int commandFd, int eventFd, QObject* parent)
     m_geometryTimer.setSingleShot(true);
     m_geometryTimer.setInterval(300);
     connect(&m_geometryTimer, &QTimer::timeout, this, [this] {
-        if (!m_live)
+        // An embedded window's place is the program's to keep.
+        if (!m_live || m_liveEmbedded)
             return;
         const QRect g = m_live->geometry();
         send(QJsonObject{
@@ -97,10 +98,36 @@ void PreviewServer::attach(frmPreview& window, const QString& parentId) {
     }
 }
 
+bool PreviewServer::embed(frmPreview& window, const QString& hostId) {
+    const quintptr id = hostId.toULongLong();
+    if (id == 0 || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    QWindow* host = QWindow::fromWinId(WId(id));
+    if (!host)
+        return false;
+    // The program's entry box keeps the keyboard: the embedded view shows the page and
+    // scrolls with the mouse, but never takes the focus.
+    window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    window.winId();
+    // Lives as long as the window that refers to it.
+    static_cast<QObject*>(host)->setParent(&window);
+    window.windowHandle()->setParent(host);
+    m_liveEmbedded = true;
+    return true;
+}
+
+void PreviewServer::setEmbeddedSize(const QJsonValue& size) {
+    const QJsonArray s = size.toArray();
+    if (m_live && s.size() == 2 && s[0].toInt() > 0 && s[1].toInt() > 0)
+        m_live->setGeometry(0, 0, s[0].toInt(), s[1].toInt());
+}
+
 frmPreview& PreviewServer::pageWindow() {
     if (!m_page) {
         m_page = new frmPreview(QStringLiteral("Blog Entry Preview"));
         connect(m_page, &frmPreview::closed, this, [this] {
+            if (m_live)
+                m_live->setEnabled(true);
             send(QJsonObject{{QStringLiteral("event"), eventName("page-closed")}});
         });
         connect(m_page->wb1(), &QWebEngineView::loadFinished, this, [this](bool ok) {
@@ -118,9 +145,10 @@ frmPreview& PreviewServer::liveWindow() {
         connect(m_live, &frmPreview::closed, this, [this] {
             m_geometryTimer.stop();
             const QRect g = m_live->geometry();
-            send(QJsonObject{
-                {QStringLiteral("event"), eventName("live-geometry")},
-                {QStringLiteral("geometry"), QJsonArray{g.x(), g.y(), g.width(), g.height()}}});
+            if (!m_liveEmbedded)
+                send(QJsonObject{
+                    {QStringLiteral("event"), eventName("live-geometry")},
+                    {QStringLiteral("geometry"), QJsonArray{g.x(), g.y(), g.width(), g.height()}}});
             send(QJsonObject{{QStringLiteral("event"), eventName("live-closed")}});
         });
         connect(m_live, &frmPreview::geometryChanged, &m_geometryTimer,
@@ -152,12 +180,14 @@ void PreviewServer::showLive(const QJsonObject& command) {
             file.write(page.toUtf8()) >= 0 && file.flush())
             window.wb1()->load(QUrl::fromLocalFile(file.fileName()));
     }
-    if (first) {
+    if (first && !embed(window, command.value(QStringLiteral("embed")).toString())) {
         const QJsonArray g = command.value(QStringLiteral("geometry")).toArray();
         if (g.size() == 4)
             window.setGeometry(g[0].toInt(), g[1].toInt(), g[2].toInt(), g[3].toInt());
         attach(window, command.value(QStringLiteral("parent")).toString());
     }
+    if (m_liveEmbedded)
+        setEmbeddedSize(command.value(QStringLiteral("size")));
     if (!window.isVisible())
         window.show();
 }
@@ -180,6 +210,10 @@ void PreviewServer::sendText(const QString& which) {
 void PreviewServer::handle(const QJsonObject& command) {
     const QString name = command.value(QStringLiteral("cmd")).toString();
     if (name == QLatin1String("page")) {
+        // The Preview command's window is modal to the program's window, and so to the live
+        // view inside it.
+        if (m_live && m_liveEmbedded)
+            m_live->setEnabled(false);
         frmPreview& window = pageWindow();
         attach(window, command.value(QStringLiteral("parent")).toString());
         window.wb1()->load(QUrl(command.value(QStringLiteral("url")).toString()));
@@ -192,6 +226,9 @@ void PreviewServer::handle(const QJsonObject& command) {
             m_page->close();
     } else if (name == QLatin1String("live")) {
         showLive(command);
+    } else if (name == QLatin1String("live-size")) {
+        if (m_liveEmbedded)
+            setEmbeddedSize(command.value(QStringLiteral("size")));
     } else if (name == QLatin1String("live-hide")) {
         if (m_live)
             m_live->hide();

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 class QJsonObject;
+class QJsonValue;
 class QSocketNotifier;
 
 namespace inkwick {
@@ -29,6 +30,10 @@ private:
     frmPreview& pageWindow();
     frmPreview& liveWindow();
     void showLive(const QJsonObject& command);
+    // Puts the live window inside the program's native window host, filling it; false when
+    // the host cannot be had.
+    bool embed(frmPreview& window, const QString& hostId);
+    void setEmbeddedSize(const QJsonValue& size);
     void sendText(const QString& which);
     // Places a window over the program's window the way its own dialogs would be.
     void attach(frmPreview& window, const QString& parentId);
@@ -40,6 +45,7 @@ private:
     QPointer<frmPreview> m_page;
     QPointer<frmPreview> m_live;
     QTimer m_geometryTimer; // the live window's place is reported once it settles
+    bool m_liveEmbedded = false;
     QTemporaryDir m_largePages;
 };
 

@@ -1,0 +1,125 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The live preview on X11: inside the main window beside the entry box, following what is typed
+# while the entry box keeps the keys; its preview program killed, the entry stays and the next
+# Shift+F9 starts it again; whether it is open is kept between runs.
+source "$(dirname "$0")/lib.sh"
+start_x
+
+mkdir -p "$BLOG" "$(dirname "$DAT")" "$(dirname "$HTM")"
+cat > "$DAT" <<JSON
+{"blog": "$BLOG", "shortdate": "20261218", "longdate": "Friday 18th December 2026",
+ "blogmonth": "2026_12", "blogmonthfull": "December 2026", "ld(0)": "Friday 18", "ld(1)": "th"}
+JSON
+printf '<p>A draft</p>' > "$HTM"
+
+# True when window $1 lies inside window $2: each window's parent, up to the root.
+inside() {
+  local id=$1 parent
+  while parent=$(xwininfo -id "$id" -tree 2>/dev/null |
+    sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p') && [ -n "$parent" ] && [ "$parent" != 0x0 ]; do
+    [ $((parent)) -eq $(($2)) ] && return 0
+    id=$parent
+  done
+  return 1
+}
+
+# Waits for the live preview's window inside the main window ($MAIN); its id is in $LIVE.
+embedded() {
+  local deadline=$((SECONDS + 60)) id
+  LIVE=
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    for id in $(xdotool search --onlyvisible --name "^Live Preview$" 2>/dev/null); do
+      inside "$id" "$MAIN" && { LIVE=$id; return 0; }
+    done
+    sleep 0.2
+  done
+  xwininfo -root -tree >&2
+  fail "no live preview window inside the main window"
+}
+
+# How many dark (text) pixels the live window shows; 0 once it is gone.
+ink() {
+  xwd -silent -id "$LIVE" 2>/dev/null | python3 -c '
+import struct, sys
+d = sys.stdin.buffer.read()
+if len(d) < 100:
+    print(0); sys.exit()
+f = struct.unpack(">25I", d[:100])
+width, height, bpp, line = f[4], f[5], f[11], f[12]
+start = f[0] + f[19] * 12
+px = bpp // 8
+print(sum(1 for y in range(height) for x in range(width)
+          if sum(d[start + y * line + x * px:start + y * line + (x + 1) * px]) < 400))'
+}
+
+# Waits until the live window shows more than $1 dark pixels, then until the count holds
+# still (the page has been drawn); the count is in $INK.
+more_ink() {
+  local deadline=$((SECONDS + 60)) last=-1
+  INK=$(ink)
+  while [ "$INK" -le "$1" ] || [ "$INK" -ne "$last" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the live preview did not follow (dark pixels: $INK, before: $1)"
+    sleep 0.5
+    last=$INK
+    INK=$(ink)
+  done
+}
+
+helper() { # the preview program the program started
+  local pid
+  for pid in $(pgrep -P "$APP"); do
+    [ "$(basename "$(readlink "/proc/$pid/exe")")" = inkwick-preview ] && { echo "$pid"; return; }
+  done
+}
+
+echo "== Shift+F9: the live preview inside the main window, following typing"
+launch
+window "^Inkwick - "
+MAIN=$WIN
+xdotool search --onlyvisible --name "^Live Preview$" && fail "a live preview before it was asked for"
+[ -z "$(helper)" ] || fail "the preview program started with the live preview off"
+keys shift+F9
+embedded
+more_ink 0
+first=$INK
+# The entry box kept the keyboard: what is typed goes into the entry and on into the preview.
+keys ctrl+End
+typed "<h1>Typed while the live preview shows</h1>"
+more_ink "$first"
+
+echo "== the preview program killed: the entry stays, Shift+F9 starts it again"
+killed=$(helper)
+[ -n "$killed" ] || fail "no preview program runs"
+kill -KILL "$killed"
+for _ in $(seq 100); do [ "$(ink)" -eq 0 ] && break; sleep 0.1; done
+[ "$(ink)" -eq 0 ] || fail "the live window is still shown after its program was killed"
+kill -0 "$APP" 2>/dev/null || fail "the program ended with its preview program"
+window "^Inkwick - "
+typed "<p>Kept</p>"
+keys shift+F9
+embedded
+more_ink 0
+[ "$(helper)" != "$killed" ] || fail "the same preview program after the restart"
+keys alt+f s
+ended
+[ "$STATUS" -eq 0 ] || fail "Save and Exit ended with status $STATUS"
+grep -q "<p>A draft</p><h1>Typed while the live preview shows</h1><p>Kept</p>" "$HTM" ||
+  fail "the entry is not as typed: $(cat "$HTM")"
+[ "$(value LivePreview)" = 1 ] || fail "the open live preview was not kept: $(value LivePreview)"
+split=$(value LivePreviewSplit)
+[[ "$split" =~ ^[1-9][0-9]*\ [1-9][0-9]*$ ]] || fail "the splitter's sizes were not kept: $split"
+
+echo "== the next run opens it again; Shift+F9 closes it"
+launch
+window "^Inkwick - "
+MAIN=$WIN
+embedded
+more_ink 0
+keys shift+F9
+for _ in $(seq 100); do xdotool search --onlyvisible --name "^Live Preview$" >/dev/null || break; sleep 0.1; done
+xdotool search --onlyvisible --name "^Live Preview$" >/dev/null && fail "the live preview still shows after Shift+F9"
+keys alt+f s
+ended
+[ "$(value LivePreview)" = 0 ] || fail "the closed live preview was not kept: $(value LivePreview)"
+echo "the live preview lives in the main window"
