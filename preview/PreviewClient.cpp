@@ -39,6 +39,9 @@ PreviewClient::PreviewClient(QString program, QObject* parent)
 }
 
 PreviewClient::~PreviewClient() {
+    // Whatever the helper still says while it quits reaches no one: the window and the
+    // settings that would hear it may be gone already.
+    blockSignals(true);
     if (!isRunning())
         return;
     m_stopping = true;

@@ -5,7 +5,9 @@
 #include "preview/PreviewClient.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <csignal>
 
 namespace inkwick::test {
@@ -131,6 +133,59 @@ TEST_F(PreviewTest, LiveWindowFollowsTyping) {
     item->trigger();
     EXPECT_FALSE(w.livePreview().isOpen());
     EXPECT_EQ(w.settings().GetValue(LivePreview::openKey()), QStringLiteral("0"));
+}
+
+// Embedded beside the entry box (as on X11; the helper here shows its window apart, which the
+// program's side does not see): the helper stopping leaves its reason in the pane and the
+// entry as it was, the next toggle starts a new helper, and the splitter keeps its sizes.
+TEST_F(PreviewTest, EmbeddedPreviewShowsWhyItStoppedAndStartsAgain) {
+    frmBlog& w = startedWindow();
+    const qsizetype startMessages = ui.messages.size();
+    w.txtEntry->setText(QStringLiteral("<p>Kept</p>"));
+    auto* split = w.findChild<QSplitter*>(QStringLiteral("entrySplit"));
+    ASSERT_NE(split, nullptr);
+    PreviewClient& client = w.previewClient();
+    auto* live = new LivePreview(
+        client, w, w.settings(), [] { return QStringLiteral("<p>Live</p>"); },
+        [] { return QUrl(); }, split);
+    QSignalSpy loaded(&client, &PreviewClient::liveLoaded);
+
+    live->setOpen(true);
+    ASSERT_EQ(split->count(), 2);
+    QWidget* pane = split->widget(1);
+    auto* reason = pane->findChild<QLabel*>(QStringLiteral("lblLiveReason"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_FALSE(reason->isVisible());
+    ASSERT_TRUE(loaded.wait(90000));
+    split->setSizes({500, 300});
+    const QList<int> sizes = split->sizes();
+    const QString kept = QStringLiteral("%1 %2").arg(sizes[0]).arg(sizes[1]);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return w.settings().GetValue(LivePreview::splitKey()) == kept; }, 5000))
+        << w.settings().GetValue(LivePreview::splitKey()).toStdString();
+
+    const qint64 first = client.processId();
+    ::kill(pid_t(first), SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reason->isVisible(); }, 30000));
+    EXPECT_TRUE(reason->text().contains(QLatin1String("stopped"))) << reason->text().toStdString();
+    EXPECT_FALSE(live->isOpen());
+    EXPECT_FALSE(live->action()->isChecked());
+    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("<p>Kept</p>"));
+    EXPECT_EQ(ui.messages.size(), startMessages); // the pane tells it, no message box
+    EXPECT_EQ(w.settings().GetValue(LivePreview::openKey()), QStringLiteral("1"));
+
+    loaded.clear();
+    live->action()->trigger();
+    EXPECT_FALSE(reason->isVisible());
+    ASSERT_TRUE(loaded.wait(90000));
+    EXPECT_NE(client.processId(), first);
+
+    live->setOpen(false);
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_EQ(w.settings().GetValue(LivePreview::openKey()), QStringLiteral("0"));
+    live->setOpen(true);
+    EXPECT_EQ(split->sizes(), sizes);
 }
 
 } // namespace

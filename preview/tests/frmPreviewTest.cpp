@@ -36,6 +36,11 @@ QString tallPage(const QString& words) {
         .arg(words);
 }
 
+// Waits for the page to stand scrolled down to y.
+bool scrolledTo(frmPreview& window, qreal y) {
+    return QTest::qWaitFor([&] { return window.wb1()->page()->scrollPosition().y() == y; }, 10000);
+}
+
 // The page takes the keyboard, yet Escape still closes the window; an update keeps the place
 // the reader had scrolled to.
 TEST(frmPreviewTest, EscapeClosesAndUpdatesKeepTheScrollPosition) {
@@ -49,12 +54,12 @@ TEST(frmPreviewTest, EscapeClosesAndUpdatesKeepTheScrollPosition) {
     window.setPageKeepingScroll(tallPage(QStringLiteral("one")), QUrl());
     ASSERT_TRUE(loaded.wait(60000));
     window.wb1()->page()->runJavaScript(QStringLiteral("window.scrollTo(0, 1200);"));
-    QTRY_COMPARE_WITH_TIMEOUT(window.wb1()->page()->scrollPosition().y(), 1200.0, 10000);
+    EXPECT_TRUE(scrolledTo(window, 1200)) << window.wb1()->page()->scrollPosition().y();
 
     loaded.clear();
     window.setPageKeepingScroll(tallPage(QStringLiteral("two")), QUrl());
     ASSERT_TRUE(loaded.wait(30000));
-    QTRY_COMPARE_WITH_TIMEOUT(window.wb1()->page()->scrollPosition().y(), 1200.0, 10000);
+    EXPECT_TRUE(scrolledTo(window, 1200)) << window.wb1()->page()->scrollPosition().y();
 
     window.wb1()->setFocus();
     QWidget* focus = QApplication::focusWidget();
