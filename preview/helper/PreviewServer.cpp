@@ -14,7 +14,9 @@
 #include <QWebEngineView>
 #include <QWindow>
 #include <cerrno>
+#include <cstdlib>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace inkwick {
 
@@ -26,6 +28,26 @@ constexpr qsizetype kLargestInlinePage = 1'500'000;
 
 QString eventName(const char* name) {
     return QString::fromLatin1(name);
+}
+
+// X11 gives a key to the window under the pointer when that window lies inside the focused
+// one. Without the key events in its mask, the embedded window lets them go on to the
+// program's window around it, and so to the entry box, wherever the pointer rests.
+void passKeysToTheHost(const QWindow& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    xcb_connection_t* connection = x11->connection();
+    const auto id = xcb_window_t(window.winId());
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, id), nullptr);
+    if (!attributes)
+        return;
+    const uint32_t mask = attributes->your_event_mask &
+                          ~uint32_t(XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE);
+    std::free(attributes);
+    xcb_change_window_attributes(connection, id, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
 }
 
 } // namespace
@@ -112,6 +134,7 @@ bool PreviewServer::embed(frmPreview& window, const QString& hostId) {
     // Lives as long as the window that refers to it.
     static_cast<QObject*>(host)->setParent(&window);
     window.windowHandle()->setParent(host);
+    passKeysToTheHost(*window.windowHandle());
     m_liveEmbedded = true;
     return true;
 }

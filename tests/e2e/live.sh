@@ -83,10 +83,31 @@ keys shift+F9
 embedded
 more_ink 0
 first=$INK
-# The entry box kept the keyboard: what is typed goes into the entry and on into the preview.
+# The entry box keeps the keyboard, even with the pointer over the preview: what is typed goes
+# into the entry and on into the preview.
+xdotool mousemove --window "$LIVE" 40 40
 keys ctrl+End
 typed "<h1>Typed while the live preview shows</h1>"
 more_ink "$first"
+
+echo "== the main window resized: the live preview fills its new place"
+size() { xwininfo -id "$1" | sed -n 's/^ *\(Width\|Height\): //p' | paste -sd x; }
+host=$(xwininfo -id "$LIVE" -tree | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+before=$(size "$host")
+xdotool windowsize "$MAIN" 1100 750
+for _ in $(seq 100); do
+  [ "$(size "$host")" != "$before" ] && [ "$(size "$LIVE")" = "$(size "$host")" ] && break
+  sleep 0.1
+done
+[ "$(size "$host")" != "$before" ] || fail "the live preview's place kept its size $before"
+[ "$(size "$LIVE")" = "$(size "$host")" ] || fail "the live preview is $(size "$LIVE") in a place of $(size "$host")"
+
+echo "== F9 beside it: the main window takes no keys while the Preview window is open"
+keys F9
+window "^Blog Entry Preview$"
+typed "zz"
+keys Escape
+window "^Inkwick - "
 
 echo "== the preview program killed: the entry stays, Shift+F9 starts it again"
 killed=$(helper)
