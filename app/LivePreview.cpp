@@ -35,6 +35,12 @@ LivePreview::LivePreview(PreviewClient& client, QWidget& window, SettingsFile& s
     connect(&m_client, &PreviewClient::failed, this, &LivePreview::stopped);
 }
 
+QWidget* LivePreview::makeEntryPlace(QWidget* parent) {
+    auto* split = new QSplitter(parent);
+    split->setObjectName(QStringLiteral("entrySplit"));
+    return split;
+}
+
 void LivePreview::restore() {
     if (m_settings.GetValue(openKey()) == QLatin1String("1"))
         setOpen(true);

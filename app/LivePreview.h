@@ -35,6 +35,10 @@ public:
                 std::function<QString()> page, std::function<QUrl()> base,
                 QSplitter* split = nullptr);
 
+    // The entry box's place in the main window: a splitter, where the embedded preview goes
+    // beside the box.
+    static QWidget* makeEntryPlace(QWidget* parent);
+
     // The View menu's item: checked while the window is open.
     QAction* action() const { return m_action; }
 

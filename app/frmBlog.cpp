@@ -45,7 +45,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -294,14 +293,13 @@ void frmBlog::buildControls() {
         rowLayout->addWidget(group);
     rowLayout->addWidget(fraUpload);
 
-    auto* entrySplit = new QSplitter(central); // the embedded live preview goes beside the box
-    entrySplit->setObjectName(QStringLiteral("entrySplit"));
-    txtEntry = new EntryEdit(entrySplit);
+    QWidget* entryPlace = LivePreview::makeEntryPlace(central); // it can take the live preview
+    txtEntry = new EntryEdit(entryPlace);
     txtEntry->setObjectName(QStringLiteral("txtEntry"));
     txtEntry->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     area->setTop(row);
-    area->setEntry(entrySplit);
+    area->setEntry(entryPlace);
     central->setMinimumSize(1, 1);
     setCentralWidget(central);
     // The entry box takes the focus first.

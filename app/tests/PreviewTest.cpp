@@ -140,6 +140,10 @@ TEST_F(PreviewTest, LiveWindowFollowsTyping) {
 // entry as it was, the next toggle starts a new helper, and the splitter keeps its sizes.
 TEST_F(PreviewTest, EmbeddedPreviewShowsWhyItStoppedAndStartsAgain) {
     frmBlog& w = startedWindow();
+    // The window's own live preview has looked at its setting (after the first frame) before
+    // this one shares it.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
     const qsizetype startMessages = ui.messages.size();
     w.txtEntry->setText(QStringLiteral("<p>Kept</p>"));
     auto* split = w.findChild<QSplitter*>(QStringLiteral("entrySplit"));
