@@ -2,6 +2,7 @@
 #include "app/LivePreview.h"
 
 #include "app/LivePane.h"
+#include "app/MainAreaLayout.h"
 #include "preview/PreviewClient.h"
 #include "settings/SettingsFile.h"
 
@@ -15,10 +16,9 @@
 namespace inkwick {
 
 LivePreview::LivePreview(PreviewClient& client, QWidget& window, SettingsFile& settings,
-                         std::function<QString()> page, std::function<QUrl()> base,
-                         QSplitter* split)
+                         std::function<QString()> page, std::function<QUrl()> base, QWidget* entry)
     : QObject(&window), m_client(client), m_window(window), m_settings(settings),
-      m_page(std::move(page)), m_base(std::move(base)), m_split(split),
+      m_page(std::move(page)), m_base(std::move(base)), m_entry(entry),
       m_action(new QAction(QStringLiteral("&Live Preview"), this)) {
     m_action->setObjectName(QStringLiteral("mnuViewLivePreview"));
     m_action->setCheckable(true);
@@ -33,12 +33,6 @@ LivePreview::LivePreview(PreviewClient& client, QWidget& window, SettingsFile& s
     connect(&m_client, &PreviewClient::liveClosed, this, [this] { setOpen(false); });
     connect(&m_client, &PreviewClient::liveGeometryChanged, this, &LivePreview::storeGeometry);
     connect(&m_client, &PreviewClient::failed, this, &LivePreview::stopped);
-}
-
-QWidget* LivePreview::makeEntryPlace(QWidget* parent) {
-    auto* split = new QSplitter(parent);
-    split->setObjectName(QStringLiteral("entrySplit"));
-    return split;
 }
 
 void LivePreview::restore() {
@@ -57,7 +51,7 @@ void LivePreview::setOpen(bool open) {
     m_open = open;
     m_settings.SetValue(openKey(), open ? QStringLiteral("1") : QStringLiteral("0"));
     if (open) {
-        if (m_split)
+        if (m_entry && (m_split || (m_split = splitEntryPlace())))
             showPane();
         update();
     } else {
@@ -107,6 +101,24 @@ void LivePreview::stopped(const QString& reason) {
                                .arg(reason));
     else
         Q_EMIT failed(reason);
+}
+
+QSplitter* LivePreview::splitEntryPlace() {
+    QWidget* area = m_entry->parentWidget();
+    auto* layout = area ? dynamic_cast<MainAreaLayout*>(area->layout()) : nullptr;
+    if (!layout)
+        return nullptr;
+    // Moving the box hides it for a moment, which would pass the keyboard on.
+    const bool focused = m_entry->hasFocus();
+    auto* split = new QSplitter(area);
+    split->setObjectName(QStringLiteral("entrySplit"));
+    split->addWidget(m_entry);
+    layout->setEntry(split);
+    m_entry->show();
+    split->show();
+    if (focused)
+        m_entry->setFocus();
+    return split;
 }
 
 LivePane& LivePreview::pane() {

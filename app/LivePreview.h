@@ -21,23 +21,20 @@ class SettingsFile;
 // The live preview: the entry as the Preview command shows it, in a window of the preview
 // helper, brought up to date a moment after typing stops. Where the platform lets one
 // process's window sit inside another's (X11), the window is embedded in the main window beside
-// the entry box, in the splitter that holds the box; elsewhere it stands beside the main
-// window. Whether it is open and where it stands (the splitter's sizes, or the window's place)
-// are kept in the settings file between runs.
+// the entry box, which then shares its place with it in a splitter; elsewhere it stands beside
+// the main window. Whether it is open and where it stands (the splitter's sizes, or the
+// window's place) are kept in the settings file between runs.
 class LivePreview : public QObject {
     Q_OBJECT
 public:
     // page: the preview page's text for the entry as it stands; base: where the page's
     // own addresses (pictures, the style sheet) resolve.
-    // split: the splitter that holds the entry box, for the embedded preview; none for a
-    // window of its own.
+    // entry: the entry box, for the embedded preview; none for a window of its own. The
+    // splitter that puts the preview beside it is made when the preview is first opened, so
+    // a run without it builds nothing for it.
     LivePreview(PreviewClient& client, QWidget& window, SettingsFile& settings,
                 std::function<QString()> page, std::function<QUrl()> base,
-                QSplitter* split = nullptr);
-
-    // The entry box's place in the main window: a splitter, where the embedded preview goes
-    // beside the box.
-    static QWidget* makeEntryPlace(QWidget* parent);
+                QWidget* entry = nullptr);
 
     // The View menu's item: checked while the window is open.
     QAction* action() const { return m_action; }
@@ -66,6 +63,7 @@ private:
     QRect placeBesideWindow() const;
     void storeGeometry(const QRect& geometry);
     LivePane& pane();
+    QSplitter* splitEntryPlace();
     void showPane();
     void storeSplit();
 
@@ -74,7 +72,8 @@ private:
     SettingsFile& m_settings;
     std::function<QString()> m_page;
     std::function<QUrl()> m_base;
-    QSplitter* m_split;
+    QWidget* m_entry;
+    QSplitter* m_split = nullptr;
     LivePane* m_pane = nullptr; // made when the embedded preview is first opened
     QAction* m_action;
     QTimer m_timer;

@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
-#include <QSplitter>
 
 namespace inkwick {
 
@@ -23,12 +22,9 @@ QString cannotShow(const QString& reason) {
     return QStringLiteral("The preview cannot be shown: %1").arg(reason);
 }
 
-// Only X11 lets a window of the helper sit inside the main window; the splitter that holds
-// the entry box then takes it beside the box.
-QSplitter* embeddingSplit(EntryEdit& entry) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    return qobject_cast<QSplitter*>(entry.parentWidget());
+// Only X11 lets a window of the helper sit inside the main window, beside the entry box.
+QWidget* embeddingEntry(EntryEdit& entry) {
+    return QGuiApplication::platformName() == QLatin1String("xcb") ? &entry : nullptr;
 }
 
 } // namespace
@@ -42,7 +38,7 @@ WindowPreviews::WindowPreviews(QMainWindow& window, PublishContext& context, Ent
           *m_client, window, context.settings,
           [this] { return PreviewPage(m_context).text(m_entry.text()); },
           [this] { return QUrl::fromLocalFile(m_context.values.blog + QLatin1Char('/')); },
-          embeddingSplit(entry))) {
+          embeddingEntry(entry))) {
     viewMenu.addAction(m_live->action());
     connect(&entry, &QPlainTextEdit::textChanged, m_live, &LivePreview::entryChanged);
     connect(m_live, &LivePreview::failed, this, [this](const QString& reason) {

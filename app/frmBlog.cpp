@@ -293,13 +293,12 @@ void frmBlog::buildControls() {
         rowLayout->addWidget(group);
     rowLayout->addWidget(fraUpload);
 
-    QWidget* entryPlace = LivePreview::makeEntryPlace(central); // it can take the live preview
-    txtEntry = new EntryEdit(entryPlace);
+    txtEntry = new EntryEdit(central);
     txtEntry->setObjectName(QStringLiteral("txtEntry"));
     txtEntry->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     area->setTop(row);
-    area->setEntry(entryPlace);
+    area->setEntry(txtEntry);
     central->setMinimumSize(1, 1);
     setCentralWidget(central);
     // The entry box takes the focus first.

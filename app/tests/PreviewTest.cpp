@@ -136,8 +136,9 @@ TEST_F(PreviewTest, LiveWindowFollowsTyping) {
 }
 
 // Embedded beside the entry box (as on X11; the helper here shows its window apart, which the
-// program's side does not see): the helper stopping leaves its reason in the pane and the
-// entry as it was, the next toggle starts a new helper, and the splitter keeps its sizes.
+// program's side does not see): the entry box moves into a splitter with the preview and keeps
+// its text and the keyboard; the helper stopping leaves its reason in the pane and the entry as
+// it was, the next toggle starts a new helper, and the splitter keeps its sizes.
 TEST_F(PreviewTest, EmbeddedPreviewShowsWhyItStoppedAndStartsAgain) {
     frmBlog& w = startedWindow();
     // The window's own live preview has looked at its setting (after the first frame) before
@@ -146,22 +147,32 @@ TEST_F(PreviewTest, EmbeddedPreviewShowsWhyItStoppedAndStartsAgain) {
     QCoreApplication::processEvents();
     const qsizetype startMessages = ui.messages.size();
     w.txtEntry->setText(QStringLiteral("<p>Kept</p>"));
-    auto* split = w.findChild<QSplitter*>(QStringLiteral("entrySplit"));
-    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(w.findChild<QSplitter*>(), nullptr); // nothing is built before it is opened
+    w.activateWindow();
+    w.txtEntry->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.txtEntry->hasFocus(); }, 5000));
     PreviewClient& client = w.previewClient();
     auto* live = new LivePreview(
         client, w, w.settings(), [] { return QStringLiteral("<p>Live</p>"); },
-        [] { return QUrl(); }, split);
+        [] { return QUrl(); }, w.txtEntry);
     QSignalSpy loaded(&client, &PreviewClient::liveLoaded);
 
     live->setOpen(true);
+    auto* split = w.findChild<QSplitter*>(QStringLiteral("entrySplit"));
+    ASSERT_NE(split, nullptr);
     ASSERT_EQ(split->count(), 2);
+    EXPECT_EQ(split->widget(0), w.txtEntry);
+    EXPECT_TRUE(w.txtEntry->isVisible());
+    EXPECT_TRUE(w.txtEntry->hasFocus());
     QWidget* pane = split->widget(1);
     auto* reason = pane->findChild<QLabel*>(QStringLiteral("lblLiveReason"));
     ASSERT_NE(reason, nullptr);
     EXPECT_TRUE(pane->isVisible());
     EXPECT_FALSE(reason->isVisible());
     ASSERT_TRUE(loaded.wait(90000));
+    // The splitter took the entry box's place, to the foot of the window.
+    EXPECT_EQ(split->geometry().bottom(), w.centralWidget()->rect().bottom());
+    EXPECT_EQ(split->width(), w.centralWidget()->width());
     split->setSizes({500, 300});
     const QList<int> sizes = split->sizes();
     const QString kept = QStringLiteral("%1 %2").arg(sizes[0]).arg(sizes[1]);

@@ -58,10 +58,9 @@ TEST_F(ScaledWindowTest, WindowFitsTheScreenAndShowsEveryControl) {
     int rowBottom = 0;
     for (const QGroupBox* group : groups)
         rowBottom = qMax(rowBottom, group->mapTo(central, QPoint(0, group->height())).y());
-    const int entryTop = w.txtEntry->mapTo(central, QPoint()).y();
-    EXPECT_GE(entryTop, rowBottom);
+    EXPECT_GE(w.txtEntry->y(), rowBottom);
     EXPECT_GE(w.txtEntry->height(), 150);
-    EXPECT_EQ(entryTop + w.txtEntry->height(), central->height());
+    EXPECT_EQ(w.txtEntry->y() + w.txtEntry->height(), central->height());
 
     // Every menu title is on the menu bar, within the window.
     for (QAction* menu : w.menuBar()->actions())

@@ -320,14 +320,12 @@ TEST_F(WindowTest, EntryBoxFollowsTheWindowSize) {
     EXPECT_EQ(central->height(), 485);
     EXPECT_GE(central->width(), 825);
 
-    // The entry box's place in the area (it sits in a splitter that can share it).
-    const auto entryTop = [&] { return w.txtEntry->mapTo(central, QPoint()).y(); };
     w.resize(1000, 700);
     QApplication::processEvents();
-    const int top = entryTop();
+    const int top = w.txtEntry->y();
     const int keptHeight = w.txtEntry->height();
     EXPECT_EQ(w.txtEntry->width(), central->width());
-    EXPECT_EQ(top + w.txtEntry->height(), central->height());
+    EXPECT_EQ(w.txtEntry->y() + w.txtEntry->height(), central->height());
     EXPECT_GE(top, row->height());
 
     w.resize(400, top / 2);
@@ -339,7 +337,7 @@ TEST_F(WindowTest, EntryBoxFollowsTheWindowSize) {
 
     w.resize(900, 600);
     QApplication::processEvents();
-    EXPECT_EQ(entryTop() + w.txtEntry->height(), central->height());
+    EXPECT_EQ(w.txtEntry->y() + w.txtEntry->height(), central->height());
     EXPECT_EQ(w.txtEntry->width(), central->width());
 }
 
