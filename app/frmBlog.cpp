@@ -539,6 +539,8 @@ bool frmBlog::startUp() {
     SetGoogle();
     // Everything the person can type into is loaded; what only helps can come a moment later.
     m_firstFrame->then([this] {
+        if (m_shutDownDone)
+            return; // closed before its first frame: nothing more to start
         m_aids->loadDictionary();
         m_previews->live().restore();
     });

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowFixture.h"
 
+#include "app/AfterFirstFrame.h"
+#include "app/LivePreview.h"
 #include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
 #include "app/WritingAids.h"
@@ -430,6 +432,27 @@ TEST_F(StartUpTest, WindowIconAndDictionaryComeJustAfterTheFirstFrame) {
     // Loaded on its thread, with or without a dictionary on this machine.
     EXPECT_TRUE(aids->spelling().isLoading() || dictionary.count() > 0);
     QTRY_COMPARE_WITH_TIMEOUT(dictionary.count(), 1, 30000);
+}
+
+// Closed (by a signal, say) before its first frame, the window starts nothing more: no
+// dictionary, no live window reopened from the last run.
+TEST_F(StartUpTest, AWindowClosedBeforeItsFirstFrameStartsNothingMore) {
+    QDir().mkpath(blogFolder);
+    SettingsFile settings;
+    settings.SetValue(QStringLiteral("blog"), blogFolder);
+    settings.SetValue(LivePreview::openKey(), QStringLiteral("1"));
+    settings.SaveFile(datfile());
+    ui.promptAnswers.push_back(QString());
+    frmBlog& w = makeWindow();
+    auto* aids = w.findChild<WritingAids*>();
+    ASSERT_NE(aids, nullptr);
+    QSignalSpy dictionary(&aids->spelling(), &SpellCheck::changed);
+    ASSERT_TRUE(w.startUp());
+    w.closeFromOutside();
+    QTest::qWait(AfterFirstFrame::unexposedMs * 3 / 2);
+    EXPECT_FALSE(w.livePreview().isOpen());
+    EXPECT_FALSE(aids->spelling().isLoading());
+    EXPECT_EQ(dictionary.count(), 0);
 }
 
 TEST_F(StartUpTest, SignalsArriveOnTheEventLoop) {
