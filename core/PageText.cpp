@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PageText.h"
 
+#include <cstring>
+
 namespace inkwick {
 
 namespace {
@@ -102,6 +104,47 @@ QString toPageText(const QString& text) {
             .append(QLatin1Char(';'));
     }
     return out;
+}
+
+namespace {
+
+// Bytes that pages and feeds are full of: a search keyed on one of them stops everywhere.
+bool isCommonInPages(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+           c == '\t' || c == '\r' || c == '\n' || c == '<' || c == '>' || c == '/' || c == '"' ||
+           c == '=' || c == '.' || c == ',' || c == ';' || c == ':' || c == '\'' || c == '&';
+}
+
+} // namespace
+
+qsizetype findBytes(QByteArrayView haystack, QByteArrayView needle, qsizetype from) {
+    if (from < 0 || from > haystack.size())
+        return -1;
+    const qsizetype n = needle.size();
+    if (n == 0)
+        return from;
+    if (haystack.size() - from < n)
+        return -1;
+    // The needle's first uncommon byte is looked for with memchr, which runs through a page
+    // many bytes at a time, and the needle compared where it stops.
+    qsizetype key = 0;
+    while (key < n && isCommonInPages(needle[key]))
+        ++key;
+    if (key == n)
+        key = 0;
+    const char* const begin = haystack.data();
+    const char* p = begin + from + key;
+    const char* const last = begin + haystack.size() - n + key; // the key's last place
+    while (p <= last) {
+        const void* hit = std::memchr(p, needle[key], size_t(last - p + 1));
+        if (!hit)
+            return -1;
+        const char* start = static_cast<const char*>(hit) - key;
+        if (std::memcmp(start, needle.data(), size_t(n)) == 0)
+            return start - begin;
+        p = static_cast<const char*>(hit) + 1;
+    }
+    return -1;
 }
 
 } // namespace inkwick

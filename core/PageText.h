@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 namespace inkwick {
@@ -17,5 +18,9 @@ QString toPageText(const QString& text);
 // with what XML 1.0 forbids taken out: such characters, and numeric character references
 // to them ("&#11;", "&#xFFFE;"). Everything else stays as it is.
 QString withoutXmlForbidden(const QString& text);
+
+// Where needle first stands in the bytes at or after from, or -1; what QByteArrayView's
+// indexOf gives, by the C library's search, which is many times faster on a large page.
+qsizetype findBytes(QByteArrayView haystack, QByteArrayView needle, qsizetype from = 0);
 
 } // namespace inkwick

@@ -266,9 +266,13 @@ void AddEntry::put(Transaction& t, const QString& leaf, const QByteArray& bytes)
 }
 
 QString AddEntry::read(const Transaction& t, const QString& leaf) const {
-    if (const std::optional<QByteArray> bytes = t.staged(leaf))
-        return QString::fromLatin1(*bytes);
-    return GetFileContents(m_context.values.blogFile(leaf));
+    return QString::fromLatin1(readBytes(t, leaf));
+}
+
+QByteArray AddEntry::readBytes(const Transaction& t, const QString& leaf) const {
+    if (std::optional<QByteArray> bytes = t.staged(leaf))
+        return *std::move(bytes);
+    return readFileBytes(m_context.values.blogFile(leaf));
 }
 
 void AddEntry::copyMissingTemplates(Transaction& t, Outcome& out) {
@@ -309,13 +313,15 @@ void AddEntry::stage(const QString& entryText, Transaction& t, Outcome& out) {
     const bool fresh = compared != storedMonth;
     const EntryDates dates(m_context);
     // The page it joins is read once: an index page may be megabytes.
-    QString joined = read(t, fresh ? QStringLiteral("~index.php") : folder.indexPage());
+    QByteArray joined = readBytes(t, fresh ? QStringLiteral("~index.php") : folder.indexPage());
     const QString bookmark = EntryAnchor::unique(toPageText(dates.bookmark()), joined);
     const QString merged = mergedEntry(t, entryText, bookmark);
-    if (fresh)
-        freshIndexPage(t, std::move(joined), storedMonth, indexExists, merged, out);
-    else
-        updateIndexPage(t, std::move(joined), merged, out);
+    if (fresh) {
+        freshIndexPage(t, QString::fromLatin1(joined), storedMonth, indexExists, merged, out);
+    } else {
+        const QByteArray page = std::move(joined);
+        updateIndexPage(t, page, fileBytesOf(merged), out);
+    }
 
     const PageHeader header(m_context);
     const QString headerLeaf = QStringLiteral("header.") + v.ext;
@@ -330,9 +336,9 @@ void AddEntry::stage(const QString& entryText, Transaction& t, Outcome& out) {
 
     QString summary = EntrySummary::make(entryText, v.blogfolurl);
     // A feed that cannot be read is reported by the feed and left as it is.
-    if (const std::optional<QString> feed =
+    if (const std::optional<QByteArray> feed =
             RssFeed(m_context).feedText(summary, toPageText(dates.entryTitle()), bookmark)) {
-        put(t, RssFeed::leafName(), fileBytesOf(*feed));
+        put(t, RssFeed::leafName(), *feed);
         out.uploads.append(RssFeed::leafName());
     }
 
@@ -458,22 +464,30 @@ void AddEntry::staticForm(Transaction& t, const QString& header, const QString& 
     }
 }
 
-void AddEntry::updateIndexPage(Transaction& t, QString page, const QString& merged, Outcome& out) {
+void AddEntry::updateIndexPage(Transaction& t, const QByteArray& page, const QByteArray& merged,
+                               Outcome& out) {
     BlogFolder folder(m_context);
     const QString leaf = folder.indexPage();
     const QString indexPath = m_context.values.blogFile(leaf);
+    const QByteArray entryMarker = newEntryMarker.toLatin1();
+    const QByteArray stampMarker = updatedMarker.toLatin1();
+    const QByteArray stampEndMarker = updatedEndMarker.toLatin1();
 
-    requirePlace(page, newEntryMarker, indexPath);
+    const qsizetype entryAt = findBytes(page, entryMarker);
+    if (entryAt < 0)
+        throw NoPlaceForEntry{indexPath, newEntryMarker};
 
     // The stamp is renewed only between markers that stand before the entry's place, so that
     // neither the new entry nor older ones can be taken for the old stamp.
-    const qsizetype entryAt = page.indexOf(newEntryMarker);
-    const qsizetype p = page.indexOf(updatedMarker);
-    if (p >= 0 && p + updatedMarker.size() <= entryAt) {
+    QByteArray stamp;
+    qsizetype stampFrom = -1; // the old stamp is page[stampFrom, stampTo)
+    qsizetype stampTo = -1;
+    const qsizetype p = findBytes(page, stampMarker);
+    if (p >= 0 && p + stampMarker.size() <= entryAt) {
         // The end marker is looked for behind the opening one: one standing before it would
         // repeat the text between them.
-        const qsizetype q = page.indexOf(updatedEndMarker, p + updatedMarker.size());
-        if (q >= 0 && q + updatedEndMarker.size() > entryAt)
+        const qsizetype q = findBytes(page, stampEndMarker, p + stampMarker.size());
+        if (q >= 0 && q + stampEndMarker.size() > entryAt)
             throw MarkersOutOfOrder{indexPath};
         if (q < 0) {
             m_context.ui.message(
@@ -483,12 +497,40 @@ void AddEntry::updateIndexPage(Transaction& t, QString page, const QString& merg
                                "index file."),
                 MsgButtons::Ok);
         } else {
-            page = page.left(p + updatedMarker.size()) +
-                   toPageText(EntryDates(m_context).timestamp()) + page.mid(q);
+            stamp = fileBytesOf(toPageText(EntryDates(m_context).timestamp()));
+            stampFrom = p + stampMarker.size();
+            stampTo = q;
         }
     }
-    replaceAll(page, newEntryMarker, merged);
-    put(t, leaf, fileBytesOf(page));
+    // Every entry marker gets the entry. The page is copied once, in pieces: up to the old
+    // stamp, the new stamp, and from there on with the entry at each marker. No marker stands
+    // before the stamp's end, and a stamp without "<" cannot make one with the bytes around
+    // it; one with "<" is put in first, so the markers are looked for in the page as stamped.
+    QByteArrayView rest(page);
+    QByteArray stamped;
+    qsizetype restFrom = 0;
+    if (stampFrom >= 0 && stamp.contains('<')) {
+        stamped = page.left(stampFrom) + stamp + page.mid(stampTo);
+        rest = stamped;
+    } else if (stampFrom >= 0) {
+        restFrom = stampTo;
+    }
+    QList<qsizetype> markers;
+    for (qsizetype at = findBytes(rest, entryMarker, restFrom); at >= 0;
+         at = findBytes(rest, entryMarker, at + entryMarker.size()))
+        markers.append(at);
+
+    QByteArray updated;
+    updated.reserve(page.size() + stamp.size() + markers.size() * merged.size());
+    if (restFrom > 0)
+        updated.append(QByteArrayView(page).first(stampFrom)).append(stamp);
+    qsizetype from = restFrom;
+    for (const qsizetype at : markers) {
+        updated.append(rest.sliced(from, at - from)).append(merged);
+        from = at + entryMarker.size();
+    }
+    updated.append(rest.sliced(from));
+    put(t, leaf, updated);
     out.uploads.append(leaf);
 }
 

@@ -77,6 +77,7 @@ private:
     };
     void stage(const QString& entryText, Transaction& t, Outcome& out);
     QString read(const Transaction& t, const QString& leaf) const;
+    QByteArray readBytes(const Transaction& t, const QString& leaf) const;
     void put(Transaction& t, const QString& leaf, const QByteArray& bytes) const;
     void copyMissingTemplates(Transaction& t, Outcome& out);
     QString mergedEntry(const Transaction& t, const QString& entryText,
@@ -84,7 +85,9 @@ private:
     // page: the index template, or the index page, as read for the entry's anchor.
     void freshIndexPage(Transaction& t, QString page, const QString& storedMonth, bool indexExists,
                         const QString& merged, Outcome& out);
-    void updateIndexPage(Transaction& t, QString page, const QString& merged, Outcome& out);
+    // The index page is handled as its bytes: it may be megabytes, and the entry is spliced in.
+    void updateIndexPage(Transaction& t, const QByteArray& page, const QByteArray& merged,
+                         Outcome& out);
     void requireNoArchiveAt(const QString& leaf) const;
     QString navigationText(const Transaction& t) const;
     void staticForm(Transaction& t, const QString& header, const QString& footer, Outcome& out);

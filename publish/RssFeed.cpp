@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "publish/RssFeed.h"
 
+#include "core/FileBytes.h"
 #include "core/FileError.h"
 #include "core/PageText.h"
 #include "core/TextFile.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QLocale>
 #include <QSet>
+
+#include <cstring>
+#include <functional>
 
 namespace inkwick {
 
@@ -111,18 +116,19 @@ QString feedLanguage(const QString& chosen) {
     return own.isEmpty() || own == QLatin1String("C") ? QStringLiteral("en") : own;
 }
 
-QString uniqueGuid(const QString& wanted, const QString& stamp, const QSet<QString>& taken) {
-    if (!taken.contains(wanted))
+QString uniqueGuid(const QString& wanted, const QString& stamp,
+                   const std::function<bool(const QString&)>& taken) {
+    if (!taken(wanted))
         return wanted;
     QString base = wanted;
     if (!stamp.isEmpty()) {
         base += QLatin1Char('_') + stamp;
-        if (!taken.contains(base))
+        if (!taken(base))
             return base;
     }
     for (int n = 2;; ++n) {
         const QString candidate = base + QLatin1Char('_') + QString::number(n);
-        if (!taken.contains(candidate))
+        if (!taken(candidate))
             return candidate;
     }
 }
@@ -143,7 +149,8 @@ void upgradeBareGuids(QList<Item>& items) {
         QString bookmark = hash >= 0 ? item.link.mid(hash + 1) : QString();
         if (bookmark.isEmpty())
             bookmark = QStringLiteral("item");
-        item.guid = uniqueGuid(monthOf(item.guid) + QLatin1Char('#') + bookmark, QString(), taken);
+        item.guid = uniqueGuid(monthOf(item.guid) + QLatin1Char('#') + bookmark, QString(),
+                               [&taken](const QString& guid) { return taken.contains(guid); });
         taken.insert(item.guid);
     }
 }
@@ -171,6 +178,312 @@ void appendItem(QString& out, const Item& item) {
         out += QLatin1String("    <pubDate>") + item.pubDate + QLatin1String("</pubDate>") + crlf;
     out += QLatin1String("  </item>") + crlf;
 }
+
+// The feed as its bytes. A feed this program wrote is taken over where it stays the same:
+// every item is found exactly as the reading above finds it, and each one that comes out
+// unchanged is copied as it stands. What the reading would change in an item (text XML
+// forbids, a bare guid, a comment of an earlier version) sends the feed the long way.
+namespace bytes {
+
+const QByteArrayView itemHead = "  <item>\r\n    <title>";
+const QByteArrayView titleToLink = "</title>\r\n    <link>";
+const QByteArrayView linkToDescription = "</link>\r\n    <description>";
+const QByteArrayView descriptionToGuid = "</description>\r\n    <guid isPermaLink=\"false\">";
+const QByteArrayView guidEnd = "</guid>\r\n";
+const QByteArrayView pubDateHead = "    <pubDate>";
+const QByteArrayView pubDateEnd = "</pubDate>\r\n";
+const QByteArrayView itemEnd = "  </item>\r\n";
+
+struct Span {
+    qsizetype from = 0;
+    qsizetype to = -1; // -1: absent
+    bool present() const { return to >= 0; }
+};
+
+bool isSpaceByte(char c) {
+    return QChar(QLatin1Char(c)).isSpace();
+}
+
+// GetXML on bytes: the same search, the same end, offsets counted from 0 (cur is pos - 1).
+struct Tag {
+    QByteArrayView open;  // "<title"
+    QByteArrayView close; // "</title>"
+};
+const Tag titleTag{"<title", "</title>"};
+const Tag linkTag{"<link", "</link>"};
+const Tag descriptionTag{"<description", "</description>"};
+const Tag guidTag{"<guid", "</guid>"};
+const Tag pubDateTag{"<pubDate", "</pubDate>"};
+
+std::optional<Span> element(QByteArrayView xml, const Tag& tag, qsizetype& cur,
+                            qsizetype firstItem) {
+    if (firstItem >= 0 && cur < firstItem)
+        cur = firstItem;
+    const QByteArrayView open = tag.open;
+    qsizetype from = qMax<qsizetype>(cur, 0);
+    qsizetype contentStart = -1;
+    while (contentStart < 0) {
+        const qsizetype a = findBytes(xml, open, from);
+        if (a < 0)
+            return std::nullopt;
+        const qsizetype after = a + open.size();
+        if (after < xml.size()) {
+            const char next = xml.at(after);
+            if (next == '>') {
+                contentStart = after + 1;
+            } else if (isSpaceByte(next)) {
+                const qsizetype close = findBytes(xml, ">", after);
+                if (close < 0)
+                    return std::nullopt;
+                contentStart = close + 1;
+            }
+        }
+        from = after;
+    }
+    const QByteArrayView close = tag.close;
+    qsizetype b = -1;
+    for (qsizetype search = contentStart;;) {
+        b = findBytes(xml, close, search);
+        if (b < 0)
+            return std::nullopt;
+        const qsizetype cdata = findBytes(xml, "<![CDATA[", search);
+        if (cdata < 0 || cdata > b)
+            break;
+        const qsizetype cdataEnd = findBytes(xml, "]]>", cdata + 9);
+        if (cdataEnd < 0)
+            return std::nullopt;
+        search = cdataEnd + 3;
+    }
+    cur = b;
+    return Span{contentStart, b};
+}
+
+int digitOf(char c, bool hex) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (hex && c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Whether withoutXmlForbidden leaves the text as it is: no control but tab, LF and CR, and no
+// numeric character reference to a code point XML has no character for.
+bool allowedInXml(QByteArrayView text) {
+    const char* p = text.data();
+    const qsizetype n = text.size();
+    const auto forbiddenControl = [](unsigned char c) {
+        return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    };
+    // Eight bytes at a time: only a word with a byte below 0x20 (line ends, mostly) is looked
+    // at byte by byte.
+    constexpr quint64 ones = 0x0101010101010101;
+    constexpr quint64 highs = 0x8080808080808080;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        if (((word - ones * 0x20) & ~word & highs) == 0)
+            continue;
+        for (int k = 0; k < 8; ++k) {
+            if (forbiddenControl(static_cast<unsigned char>(p[i + k])))
+                return false;
+        }
+    }
+    for (; i < n; ++i) {
+        if (forbiddenControl(static_cast<unsigned char>(p[i])))
+            return false;
+    }
+    for (qsizetype amp = findBytes(text, "&#"); amp >= 0; amp = findBytes(text, "&#", amp + 2)) {
+        qsizetype j = amp + 2;
+        const bool hex = j < n && (p[j] == 'x' || p[j] == 'X');
+        if (hex)
+            ++j;
+        const qsizetype digits = j;
+        char32_t code = 0;
+        for (int digit; j < n && (digit = digitOf(p[j], hex)) >= 0; ++j)
+            code = qMin<char32_t>(code * (hex ? 16 : 10) + char32_t(digit), 0x110000);
+        if (j == digits || j >= n || p[j] != ';')
+            continue;
+        const bool forbidden = (code < 0x20 && code != '\t' && code != '\n' && code != '\r') ||
+                               (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE ||
+                               code == 0xFFFF || code > 0x10FFFF;
+        if (forbidden)
+            return false;
+    }
+    return true;
+}
+
+// hide() and unhide() of escaped hidden text, on bytes.
+QByteArray hidden(QByteArrayView text) {
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const char c : text) {
+        if (c == '%')
+            out += "%25";
+        else if (c == '-')
+            out += "%2D";
+        else
+            out += c;
+    }
+    return out;
+}
+
+QByteArray shown(QByteArrayView text) {
+    if (!text.contains('%'))
+        return text.toByteArray();
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QByteArrayView rest = text.sliced(i, qMin<qsizetype>(3, text.size() - i));
+        if (rest == "%2D") {
+            out += '-';
+            i += 2;
+        } else if (rest == "%25") {
+            out += '%';
+            i += 2;
+        } else {
+            out += text.at(i);
+        }
+    }
+    return out;
+}
+
+// Whether hiding the shown text gives the text back: no bare "-", every "%" an escape.
+bool hidesBackTheSame(QByteArrayView text) {
+    if (text.contains('-'))
+        return false;
+    for (qsizetype i = text.indexOf('%'); i >= 0; i = text.indexOf('%', i + 1)) {
+        const QByteArrayView escape = text.sliced(i, qMin<qsizetype>(3, text.size() - i));
+        if (escape != "%25" && escape != "%2D")
+            return false;
+    }
+    return true;
+}
+
+void replaceAll(QByteArray& text, QByteArrayView what, QByteArrayView with) {
+    if (!what.isEmpty() && findBytes(text, what) >= 0)
+        text.replace(what, with);
+}
+
+// One item of the old feed as the reading finds it.
+struct OldItem {
+    Span title, link, description, guid, pubDate;
+    bool inComment = false;
+    qsizetype start = -1; // the item's lines as appendItem writes them, when they are so
+    qsizetype end = -1;
+};
+
+struct Fields {
+    QByteArray title, link, description, guid, pubDate;
+};
+
+void appendItem(QByteArray& out, const Fields& item) {
+    out += itemHead;
+    out += item.title;
+    out += titleToLink;
+    out += item.link;
+    out += linkToDescription;
+    out += item.description;
+    out += descriptionToGuid;
+    out += item.guid;
+    out += guidEnd;
+    if (!item.pubDate.isEmpty()) {
+        out += pubDateHead;
+        out += item.pubDate;
+        out += pubDateEnd;
+    }
+    out += itemEnd;
+}
+
+bool at(QByteArrayView xml, qsizetype pos, QByteArrayView what) {
+    return pos >= 0 && pos + what.size() <= xml.size() && xml.sliced(pos, what.size()) == what;
+}
+
+// Where the item's lines stand, when they are exactly what appendItem writes for its fields.
+void findLines(QByteArrayView xml, qsizetype itemStart, OldItem& item) {
+    const qsizetype start = item.title.from - itemHead.size();
+    if (start != itemStart - 2 || !at(xml, start, itemHead) ||
+        item.link.from != item.title.to + titleToLink.size() ||
+        !at(xml, item.title.to, titleToLink) ||
+        item.description.from != item.link.to + linkToDescription.size() ||
+        !at(xml, item.link.to, linkToDescription) ||
+        item.guid.from != item.description.to + descriptionToGuid.size() ||
+        !at(xml, item.description.to, descriptionToGuid) || !at(xml, item.guid.to, guidEnd))
+        return;
+    qsizetype pos = item.guid.to + guidEnd.size();
+    if (item.pubDate.present() && item.pubDate.to > item.pubDate.from) {
+        if (item.pubDate.from != pos + pubDateHead.size() || !at(xml, pos, pubDateHead) ||
+            !at(xml, item.pubDate.to, pubDateEnd))
+            return;
+        pos = item.pubDate.to + pubDateEnd.size();
+    }
+    if (!at(xml, pos, itemEnd))
+        return;
+    item.start = start;
+    item.end = pos + itemEnd.size();
+}
+
+// The old feed's items as the reading takes them, or nothing when the reading would change
+// one (or fail on it: the long way then says why).
+std::optional<QList<OldItem>> readItems(QByteArrayView xml, int keepOld) {
+    QList<OldItem> items;
+    const qsizetype firstItem = findBytes(xml, "<item>");
+    qsizetype cur = 0;
+    bool inComment = false;
+    for (;;) {
+        if (items.size() >= keepOld)
+            break;
+        const qsizetype itemStart = findBytes(xml, "<item>", cur);
+        if (itemStart < 0)
+            break;
+        const QByteArrayView gap = xml.sliced(cur, itemStart - cur);
+        if (const qsizetype opening = gap.indexOf("<!--"); opening >= 0) {
+            if (!gap.sliced(opening).startsWith(
+                    QByteArray(hiddenOpening.data(), hiddenOpening.size())))
+                return std::nullopt; // a comment of an earlier version
+            inComment = true;
+        }
+        if (gap.contains("-->"))
+            inComment = false;
+        OldItem item;
+        item.inComment = inComment;
+        for (auto [tag, span] : {std::pair<const Tag*, Span*>{&titleTag, &item.title},
+                                 {&linkTag, &item.link},
+                                 {&descriptionTag, &item.description},
+                                 {&guidTag, &item.guid}}) {
+            const std::optional<Span> found = element(xml, *tag, cur, firstItem);
+            if (!found)
+                return std::nullopt;
+            *span = *found;
+        }
+        const qsizetype end = findBytes(xml, "</item>", cur);
+        const qsizetype date = findBytes(xml, "<pubDate>", cur);
+        if (date >= 0 && (end < 0 || date < end)) {
+            qsizetype dateCur = cur;
+            const std::optional<Span> found = element(xml, pubDateTag, dateCur, firstItem);
+            if (found && (end < 0 || dateCur < end))
+                item.pubDate = *found;
+        }
+        for (const Span* span :
+             {&item.title, &item.link, &item.description, &item.guid, &item.pubDate}) {
+            if (!span->present())
+                continue;
+            const QByteArrayView text = xml.sliced(span->from, span->to - span->from);
+            if (!allowedInXml(text) || (inComment && !hidesBackTheSame(text)))
+                return std::nullopt;
+        }
+        // A guid without the bookmark is one of the first feeds': the long way gives it one.
+        if (!xml.sliced(item.guid.from, item.guid.to - item.guid.from).contains('#'))
+            return std::nullopt;
+        findLines(xml, itemStart, item);
+        items.append(item);
+    }
+    return items;
+}
+
+} // namespace bytes
 
 } // namespace
 
@@ -227,10 +540,10 @@ bool RssFeed::GenXML(QString& newCont, const QString& newTit, const QString& new
     return generate(&newCont, newTit, newBkmrk, oldIndex);
 }
 
-std::optional<QString> RssFeed::feedText(QString& newCont, const QString& newTit,
-                                         const QString& newBkmrk) {
-    QString text;
-    if (!generate(&newCont, newTit, newBkmrk, QString(), &text))
+std::optional<QByteArray> RssFeed::feedText(QString& newCont, const QString& newTit,
+                                            const QString& newBkmrk, Method method) {
+    QByteArray text;
+    if (!generate(&newCont, newTit, newBkmrk, QString(), &text, method))
         return std::nullopt;
     return text;
 }
@@ -240,13 +553,15 @@ bool RssFeed::GenXML(const QString& oldIndex) {
 }
 
 bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& newBkmrk,
-                       const QString& oldIndex, QString* textOnly) {
+                       const QString& oldIndex, QByteArray* textOnly, Method method) {
     const PublicValues& v = m_context.values;
     const QString path = v.blogTarget(leafName());
     const QString url = xmlText(toPageText(v.blogfolurl));
     const QString ext = toPageText(v.ext);
     const QString indexPage = toPageText(v.indx) + QLatin1Char('.') + ext;
     const QString blogmonth = toPageText(m_context.session.blogmonth);
+    const QString formerIndex = toPageText(oldIndex);
+    const qsizetype visible = qMax<qsizetype>(0, v.rssentries);
 
     // The summary is changed before anything can fail, so the caller always gets it in the
     // form the feed would hold.
@@ -256,17 +571,139 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         replaceAll(*newCont, QStringLiteral("<item>"), QStringLiteral("&lt;item&gt;"));
         replaceAll(*newCont, QStringLiteral("<![CDATA["), QStringLiteral("&lt;![CDATA["));
     }
+    const int keepOld = withNew ? maxItems - 1 : maxItems;
+    const QDateTime now = m_context.clock.now();
 
-    try {
-        QString old;
-        try {
-            old = GetFileContents(path);
-        } catch (const FileError& e) {
-            throw FeedFailure{e.message(), ReadFailed};
+    // The channel's own lines, up to the first item; the same whichever way the items go.
+    const auto channelHead = [&] {
+        QString out;
+        out += QLatin1String("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>") + crlf;
+        out += QLatin1String("<rss version=\"2.0\" xmlns:atom=\"http://www.w3.org/2005/Atom\">") +
+               crlf;
+        out += crlf;
+        out += QLatin1String("<channel>") + crlf;
+        // Readers need a title: without one set, the blog's address names the feed.
+        QString title = feedTitle(toPageText(v.rsstitle));
+        if (title.trimmed().isEmpty())
+            title = url.isEmpty() ? QStringLiteral("Blog") : url;
+        out += QLatin1String("  <title>") + title + QLatin1String("</title>") + crlf;
+        out += QLatin1String("  <link>") + url + QLatin1String("</link>") + crlf;
+        out += QLatin1String("  <description>The latest entries of ") + title +
+               QLatin1String("</description>") + crlf;
+        out += QLatin1String("  <language>") + xmlText(feedLanguage(v.rsslanguage)) +
+               QLatin1String("</language>") + crlf;
+        out += QLatin1String("  <lastBuildDate>") + rfc822(now) +
+               QLatin1String("</lastBuildDate>") + crlf;
+        if (!url.isEmpty())
+            out += QLatin1String("  <atom:link href=\"") + url + QLatin1Char('/') + leafName() +
+                   QLatin1String("\" rel=\"self\" type=\"application/rss+xml\" />") + crlf;
+        return out;
+    };
+    // The new entry's item; its guid is one no item kept from the old feed has.
+    const auto newItem = [&](const std::function<bool(const QString&)>& taken) {
+        const QString bookmark = toPageText(newBkmrk);
+        Item item;
+        item.title = toPageText(newTit);
+        item.link = url + QLatin1Char('/') + indexPage + QLatin1Char('#') + bookmark;
+        QString content = *newCont;
+        // "]]>" would end the section early; split it across two sections instead.
+        replaceAll(content, QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
+        // A closing description tag in the entry would end the item's description when
+        // the feed is read back; split across two sections it reads the same to readers.
+        replaceAll(content, QStringLiteral("</description>"),
+                   QStringLiteral("<]]><![CDATA[/description>"));
+        item.description = QLatin1String("<![CDATA[") + content + QLatin1String("]]>");
+        item.guid = uniqueGuid(blogmonth + QLatin1Char('#') + bookmark,
+                               now.toString(QStringLiteral("yyyyMMdd'T'HHmmss")), taken);
+        item.pubDate = rfc822(now);
+        return item;
+    };
+    const QLatin1String channelEnd("</channel>\r\n\r\n</rss>\r\n");
+
+    // The old feed's bytes with the changes put in, when it is in the shape written here.
+    const auto spliced = [&](QByteArrayView old) -> std::optional<QByteArray> {
+        const std::optional<QList<bytes::OldItem>> read = bytes::readItems(old, keepOld);
+        if (!read)
+            return std::nullopt;
+        const QList<bytes::OldItem>& items = *read;
+        const auto text = [&](const bytes::Span& span) {
+            return span.present() ? old.sliced(span.from, span.to - span.from) : QByteArrayView();
+        };
+        const auto shownText = [&](const bytes::OldItem& item, const bytes::Span& span) {
+            return item.inComment ? bytes::shown(text(span)) : text(span).toByteArray();
+        };
+        QList<QByteArray> guids; // as the reading gives them
+        guids.reserve(items.size());
+        for (const bytes::OldItem& item : items)
+            guids.append(shownText(item, item.guid));
+
+        QByteArray out;
+        out.reserve(old.size() + 8192);
+        out += channelHead().toLatin1();
+        qsizetype index = 0; // in the new feed
+        bool hidden = false;
+        const auto next = [&] {
+            if (index++ == visible) {
+                out += QByteArray(hiddenOpening.data(), hiddenOpening.size()) + "\r\n";
+                hidden = true;
+            }
+        };
+        if (withNew) {
+            const Item item =
+                newItem([&guids](const QString& guid) { return guids.contains(guid.toLatin1()); });
+            next();
+            bytes::Fields fields{item.title.toLatin1(), item.link.toLatin1(),
+                                 item.description.toLatin1(), item.guid.toLatin1(),
+                                 item.pubDate.toLatin1()};
+            if (hidden) {
+                for (QByteArray* field : {&fields.title, &fields.link, &fields.description,
+                                          &fields.guid, &fields.pubDate})
+                    *field = bytes::hidden(*field);
+            }
+            bytes::appendItem(out, fields);
         }
+        const QByteArray former = formerIndex.toLatin1();
+        const QByteArray current = indexPage.toLatin1();
+        const QByteArray month = blogmonth.toLatin1();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const bytes::OldItem& item = items[i];
+            next();
+            QByteArray shownLink;
+            QByteArrayView link = text(item.link);
+            if (item.inComment && link.contains('%')) {
+                shownLink = bytes::shown(link);
+                link = shownLink;
+            }
+            // Once its month is over, an item links to its month's archive page.
+            const QByteArray itemMonth = guids[i].left(7);
+            const bool linkChanges = (!former.isEmpty() && findBytes(link, former) >= 0) ||
+                                     (itemMonth != month && findBytes(link, current) >= 0);
+            if (item.start >= 0 && item.inComment == hidden && !linkChanges) {
+                out += old.sliced(item.start, item.end - item.start);
+                continue;
+            }
+            bytes::Fields fields{shownText(item, item.title), link.toByteArray(),
+                                 shownText(item, item.description), guids[i],
+                                 shownText(item, item.pubDate)};
+            bytes::replaceAll(fields.link, former, current);
+            if (itemMonth != month)
+                bytes::replaceAll(fields.link, current, itemMonth + '.' + ext.toLatin1());
+            if (hidden) {
+                for (QByteArray* field : {&fields.title, &fields.link, &fields.description,
+                                          &fields.guid, &fields.pubDate})
+                    *field = bytes::hidden(*field);
+            }
+            bytes::appendItem(out, fields);
+        }
+        if (hidden)
+            out += "-->\r\n";
+        out += channelEnd;
+        return out;
+    };
 
+    // Every item read back and written again: what any feed can take.
+    const auto rebuilt = [&](const QString& old) {
         QList<Item> items;
-        const int keepOld = withNew ? maxItems - 1 : maxItems;
         qint32 pos = 1;
         // Only the program writes between items, so a comment opened there is the one that
         // holds the hidden items (an entry's own comments stand inside its description).
@@ -320,51 +757,13 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
             QSet<QString> taken;
             for (const Item& item : items)
                 taken.insert(item.guid);
-            const QDateTime now = m_context.clock.now();
-            const QString bookmark = toPageText(newBkmrk);
-            Item item;
-            item.title = toPageText(newTit);
-            item.link = url + QLatin1Char('/') + indexPage + QLatin1Char('#') + bookmark;
-            QString content = *newCont;
-            // "]]>" would end the section early; split it across two sections instead.
-            replaceAll(content, QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
-            // A closing description tag in the entry would end the item's description when
-            // the feed is read back; split across two sections it reads the same to readers.
-            replaceAll(content, QStringLiteral("</description>"),
-                       QStringLiteral("<]]><![CDATA[/description>"));
-            item.description = QLatin1String("<![CDATA[") + content + QLatin1String("]]>");
-            item.guid = uniqueGuid(blogmonth + QLatin1Char('#') + bookmark,
-                                   now.toString(QStringLiteral("yyyyMMdd'T'HHmmss")), taken);
-            item.pubDate = rfc822(now);
-            items.prepend(item);
+            items.prepend(newItem([&taken](const QString& guid) { return taken.contains(guid); }));
         }
 
         QString out;
         out.reserve(old.size() + 4096);
-        out += QLatin1String("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>") + crlf;
-        out += QLatin1String("<rss version=\"2.0\" xmlns:atom=\"http://www.w3.org/2005/Atom\">") +
-               crlf;
-        out += crlf;
-        out += QLatin1String("<channel>") + crlf;
-        // Readers need a title: without one set, the blog's address names the feed.
-        QString title = feedTitle(toPageText(v.rsstitle));
-        if (title.trimmed().isEmpty())
-            title = url.isEmpty() ? QStringLiteral("Blog") : url;
-        out += QLatin1String("  <title>") + title + QLatin1String("</title>") + crlf;
-        out += QLatin1String("  <link>") + url + QLatin1String("</link>") + crlf;
-        out += QLatin1String("  <description>The latest entries of ") + title +
-               QLatin1String("</description>") + crlf;
-        out += QLatin1String("  <language>") + xmlText(feedLanguage(v.rsslanguage)) +
-               QLatin1String("</language>") + crlf;
-        out += QLatin1String("  <lastBuildDate>") + rfc822(m_context.clock.now()) +
-               QLatin1String("</lastBuildDate>") + crlf;
-        if (!url.isEmpty())
-            out += QLatin1String("  <atom:link href=\"") + url + QLatin1Char('/') + leafName() +
-                   QLatin1String("\" rel=\"self\" type=\"application/rss+xml\" />") + crlf;
-
-        const qsizetype visible = qMax<qsizetype>(0, v.rssentries);
+        out += channelHead();
         bool hidden = false;
-        const QString formerIndex = toPageText(oldIndex);
         for (qsizetype i = 0; i < items.size(); ++i) {
             if (i == visible) {
                 out += hiddenOpening + crlf;
@@ -385,16 +784,31 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         }
         if (hidden)
             out += QLatin1String("-->") + crlf;
-        out += QLatin1String("</channel>") + crlf;
-        out += crlf;
-        out += QLatin1String("</rss>") + crlf;
+        out += channelEnd;
+        return fileBytesOf(out);
+    };
+
+    try {
+        QByteArray old;
+        try {
+            old = readFileBytes(path);
+        } catch (const FileError& e) {
+            throw FeedFailure{e.message(), ReadFailed};
+        }
+        std::optional<QByteArray> out;
+        if (method != Method::Rebuilt)
+            out = spliced(old);
+        if (!out && method == Method::Spliced)
+            return false;
+        if (!out)
+            out = rebuilt(QString::fromLatin1(old));
 
         if (textOnly) {
-            *textOnly = out;
+            *textOnly = *std::move(out);
             return true;
         }
         try {
-            WriteFileContents(out, path, m_context.files);
+            writeFileBytes(*out, path, m_context.files);
         } catch (const FileError& e) {
             throw FeedFailure{e.message(), WriteFailed};
         }

@@ -38,10 +38,19 @@ public:
     // rss.xml as it was; returns whether the feed was written (and listed for upload).
     bool GenXML(QString& newCont, const QString& newTit, const QString& newBkmrk,
                 const QString& oldIndex = QString());
-    // The feed GenXML(newCont, ...) would write, for a caller that writes it itself; newCont
-    // is changed the same way. A failure is shown as GenXML shows it and gives nothing.
-    std::optional<QString> feedText(QString& newCont, const QString& newTit,
-                                    const QString& newBkmrk);
+    // How the new feed is made from the old one. Rebuilt reads every item back out of it and
+    // writes them all again, which any feed can take. Spliced works on the old feed's bytes,
+    // taking over every item that stays as it is and writing only what changes (the new item,
+    // the item that moves into the comment, links that follow an archived index page), and
+    // is taken only when every item reads back as this program writes it; both give the same
+    // bytes. Best splices where it can and rebuilds otherwise.
+    enum class Method { Best, Spliced, Rebuilt };
+
+    // The bytes GenXML(newCont, ...) would write, for a caller that writes them itself;
+    // newCont is changed the same way. A failure is shown as GenXML shows it and gives
+    // nothing; so does Spliced, silently, for a feed that is not in the shape it takes.
+    std::optional<QByteArray> feedText(QString& newCont, const QString& newTit,
+                                       const QString& newBkmrk, Method method = Method::Best);
     // Regenerates the feed without a new item: links follow the current index page name
     // and extension (and leave oldIndex), the title and the visible count take effect.
     bool GenXML(const QString& oldIndex = QString());
@@ -49,7 +58,8 @@ public:
 private:
     // With textOnly, the feed goes there instead of into the file (and is not listed).
     bool generate(QString* newCont, const QString& newTit, const QString& newBkmrk,
-                  const QString& oldIndex, QString* textOnly = nullptr);
+                  const QString& oldIndex, QByteArray* textOnly = nullptr,
+                  Method method = Method::Best);
 
     PublishContext& m_context;
 };

@@ -5,7 +5,10 @@
 #include "publish/tests/FeedReader.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace inkwick;
 using namespace inkwick::test;
@@ -393,4 +396,149 @@ TEST(RssFeed, AFeedThatCannotBeWrittenIsReported) {
     EXPECT_TRUE(f.ui.messages[0].text.contains(f.path(QStringLiteral("rss.xml"))));
     EXPECT_TRUE(QDir(f.path(QStringLiteral("rss.xml/keep"))).exists());
     EXPECT_TRUE(f.uploads.lines().isEmpty());
+}
+
+TEST(RssFeed, ASplicedFeedIsByteForByteTheRebuiltOne) {
+    // Each row leaves a feed in the blog folder and sets the day of one more entry. Where
+    // the feed is in the shape this program writes, the splice takes it; either way the
+    // feed written is the one that reading every item back gives.
+    const auto days = [](BlogFixture& f, int first, int last, const QString& text) {
+        RssFeed feed(f.ctx);
+        for (int n = first; n <= last; ++n) {
+            const QDate day = QDate(2026, 1, 1).addDays(n - 1);
+            f.beginEntry(day.year(), day.month(), day.day());
+            QString content = text.arg(n);
+            ASSERT_TRUE(feed.GenXML(content, entryTitleOf(f.session), bookmarkOf(f.session)));
+        }
+    };
+    const QString plain = QStringLiteral("<p>Entry %1</p>");
+    // Replaces the first match of the pattern in the feed, or every one.
+    const auto edit = [](BlogFixture& f, const char* pattern, const char* with, bool all = false) {
+        QString xml = QString::fromLatin1(f.read(QStringLiteral("rss.xml")));
+        const QRegularExpression re{QLatin1String(pattern)};
+        const QRegularExpressionMatch m = re.match(xml);
+        ASSERT_TRUE(m.hasMatch()) << pattern;
+        if (all)
+            xml.replace(re, QLatin1String(with));
+        else
+            xml.replace(m.capturedStart(), m.capturedLength(), QLatin1String(with));
+        f.write(QStringLiteral("rss.xml"), xml.toLatin1());
+    };
+    struct Case {
+        const char* name;
+        std::function<void(BlogFixture&)> setUp;
+        bool spliced;
+    };
+    const Case cases[] = {
+        {"no feed yet", [](BlogFixture&) {}, true},
+        {"visible and hidden items",
+         [&](BlogFixture& f) {
+             f.values.rssentries = 3;
+             days(f, 1, 10, plain);
+         },
+         true},
+        {"a new month: last month's items link to its page",
+         [&](BlogFixture& f) {
+             f.values.rssentries = 3;
+             days(f, 1, 10, plain);
+             f.beginEntry(2026, 2, 1);
+         },
+         true},
+        {"a full feed drops its oldest item",
+         [&](BlogFixture& f) {
+             f.values.rssentries = 20;
+             days(f, 1, RssFeed::maxItems, plain);
+         },
+         true},
+        {"fewer items shown than when written",
+         [&](BlogFixture& f) {
+             f.values.rssentries = 10;
+             days(f, 1, 15, plain);
+             f.values.rssentries = 2;
+         },
+         true},
+        {"more items shown than when written",
+         [&](BlogFixture& f) {
+             f.values.rssentries = 2;
+             days(f, 1, 15, plain);
+             f.values.rssentries = 12;
+         },
+         true},
+        {"hidden text with dashes and percent signs",
+         [&](BlogFixture& f) {
+             f.values.rssentries = 1;
+             f.values.indx = QStringLiteral("front-page");
+             days(f, 1, 6, QStringLiteral("<p>%1: 50% -- off - <!-- x --> %2D %25</p>"));
+         },
+         true},
+        {"entry text that looks like feed markup",
+         [&](BlogFixture& f) {
+             f.values.rssentries = 2;
+             days(f, 1, 4,
+                  QStringLiteral("<p>%1 ]]> </description> <item> <![CDATA[ <pubDate>x</p>"));
+         },
+         true},
+        {"items without a date, or with an empty one",
+         [&](BlogFixture& f) {
+             f.values.rssentries = 2;
+             days(f, 1, 5, plain);
+             edit(f, "    <pubDate>[^<]*</pubDate>\r\n", "");
+             edit(f, "<pubDate>[^<]+</pubDate>", "<pubDate></pubDate>");
+         },
+         true},
+        {"a feed indented by hand",
+         [&](BlogFixture& f) {
+             f.values.rssentries = 2;
+             days(f, 1, 5, plain);
+             edit(f, "\r\n    <", "\n\t<", true);
+         },
+         true},
+        {"a control character put into an item",
+         [&](BlogFixture& f) {
+             days(f, 1, 3, plain);
+             edit(f, "<p>Entry 2</p>", "<p>Entry\x0b 2</p>");
+         },
+         false},
+        {"the comment of an earlier version",
+         [&](BlogFixture& f) {
+             f.values.rssentries = 1;
+             days(f, 1, 3, plain);
+             edit(f, "<!-- older items[^\r]*", "<!--");
+         },
+         false},
+        {"guids of the bare month",
+         [&](BlogFixture& f) {
+             days(f, 1, 2, plain);
+             edit(f, "#[^<]*</guid>", "</guid>", true);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlogFixture f;
+        f.values.blogfolurl = QStringLiteral("https://blog.example.org/notes");
+        f.beginEntry(2026, 1, 1);
+        c.setUp(f);
+        if (f.session.blogmonth == QLatin1String("2026_01") && f.exists(QStringLiteral("rss.xml")))
+            f.beginEntry(2026, 1, 20);
+        const QString title = entryTitleOf(f.session);
+        const QString bookmark = bookmarkOf(f.session);
+        RssFeed feed(f.ctx);
+        const auto make = [&](RssFeed::Method method) {
+            QString content = QStringLiteral("<p>The new one - 10%</p>");
+            return feed.feedText(content, title, bookmark, method);
+        };
+        const std::optional<QByteArray> rebuilt = make(RssFeed::Method::Rebuilt);
+        ASSERT_TRUE(rebuilt.has_value());
+        const std::optional<QByteArray> spliced = make(RssFeed::Method::Spliced);
+        EXPECT_EQ(spliced.has_value(), c.spliced);
+        if (spliced) {
+            EXPECT_EQ(*spliced, *rebuilt);
+        }
+        EXPECT_EQ(make(RssFeed::Method::Best), rebuilt);
+        EXPECT_TRUE(f.ui.messages.isEmpty());
+        const ParsedFeed parsed = parseFeed(*rebuilt);
+        EXPECT_TRUE(parsed.wellFormed || !c.spliced) << parsed.error.toStdString();
+        f.checkFeedAtEnd = c.spliced;
+    }
 }
