@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -85,14 +86,40 @@ QString resolvedTarget(const QString& file) {
 } // namespace
 
 QByteArray readFileBytes(const QString& file) {
-    QFile in(file);
-    if (!in.exists())
-        return QByteArray();
-    if (!in.open(QIODevice::ReadOnly))
-        throw FileError(file, in.errorString());
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        throw FileError(file, in.errorString());
+    // One open, one fstat and the reads: a page is read on every Add Entry.
+    const int fd = ::open(native(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return QByteArray();
+        fail(file, errno);
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        fail(file, errno);
+    if (S_ISDIR(st.st_mode))
+        fail(file, EISDIR);
+    QByteArray bytes;
+    qsizetype size = 0;
+    // The size is only where reading starts: a file that grows meanwhile is read to its end.
+    bytes.resize(S_ISREG(st.st_mode) ? qsizetype(st.st_size) + 1 : 16384);
+    for (;;) {
+        if (size == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd, bytes.data() + size, size_t(bytes.size() - size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(file, errno);
+        }
+        if (n == 0)
+            break;
+        size += n;
+    }
+    bytes.truncate(size);
     return bytes;
 }
 
@@ -241,6 +268,8 @@ QStringList removeStaleTemporaryFiles(const QString& folder, FileOps& ops) {
     if (!dir)
         return removed;
     while (const dirent* entry = ::readdir(dir.get())) {
+        if (std::strncmp(entry->d_name, tempPrefix.data(), size_t(tempPrefix.size())) != 0)
+            continue; // most names: no need to decode them
         const QString leaf = QFile::decodeName(entry->d_name);
         if (!isTemporaryName(leaf))
             continue;

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace inkwick {
@@ -70,6 +72,13 @@ bool isInsideFolder(const QString& folder, const QString& path) {
     const fs::path absPath = native(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     if (!within(absFolder, absPath))
         return false;
+    // A plain file of the folder itself, or a name not yet taken there, is inside it as it
+    // stands: only a link needs following, which costs a dozen calls on every page written.
+    if (absPath.parent_path() == absFolder) {
+        struct stat st {};
+        if (::lstat(absPath.c_str(), &st) == 0 ? S_ISREG(st.st_mode) : errno == ENOENT)
+            return true;
+    }
     return within(resolved(absFolder), resolved(absPath));
 }
 

@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace inkwick {
 
 namespace {
@@ -108,11 +112,36 @@ QString toPageText(const QString& text) {
 
 namespace {
 
-// Bytes that pages and feeds are full of: a search keyed on one of them stops everywhere.
-bool isCommonInPages(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-           c == '\t' || c == '\r' || c == '\n' || c == '<' || c == '>' || c == '/' || c == '"' ||
-           c == '=' || c == '.' || c == ',' || c == ';' || c == ':' || c == '\'' || c == '&';
+// The needle's first and last bytes are compared at sixteen places at once, and the needle
+// only where both match: few places in a page have both, whatever the needle.
+qsizetype findBytesFrom(const char* hay, qsizetype size, const char* needle, qsizetype n,
+                        qsizetype from) {
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[n - 1]);
+    for (; i + n - 1 + 16 <= size; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + n - 1));
+        unsigned mask = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask != 0) {
+            const int bit = __builtin_ctz(mask);
+            if (std::memcmp(hay + i + bit + 1, needle + 1, size_t(n - 1)) == 0)
+                return i + bit;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i + n <= size; ++i) {
+        const void* hit = std::memchr(hay + i, needle[0], size_t(size - n - i + 1));
+        if (!hit)
+            return -1;
+        i = static_cast<const char*>(hit) - hay;
+        if (std::memcmp(hay + i + 1, needle + 1, size_t(n - 1)) == 0)
+            return i;
+    }
+    return -1;
 }
 
 } // namespace
@@ -125,26 +154,7 @@ qsizetype findBytes(QByteArrayView haystack, QByteArrayView needle, qsizetype fr
         return from;
     if (haystack.size() - from < n)
         return -1;
-    // The needle's first uncommon byte is looked for with memchr, which runs through a page
-    // many bytes at a time, and the needle compared where it stops.
-    qsizetype key = 0;
-    while (key < n && isCommonInPages(needle[key]))
-        ++key;
-    if (key == n)
-        key = 0;
-    const char* const begin = haystack.data();
-    const char* p = begin + from + key;
-    const char* const last = begin + haystack.size() - n + key; // the key's last place
-    while (p <= last) {
-        const void* hit = std::memchr(p, needle[key], size_t(last - p + 1));
-        if (!hit)
-            return -1;
-        const char* start = static_cast<const char*>(hit) - key;
-        if (std::memcmp(start, needle.data(), size_t(n)) == 0)
-            return start - begin;
-        p = static_cast<const char*>(hit) + 1;
-    }
-    return -1;
+    return findBytesFrom(haystack.data(), haystack.size(), needle.data(), n, from);
 }
 
 } // namespace inkwick

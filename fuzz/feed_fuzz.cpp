@@ -2,6 +2,7 @@
 // An existing feed read back while a new entry goes in front. Whatever "rss.xml" held, the
 // command either writes the feed with the new entry first, or says why and leaves the old
 // file byte for byte; a feed that a reader could read stays readable, with no two items alike.
+// A feed that the splice takes comes out byte for byte as reading every item back makes it.
 //
 // Input: the old rss.xml, then (after the bytes 01 02) the new entry's summary as UTF-8.
 #include "fuzz/FuzzBlog.h"
@@ -30,8 +31,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     QString summary = QString::fromUtf8(parts[1]);
     const QString title = QStringLiteral("Thursday 17th December 2026");
-    const bool written =
-        RssFeed(blog.ctx).GenXML(summary, title, QStringLiteral("thursday_17th_december_2026"));
+    const QString bookmark = QStringLiteral("thursday_17th_december_2026");
+    {
+        QString forSplice = summary;
+        QString forRebuild = summary;
+        RssFeed feed(blog.ctx);
+        const std::optional<QByteArray> spliced =
+            feed.feedText(forSplice, title, bookmark, RssFeed::Method::Spliced);
+        const std::optional<QByteArray> rebuilt =
+            feed.feedText(forRebuild, title, bookmark, RssFeed::Method::Rebuilt);
+        if (spliced) {
+            FUZZ_REQUIRE(rebuilt.has_value());
+            FUZZ_REQUIRE(*spliced == *rebuilt, QString::fromLatin1(*spliced) +
+                                                   QStringLiteral("\n=====\n") +
+                                                   QString::fromLatin1(*rebuilt));
+        }
+        blog.ui.messages.clear();
+    }
+    const bool written = RssFeed(blog.ctx).GenXML(summary, title, bookmark);
     const QByteArray after = blog.read(RssFeed::leafName());
     fuzz::note(QStringLiteral("written: %1; messages: %2")
                    .arg(written)
