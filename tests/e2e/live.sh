@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The live preview on X11: inside the main window beside the entry box, following what is typed
 # while the entry box keeps the keys; its preview program killed, the entry stays and the next
-# Shift+F9 starts it again; whether it is open is kept between runs.
+# Shift+F9 starts it again; the Preview command beside it holds it still; whether it is open is
+# kept between runs.
 source "$(dirname "$0")/lib.sh"
 start_x
 
@@ -11,7 +12,8 @@ cat > "$DAT" <<JSON
 {"blog": "$BLOG", "shortdate": "20261218", "longdate": "Friday 18th December 2026",
  "blogmonth": "2026_12", "blogmonthfull": "December 2026", "ld(0)": "Friday 18", "ld(1)": "th"}
 JSON
-printf '<p>A draft</p>' > "$HTM"
+# A draft taller than the live preview, so that it scrolls.
+{ printf '<p>A draft</p>'; for i in $(seq 40); do printf '<p>Paragraph %d</p>' "$i"; done; } > "$HTM"
 
 # True when window $1 lies inside window $2: each window's parent, up to the root.
 inside() {
@@ -37,6 +39,8 @@ embedded() {
   xwininfo -root -tree >&2
   fail "no live preview window inside the main window"
 }
+
+shot() { xwd -silent -id "$LIVE" | md5sum; } # what the live window shows
 
 # How many dark (text) pixels the live window shows; 0 once it is gone.
 ink() {
@@ -86,7 +90,7 @@ first=$INK
 # The entry box keeps the keyboard, even with the pointer over the preview: what is typed goes
 # into the entry and on into the preview.
 xdotool mousemove --window "$LIVE" 40 40
-keys ctrl+End
+keys ctrl+Home
 typed "<h1>Typed while the live preview shows</h1>"
 more_ink "$first"
 
@@ -102,12 +106,21 @@ done
 [ "$(size "$host")" != "$before" ] || fail "the live preview's place kept its size $before"
 [ "$(size "$LIVE")" = "$(size "$host")" ] || fail "the live preview is $(size "$LIVE") in a place of $(size "$host")"
 
-echo "== F9 beside it: the main window takes no keys while the Preview window is open"
+echo "== F9 beside it: neither the main window nor the live preview takes input meanwhile"
 keys F9
 window "^Blog Entry Preview$"
+xdotool windowmove "$WIN" 0 700 # off the live preview
+sleep 0.5
+still=$(shot)
+xdotool mousemove --window "$LIVE" 40 40 click --repeat 5 --delay 50 5
 typed "zz"
+sleep 1
+[ "$(shot)" = "$still" ] || fail "the live preview scrolled while the Preview window was open"
 keys Escape
 window "^Inkwick - "
+xdotool mousemove --window "$LIVE" 40 40 click --repeat 5 --delay 50 5
+for _ in $(seq 50); do [ "$(shot)" != "$still" ] && break; sleep 0.1; done
+[ "$(shot)" != "$still" ] || fail "the live preview does not scroll with the mouse wheel"
 
 echo "== the preview program killed: the entry stays, Shift+F9 starts it again"
 killed=$(helper)
@@ -125,7 +138,7 @@ more_ink 0
 keys alt+f s
 ended
 [ "$STATUS" -eq 0 ] || fail "Save and Exit ended with status $STATUS"
-grep -q "<p>A draft</p><h1>Typed while the live preview shows</h1><p>Kept</p>" "$HTM" ||
+grep -q "^<h1>Typed while the live preview shows</h1><p>Kept</p><p>A draft</p><p>Paragraph 1</p>" "$HTM" ||
   fail "the entry is not as typed: $(cat "$HTM")"
 [ "$(value LivePreview)" = 1 ] || fail "the open live preview was not kept: $(value LivePreview)"
 split=$(value LivePreviewSplit)
