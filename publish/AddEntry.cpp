@@ -294,7 +294,8 @@ void AddEntry::stage(const QString& entryText, Transaction& t, Outcome& out) {
     copyMissingTemplates(t, out);
     // The entry template is checked before any page is looked at.
     const QString entryLeaf = QStringLiteral("~blogentry.htm");
-    requirePlace(read(t, entryLeaf), QStringLiteral("{blogentrytext}"),
+    const QString entryTemplate = read(t, entryLeaf);
+    requirePlace(entryTemplate, QStringLiteral("{blogentrytext}"),
                  m_context.values.blogFile(entryLeaf));
 
     QString storedMonth = m_context.settings.GetValue(lastBlogMonthKey());
@@ -315,7 +316,7 @@ void AddEntry::stage(const QString& entryText, Transaction& t, Outcome& out) {
     // The page it joins is read once: an index page may be megabytes.
     QByteArray joined = readBytes(t, fresh ? QStringLiteral("~index.php") : folder.indexPage());
     const QString bookmark = EntryAnchor::unique(toPageText(dates.bookmark()), joined);
-    const QString merged = mergedEntry(t, entryText, bookmark);
+    const QString merged = mergedEntry(entryTemplate, entryText, bookmark);
     if (fresh) {
         freshIndexPage(t, QString::fromLatin1(joined), storedMonth, indexExists, merged, out);
     } else {
@@ -347,12 +348,9 @@ void AddEntry::stage(const QString& entryText, Transaction& t, Outcome& out) {
     out.uploads.append(preview);
 }
 
-QString AddEntry::mergedEntry(const Transaction& t, const QString& entryText,
+QString AddEntry::mergedEntry(const QString& entryTemplate, const QString& entryText,
                               const QString& bookmark) const {
-    const EntryDates dates(m_context);
-    const QString leaf = QStringLiteral("~blogentry.htm");
-    QString merged = read(t, leaf);
-    requirePlace(merged, QStringLiteral("{blogentrytext}"), m_context.values.blogFile(leaf));
+    QString merged = entryTemplate;
     // The entry goes in last, so placeholders typed in it stay as typed.
     replaceAll(merged, QStringLiteral("{longdate}"), toPageText(m_context.session.longdate));
     replaceAll(merged, QStringLiteral("{bookmark}"), bookmark);

@@ -80,7 +80,7 @@ private:
     QByteArray readBytes(const Transaction& t, const QString& leaf) const;
     void put(Transaction& t, const QString& leaf, const QByteArray& bytes) const;
     void copyMissingTemplates(Transaction& t, Outcome& out);
-    QString mergedEntry(const Transaction& t, const QString& entryText,
+    QString mergedEntry(const QString& entryTemplate, const QString& entryText,
                         const QString& bookmark) const;
     // page: the index template, or the index page, as read for the entry's anchor.
     void freshIndexPage(Transaction& t, QString page, const QString& storedMonth, bool indexExists,

@@ -682,6 +682,17 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
                 out += old.sliced(item.start, item.end - item.start);
                 continue;
             }
+            if (item.start >= 0 && item.inComment == hidden) {
+                // Only the link changes: the rest of the item's lines stay as they stand.
+                QByteArray changed = link.toByteArray();
+                bytes::replaceAll(changed, former, current);
+                if (itemMonth != month)
+                    bytes::replaceAll(changed, current, itemMonth + '.' + ext.toLatin1());
+                out += old.sliced(item.start, item.link.from - item.start);
+                out += hidden ? bytes::hidden(changed) : changed;
+                out += old.sliced(item.link.to, item.end - item.link.to);
+                continue;
+            }
             bytes::Fields fields{shownText(item, item.title), link.toByteArray(),
                                  shownText(item, item.description), guids[i],
                                  shownText(item, item.pubDate)};
