@@ -7,7 +7,9 @@
 #include "publish/StaticPages.h"
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
+#include <sys/stat.h>
 #include <tarrow/Tarrow.h>
 
 namespace inkwick {
@@ -26,6 +28,12 @@ const QStringList& BlogFolder::templateNames() {
 QStringList BlogFolder::missingTemplates() const {
     QStringList missing;
     for (const QString& leaf : templateNames()) {
+        // A plain file is there as it stands (one call on every Add Entry); a link is
+        // followed, and must stay inside the blog folder.
+        struct stat st {};
+        if (::lstat(QFile::encodeName(m_context.values.blogFile(leaf)).constData(), &st) == 0 &&
+            S_ISREG(st.st_mode))
+            continue;
         // The person's edited copy wins over the master.
         if (!m_context.tarrow.FExists(m_context.values.blogTarget(leaf)))
             missing.append(leaf);
