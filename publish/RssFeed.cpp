@@ -648,23 +648,34 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
                 hidden = true;
             }
         };
-        if (withNew) {
-            const Item item =
-                newItem([&guids](const QString& guid) { return guids.contains(guid.toLatin1()); });
-            next();
-            bytes::Fields fields{item.title.toLatin1(), item.link.toLatin1(),
-                                 item.description.toLatin1(), item.guid.toLatin1(),
-                                 item.pubDate.toLatin1()};
+        // An item written whole, in the comment when it stands there.
+        const auto append = [&](bytes::Fields fields) {
             if (hidden) {
                 for (QByteArray* field : {&fields.title, &fields.link, &fields.description,
                                           &fields.guid, &fields.pubDate})
                     *field = bytes::hidden(*field);
             }
             bytes::appendItem(out, fields);
+        };
+        if (withNew) {
+            const Item item =
+                newItem([&guids](const QString& guid) { return guids.contains(guid.toLatin1()); });
+            next();
+            append({item.title.toLatin1(), item.link.toLatin1(), item.description.toLatin1(),
+                    item.guid.toLatin1(), item.pubDate.toLatin1()});
         }
         const QByteArray former = formerIndex.toLatin1();
         const QByteArray current = indexPage.toLatin1();
         const QByteArray month = blogmonth.toLatin1();
+        // The link as the long way leaves it: off the former index page, and to the month's
+        // archive once its month is over.
+        const auto followed = [&](QByteArrayView link, const QByteArray& itemMonth) {
+            QByteArray changed = link.toByteArray();
+            bytes::replaceAll(changed, former, current);
+            if (itemMonth != month)
+                bytes::replaceAll(changed, current, itemMonth + '.' + ext.toLatin1());
+            return changed;
+        };
         for (qsizetype i = 0; i < items.size(); ++i) {
             const bytes::OldItem& item = items[i];
             next();
@@ -674,7 +685,6 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
                 shownLink = bytes::shown(link);
                 link = shownLink;
             }
-            // Once its month is over, an item links to its month's archive page.
             const QByteArray itemMonth = guids[i].left(7);
             const bool linkChanges = (!former.isEmpty() && findBytes(link, former) >= 0) ||
                                      (itemMonth != month && findBytes(link, current) >= 0);
@@ -684,27 +694,14 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
             }
             if (item.start >= 0 && item.inComment == hidden) {
                 // Only the link changes: the rest of the item's lines stay as they stand.
-                QByteArray changed = link.toByteArray();
-                bytes::replaceAll(changed, former, current);
-                if (itemMonth != month)
-                    bytes::replaceAll(changed, current, itemMonth + '.' + ext.toLatin1());
+                const QByteArray changed = followed(link, itemMonth);
                 out += old.sliced(item.start, item.link.from - item.start);
                 out += hidden ? bytes::hidden(changed) : changed;
                 out += old.sliced(item.link.to, item.end - item.link.to);
                 continue;
             }
-            bytes::Fields fields{shownText(item, item.title), link.toByteArray(),
-                                 shownText(item, item.description), guids[i],
-                                 shownText(item, item.pubDate)};
-            bytes::replaceAll(fields.link, former, current);
-            if (itemMonth != month)
-                bytes::replaceAll(fields.link, current, itemMonth + '.' + ext.toLatin1());
-            if (hidden) {
-                for (QByteArray* field : {&fields.title, &fields.link, &fields.description,
-                                          &fields.guid, &fields.pubDate})
-                    *field = bytes::hidden(*field);
-            }
-            bytes::appendItem(out, fields);
+            append({shownText(item, item.title), followed(link, itemMonth),
+                    shownText(item, item.description), guids[i], shownText(item, item.pubDate)});
         }
         if (hidden)
             out += "-->\r\n";
