@@ -38,11 +38,14 @@ QString EntryDates::GetMonth(const QString& TwoLets) {
     static const std::array<const char*, 12> names = {
         "January", "February", "March",     "April",   "May",      "June",
         "July",    "August",   "September", "October", "November", "December"};
-    for (int m = 1; m <= 12; ++m) {
-        if (TwoLets == twoDigits(m))
-            return QString::fromLatin1(names[static_cast<size_t>(m - 1)]);
-    }
-    return QString();
+    // Exactly "01" to "12"; read as digits, since the navigation asks once per month page.
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : -1; };
+    if (TwoLets.size() != 2 || digit(TwoLets[0]) < 0 || digit(TwoLets[1]) < 0)
+        return QString();
+    const int m = digit(TwoLets[0]) * 10 + digit(TwoLets[1]);
+    if (m < 1 || m > 12)
+        return QString();
+    return QString::fromLatin1(names[static_cast<size_t>(m - 1)]);
 }
 
 QString EntryDates::format(const QDateTime& moment, const QString& pattern, const QLocale& locale) {
