@@ -29,11 +29,15 @@ TEST(AfterFirstFrameTest, WorkWaitsForTheFirstFrameAndRunsOnce) {
         EXPECT_EQ(ran, 0) << "before the event loop has drawn it";
         if (onScreen) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-            QTRY_COMPARE_WITH_TIMEOUT(ran, 1, AfterFirstFrame::unexposedMs / 2);
+            EXPECT_TRUE(
+                QTest::qWaitFor([&ran] { return ran == 1; }, AfterFirstFrame::unexposedMs / 2))
+                << "ran " << ran << " times";
         } else {
             QTest::qWait(AfterFirstFrame::unexposedMs / 2);
             EXPECT_EQ(ran, 0) << "the fallback came too soon";
-            QTRY_COMPARE_WITH_TIMEOUT(ran, 1, 3 * AfterFirstFrame::unexposedMs);
+            EXPECT_TRUE(
+                QTest::qWaitFor([&ran] { return ran == 1; }, 3 * AfterFirstFrame::unexposedMs))
+                << "ran " << ran << " times";
         }
         EXPECT_TRUE(after.passed());
         int later = 0;

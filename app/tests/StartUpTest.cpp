@@ -428,10 +428,11 @@ TEST_F(StartUpTest, WindowIconAndDictionaryComeJustAfterTheFirstFrame) {
     EXPECT_FALSE(aids->spelling().isLoading());
 
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QTRY_VERIFY(!w.windowIcon().isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.windowIcon().isNull(); }));
     // Loaded on its thread, with or without a dictionary on this machine.
     EXPECT_TRUE(aids->spelling().isLoading() || dictionary.count() > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(dictionary.count(), 1, 30000);
+    EXPECT_TRUE(QTest::qWaitFor([&dictionary] { return dictionary.count() == 1; }, 30000))
+        << dictionary.count();
 }
 
 // Closed (by a signal, say) before its first frame, the window starts nothing more: no
