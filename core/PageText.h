@@ -20,7 +20,7 @@ QString toPageText(const QString& text);
 QString withoutXmlForbidden(const QString& text);
 
 // Where needle first stands in the bytes at or after from, or -1; what QByteArrayView's
-// indexOf gives, by the C library's search, which is many times faster on a large page.
+// indexOf gives, several times faster on a large page for the short markers pages hold.
 qsizetype findBytes(QByteArrayView haystack, QByteArrayView needle, qsizetype from = 0);
 
 } // namespace inkwick
