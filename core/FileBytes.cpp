@@ -54,8 +54,8 @@ QString randomTag() {
 }
 
 // Writes every byte, going on after short writes and interruptions.
-int writeAll(FileOps& ops, int fd, const QByteArray& bytes) {
-    const char* data = bytes.constData();
+int writeAll(FileOps& ops, int fd, QByteArrayView bytes) {
+    const char* data = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t n = ops.write(fd, data, static_cast<size_t>(left));
@@ -130,6 +130,9 @@ QString temporaryPathFor(const QString& target) {
 }
 
 TempFile::TempFile(const QByteArray& bytes, const QString& target, FileOps& ops, Sync sync)
+    : TempFile(BytePieces{QByteArrayView(bytes)}, target, ops, sync) {}
+
+TempFile::TempFile(const BytePieces& pieces, const QString& target, FileOps& ops, Sync sync)
     : m_target(target), m_ops(&ops) {
     int fd = -1;
     QString path;
@@ -146,8 +149,10 @@ TempFile::TempFile(const QByteArray& bytes, const QString& target, FileOps& ops,
     if (::stat(native(target).constData(), &old) == 0 && S_ISREG(old.st_mode) &&
         ops.fchmod(fd, old.st_mode & 07777) != 0)
         error = errno;
-    if (error == 0)
-        error = writeAll(ops, fd, bytes);
+    for (const QByteArrayView piece : pieces) {
+        if (error == 0)
+            error = writeAll(ops, fd, piece);
+    }
     if (error == 0 && sync == Sync::Later) {
         m_path = path;
         m_fd = fd;

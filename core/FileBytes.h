@@ -4,6 +4,8 @@
 #include "core/FileOps.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +29,10 @@ void writeFileBytes(const QByteArray& bytes, const QString& file, FileOps& ops =
 // The file appears whole or not at all. Other failures throw FileError.
 bool writeNewFileBytes(const QByteArray& bytes, const QString& file,
                        FileOps& ops = FileOps::system());
+
+// Bytes laid end to end: a page written as pieces of the page it replaces with the new parts
+// between them, never first copied into one buffer.
+using BytePieces = QList<QByteArrayView>;
 
 // Temporary files are ".inkwick-<leaf>.<random>.tmp" beside their target, so a start-up
 // after a crash can tell them from the person's own files, and uploads can leave them out.
@@ -55,6 +61,9 @@ public:
     // Throws FileError naming the target; nothing is left behind then. The temporary file
     // gets the target's permissions when the target exists.
     TempFile(const QByteArray& bytes, const QString& target, FileOps& ops = FileOps::system(),
+             Sync sync = Sync::Now);
+    // The pieces, one after the other, as the file's bytes.
+    TempFile(const BytePieces& pieces, const QString& target, FileOps& ops = FileOps::system(),
              Sync sync = Sync::Now);
     ~TempFile();
     TempFile(TempFile&& other) noexcept;

@@ -261,8 +261,13 @@ void AddEntry::apply(const Outcome& out) {
 }
 
 void AddEntry::put(Transaction& t, const QString& leaf, const QByteArray& bytes) const {
+    put(t, leaf, BytePieces{QByteArrayView(bytes)}, {bytes});
+}
+
+void AddEntry::put(Transaction& t, const QString& leaf, const BytePieces& pieces,
+                   const QList<QByteArray>& held) const {
     m_context.values.blogTarget(leaf); // a plain name, and no link out of the blog folder
-    t.write(leaf, bytes);
+    t.write(leaf, pieces, held);
 }
 
 QString AddEntry::read(const Transaction& t, const QString& leaf) const {
@@ -500,10 +505,11 @@ void AddEntry::updateIndexPage(Transaction& t, const QByteArray& page, const QBy
             stampTo = q;
         }
     }
-    // Every entry marker gets the entry. The page is copied once, in pieces: up to the old
-    // stamp, the new stamp, and from there on with the entry at each marker. No marker stands
-    // before the stamp's end, and a stamp without "<" cannot make one with the bytes around
-    // it; one with "<" is put in first, so the markers are looked for in the page as stamped.
+    // Every entry marker gets the entry. The page is written in pieces, never copied: up to the
+    // old stamp, the new stamp, and from there on with the entry at each marker. No marker
+    // stands before the stamp's end, and a stamp without "<" cannot make one with the bytes
+    // around it; one with "<" is put in first, so the markers are looked for in the page as
+    // stamped.
     QByteArrayView rest(page);
     QByteArray stamped;
     qsizetype restFrom = 0;
@@ -513,22 +519,17 @@ void AddEntry::updateIndexPage(Transaction& t, const QByteArray& page, const QBy
     } else if (stampFrom >= 0) {
         restFrom = stampTo;
     }
-    QList<qsizetype> markers;
-    for (qsizetype at = findBytes(rest, entryMarker, restFrom); at >= 0;
-         at = findBytes(rest, entryMarker, at + entryMarker.size()))
-        markers.append(at);
-
-    QByteArray updated;
-    updated.reserve(page.size() + stamp.size() + markers.size() * merged.size());
+    BytePieces pieces;
     if (restFrom > 0)
-        updated.append(QByteArrayView(page).first(stampFrom)).append(stamp);
+        pieces << QByteArrayView(page).first(stampFrom) << QByteArrayView(stamp);
     qsizetype from = restFrom;
-    for (const qsizetype at : markers) {
-        updated.append(rest.sliced(from, at - from)).append(merged);
+    for (qsizetype at = findBytes(rest, entryMarker, restFrom); at >= 0;
+         at = findBytes(rest, entryMarker, at + entryMarker.size())) {
+        pieces << rest.sliced(from, at - from) << QByteArrayView(merged);
         from = at + entryMarker.size();
     }
-    updated.append(rest.sliced(from));
-    put(t, leaf, updated);
+    pieces << rest.sliced(from);
+    put(t, leaf, pieces, {page, stamp, merged, stamped});
     out.uploads.append(leaf);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/FileBytes.h"
 #include "publish/PublishContext.h"
 #include "settings/Session.h"
 
@@ -79,6 +80,8 @@ private:
     QString read(const Transaction& t, const QString& leaf) const;
     QByteArray readBytes(const Transaction& t, const QString& leaf) const;
     void put(Transaction& t, const QString& leaf, const QByteArray& bytes) const;
+    void put(Transaction& t, const QString& leaf, const BytePieces& pieces,
+             const QList<QByteArray>& held) const;
     void copyMissingTemplates(Transaction& t, Outcome& out);
     QString mergedEntry(const QString& entryTemplate, const QString& entryText,
                         const QString& bookmark) const;

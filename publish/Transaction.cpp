@@ -85,6 +85,11 @@ void Transaction::discard(Step& step) {
 }
 
 void Transaction::write(const QString& leaf, const QByteArray& bytes) {
+    write(leaf, BytePieces{QByteArrayView(bytes)}, {bytes});
+}
+
+void Transaction::write(const QString& leaf, const BytePieces& pieces,
+                        const QList<QByteArray>& held) {
     // Synced at commit, with all the others. A transaction of very many files syncs the
     // earliest now rather than hold a descriptor open for each.
     constexpr int mostOpen = 256;
@@ -100,7 +105,7 @@ void Transaction::write(const QString& leaf, const QByteArray& bytes) {
         }
     }
 
-    auto temp = std::make_shared<TempFile>(bytes, path(leaf), m_ops, TempFile::Sync::Later);
+    auto temp = std::make_shared<TempFile>(pieces, path(leaf), m_ops, TempFile::Sync::Later);
     Step step;
     step.temp = leafOf(temp->path());
     step.target = leaf;
@@ -112,13 +117,13 @@ void Transaction::write(const QString& leaf, const QByteArray& bytes) {
     } else {
         m_steps.append(step);
     }
-    for (auto& content : m_contents) {
-        if (content.first == leaf) {
-            content.second = bytes;
+    for (Content& content : m_contents) {
+        if (content.target == leaf) {
+            content = {leaf, pieces, held};
             return;
         }
     }
-    m_contents.append({leaf, bytes});
+    m_contents.append({leaf, pieces, held});
 }
 
 void Transaction::syncData(QList<TempFile*> files) {
@@ -165,16 +170,25 @@ void Transaction::moveOver(const QString& from, const QString& to) {
     } else {
         m_steps.append(step);
     }
-    for (qsizetype i = 0; i < m_contents.size(); ++i) {
-        if (m_contents[i].first == to)
-            m_contents.removeAt(i);
-    }
+    m_contents.removeIf([&to](const Content& content) { return content.target == to; });
 }
 
 std::optional<QByteArray> Transaction::staged(const QString& leaf) const {
-    for (const auto& content : m_contents) {
-        if (content.first == leaf)
-            return content.second;
+    for (const Content& content : m_contents) {
+        if (content.target != leaf)
+            continue;
+        if (content.pieces.size() == 1 && content.held.size() == 1 &&
+            content.pieces.first().data() == content.held.first().constData() &&
+            content.pieces.first().size() == content.held.first().size())
+            return content.held.first(); // written whole: shared, not copied
+        qsizetype size = 0;
+        for (const QByteArrayView piece : content.pieces)
+            size += piece.size();
+        QByteArray joined;
+        joined.reserve(size);
+        for (const QByteArrayView piece : content.pieces)
+            joined.append(piece);
+        return joined;
     }
     return std::nullopt;
 }

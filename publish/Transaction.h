@@ -49,6 +49,8 @@ public:
     // The leaf gets these bytes at commit. A later write of the same leaf replaces the
     // earlier one.
     void write(const QString& leaf, const QByteArray& bytes);
+    // The same from pieces laid end to end; `held` keeps the bytes they point into.
+    void write(const QString& leaf, const BytePieces& pieces, const QList<QByteArray>& held);
     // The file `from` holds now becomes `to` at commit (`from` itself stays unless it is
     // written too): the old index page becomes its month's archive.
     void moveOver(const QString& from, const QString& to);
@@ -102,7 +104,12 @@ private:
     QString m_folder;
     FileOps& m_ops;
     QList<Step> m_steps;
-    QList<QPair<QString, QByteArray>> m_contents; // what each target will hold
+    struct Content {
+        QString target;
+        BytePieces pieces;
+        QList<QByteArray> held; // what the pieces point into
+    };
+    QList<Content> m_contents; // what each target will hold
     Notes m_notes;
     bool m_committed = false;
     bool m_journalWritten = false;

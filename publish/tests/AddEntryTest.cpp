@@ -214,6 +214,9 @@ TEST(AddEntry, TheLastUpdatedStamp) {
     const Case cases[] = {
         {"<!--lastupdated-->old<!--/lastupdated-->|<!--New blog entry-->",
          "<!--lastupdated-->@<!--/lastupdated-->|#", false},
+        // Every marker gets the entry, the page between and after them kept as it was.
+        {"a<!--lastupdated--><!--/lastupdated-->b<!--New blog entry-->c<!--New blog entry-->d",
+         "a<!--lastupdated-->@<!--/lastupdated-->b#c#d", false},
         // No end marker: the message, and the page keeps its old stamp.
         {"<!--lastupdated-->old|<!--New blog entry-->", "<!--lastupdated-->old|#", true},
         // No stamp at all: nothing to renew, nothing to say.
