@@ -58,6 +58,12 @@ bool within(const fs::path& folder, const fs::path& path) {
     return false;
 }
 
+// A plain file, or a name not yet taken.
+bool isPlainOrFree(const char* path) {
+    struct stat st {};
+    return ::lstat(path, &st) == 0 ? S_ISREG(st.st_mode) : errno == ENOENT;
+}
+
 } // namespace
 
 bool isLeafName(const QString& leaf) {
@@ -68,17 +74,22 @@ bool isLeafName(const QString& leaf) {
 bool isInsideFolder(const QString& folder, const QString& path) {
     if (folder.isEmpty() || path.isEmpty() || path.contains(QChar(0)))
         return false;
+    // A page of the folder named as folder + "/" + leaf, as every page written is: a plain
+    // file, or a name not yet taken, needs neither the paths made absolute nor links followed.
+    if (path.size() > folder.size() + 1 && path.startsWith(folder) &&
+        path.at(folder.size()) == QLatin1Char('/') &&
+        isLeafName(QStringView(path).sliced(folder.size() + 1).toString())) {
+        if (isPlainOrFree(QFile::encodeName(path).constData()))
+            return true;
+    }
     const fs::path absFolder = native(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     const fs::path absPath = native(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     if (!within(absFolder, absPath))
         return false;
     // A plain file of the folder itself, or a name not yet taken there, is inside it as it
     // stands: only a link needs following, which costs a dozen calls on every page written.
-    if (absPath.parent_path() == absFolder) {
-        struct stat st {};
-        if (::lstat(absPath.c_str(), &st) == 0 ? S_ISREG(st.st_mode) : errno == ENOENT)
-            return true;
-    }
+    if (absPath.parent_path() == absFolder && isPlainOrFree(absPath.c_str()))
+        return true;
     return within(resolved(absFolder), resolved(absPath));
 }
 
