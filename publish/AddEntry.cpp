@@ -114,7 +114,8 @@ AddEntryResult AddEntry::run(const QString& entryText) {
 
     // An interrupted Add Entry is finished before another begins: the stored month and the
     // index page must agree first. One that is completed now is this run's entry.
-    switch (recover()) {
+    // Start-up removed what an earlier crash left, so only the journal is looked for.
+    switch (recover(Transaction::StaleFiles::Keep)) {
     case Recovered::Failed:
         return {};
     case Recovered::Completed:
@@ -196,13 +197,13 @@ void AddEntry::recoverLocked(PublishContext& context, std::function<void()> save
     BlogFolderLock::run(context.values.blog, context.ui, title, [&] { command.recover(); });
 }
 
-AddEntry::Recovered AddEntry::recover() {
+AddEntry::Recovered AddEntry::recover(Transaction::StaleFiles stale) {
     const QString& blog = m_context.values.blog;
     if (blog.isEmpty() || !QFileInfo(blog).isDir())
         return Recovered::Nothing;
     Transaction::Recovery r;
     try {
-        r = Transaction::recover(blog, m_context.files);
+        r = Transaction::recover(blog, m_context.files, stale);
     } catch (const FileError& e) {
         m_context.ui.message(
             MsgIcon::Critical, title,

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/FileBytes.h"
 #include "publish/PublishContext.h"
+#include "publish/Transaction.h"
 #include "settings/Session.h"
 
 #include <QString>
@@ -11,8 +11,6 @@
 #include <optional>
 
 namespace inkwick {
-
-class Transaction;
 
 // What the window does after Add Entry to Blog: once the entry is published it locks the
 // editor (the File and Tools menus, the button groups, a read-only entry box) and shows the
@@ -55,7 +53,7 @@ public:
     // list and the stored month follow the blog folder, the session says that no entry is
     // under way, and the session has been saved.
     enum class Recovered { Nothing, Completed, RolledBack, Failed };
-    Recovered recover();
+    Recovered recover() { return recover(Transaction::StaleFiles::Remove); }
     // recover() at start-up, holding the blog folder's lock (another program on the same
     // folder may be adding an entry right now: its files are then left alone).
     static void recoverLocked(PublishContext& context, std::function<void()> saveSession);
@@ -70,6 +68,7 @@ public:
     static QString lastBlogMonthKey() { return Session::lastBlogMonthKey(); }
 
 private:
+    Recovered recover(Transaction::StaleFiles stale);
     // What the transaction leaves for the upload list and the settings.
     struct Outcome {
         QStringList uploads;

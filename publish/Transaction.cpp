@@ -402,7 +402,7 @@ void Transaction::removeLeftovers(const QString& folder, const QList<Step>& step
     }
 }
 
-Transaction::Recovery Transaction::recover(const QString& folder, FileOps& ops) {
+Transaction::Recovery Transaction::recover(const QString& folder, FileOps& ops, StaleFiles stale) {
     Recovery recovery;
     const QString journal = folder + QLatin1Char('/') + journalLeaf();
     if (inodeOf(journal) != 0) {
@@ -434,7 +434,8 @@ Transaction::Recovery Transaction::recover(const QString& folder, FileOps& ops) 
                                                     "blog folder; please check it"));
         }
     }
-    removeStaleTemporaryFiles(folder, ops);
+    if (stale == StaleFiles::Remove)
+        removeStaleTemporaryFiles(folder, ops);
     return recovery;
 }
 

@@ -77,7 +77,12 @@ public:
     // files left there. After Completed the journal stays until the caller has recorded the
     // notes and calls removeJournal(); after RolledBack it is gone. Throws FileError when
     // the folder cannot be brought to either state; the journal then stays.
-    static Recovery recover(const QString& folder, FileOps& ops);
+    //
+    // The scan for temporary files reads the whole folder; once the program has started, no
+    // crash can have left any since, so a later check may keep them (StaleFiles::Keep).
+    enum class StaleFiles { Remove, Keep };
+    static Recovery recover(const QString& folder, FileOps& ops,
+                            StaleFiles stale = StaleFiles::Remove);
     static void removeJournal(const QString& folder, FileOps& ops);
 
 private:
