@@ -145,10 +145,19 @@ TempFile::TempFile(const BytePieces& pieces, const QString& target, FileOps& ops
     }
 
     int error = 0;
+    struct stat made {};
+    if (::fstat(fd, &made) == 0)
+        m_inode = made.st_ino;
     struct stat old {};
-    if (::stat(native(target).constData(), &old) == 0 && S_ISREG(old.st_mode) &&
-        ops.fchmod(fd, old.st_mode & 07777) != 0)
-        error = errno;
+    const QByteArray targetName = native(target);
+    if (::lstat(targetName.constData(), &old) == 0) {
+        m_targetMode = old.st_mode;
+        // A link keeps the permissions of the file it stands for.
+        if (S_ISLNK(old.st_mode) && ::stat(targetName.constData(), &old) != 0)
+            old.st_mode = 0;
+        if (S_ISREG(old.st_mode) && ops.fchmod(fd, old.st_mode & 07777) != 0)
+            error = errno;
+    }
     for (const QByteArrayView piece : pieces) {
         if (error == 0)
             error = writeAll(ops, fd, piece);
@@ -178,7 +187,7 @@ TempFile::~TempFile() {
 
 TempFile::TempFile(TempFile&& other) noexcept
     : m_path(std::move(other.m_path)), m_target(std::move(other.m_target)), m_ops(other.m_ops),
-      m_fd(other.m_fd) {
+      m_fd(other.m_fd), m_targetMode(other.m_targetMode), m_inode(other.m_inode) {
     other.m_path.clear();
     other.m_fd = -1;
 }

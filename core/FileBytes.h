@@ -73,6 +73,11 @@ public:
 
     const QString& path() const { return m_path; }
     const QString& target() const { return m_target; }
+    // What the target's name stood for when the file was made (lstat's st_mode), 0 for a
+    // name not taken.
+    mode_t targetMode() const { return m_targetMode; }
+    // The temporary file's inode, which tells later whether a name stands for it.
+    quint64 inode() const { return m_inode; }
     // Whether the data still waits for syncData().
     bool unsynced() const { return m_fd >= 0; }
 
@@ -93,6 +98,8 @@ private:
     QString m_target;
     FileOps* m_ops;
     int m_fd = -1; // open until synced, with Sync::Later
+    mode_t m_targetMode = 0;
+    quint64 m_inode = 0;
 };
 
 } // namespace inkwick

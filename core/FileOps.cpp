@@ -59,6 +59,10 @@ int FileOps::renameNoReplace(const char* from, const char* to) {
     return 0;
 }
 
+int FileOps::exchange(const char* a, const char* b) {
+    return ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE);
+}
+
 int FileOps::link(const char* from, const char* to) {
     return ::link(from, to);
 }

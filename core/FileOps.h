@@ -30,6 +30,9 @@ public:
     virtual int rename(const char* from, const char* to);
     // Renames only when `to` names nothing, not even a dangling link (EEXIST otherwise).
     virtual int renameNoReplace(const char* from, const char* to);
+    // Swaps what the two names stand for (renameat2 with RENAME_EXCHANGE); EINVAL where the
+    // file system cannot.
+    virtual int exchange(const char* a, const char* b);
     // A second name for a file (a hard link); never replaces a name.
     virtual int link(const char* from, const char* to);
     virtual int unlink(const char* path);

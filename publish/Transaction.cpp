@@ -106,10 +106,13 @@ void Transaction::write(const QString& leaf, const BytePieces& pieces,
     }
 
     auto temp = std::make_shared<TempFile>(pieces, path(leaf), m_ops, TempFile::Sync::Later);
+    if (S_ISDIR(temp->targetMode()))
+        fail(path(leaf), EISDIR); // the rename would otherwise say something less clear
     Step step;
     step.temp = leafOf(temp->path());
     step.target = leaf;
-    step.inode = inodeOf(temp->path());
+    step.replaces = temp->targetMode() != 0;
+    step.inode = temp->inode();
     step.unsynced = std::move(temp);
     if (Step* earlier = stepFor(leaf)) {
         discard(*earlier);
@@ -164,6 +167,14 @@ void Transaction::moveOver(const QString& from, const QString& to) {
     step.temp = leafOf(temp);
     step.target = to;
     step.inode = inodeOf(temp);
+    struct stat st {};
+    if (::lstat(native(path(to)).constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            m_ops.unlink(native(temp).constData());
+            fail(path(to), EISDIR);
+        }
+        step.replaces = true;
+    }
     if (Step* earlier = stepFor(to)) {
         discard(*earlier);
         *earlier = step;
@@ -253,30 +264,10 @@ bool Transaction::parseJournal(const QByteArray& text, QList<Step>& steps, Notes
 }
 
 void Transaction::commit() {
-    // Everything a rollback needs is made before the journal names it: a second name for
-    // every file that is replaced.
-    for (Step& step : m_steps) {
-        const QString target = path(step.target);
-        struct stat st {};
-        if (::lstat(native(target).constData(), &st) != 0)
-            continue; // a new name: rolling back removes it
-        if (S_ISDIR(st.st_mode))
-            fail(target, EISDIR);
-        for (int attempt = 0;; ++attempt) {
-            const QString backup = temporaryPathFor(target);
-            if (m_ops.link(native(target).constData(), native(backup).constData()) == 0) {
-                step.backup = leafOf(backup);
-                break;
-            }
-            const int error = errno;
-            if (error == EEXIST && attempt < 100)
-                continue;
-            if (!hardLinksUnsupported(error))
-                fail(target, error);
-            step.kept = false; // this file system has no hard links: forward only
-            break;
-        }
-    }
+    // A replaced file is kept under the new file's temporary name, swapped with it at the rename;
+    // the journal names that as its backup before anything is renamed.
+    for (Step& step : m_steps)
+        step.backup = step.replaces ? step.temp : QString();
 
     {
         // The journal names only files whose data is on the disk, and is in place before
@@ -305,11 +296,8 @@ void Transaction::commit() {
     m_journalWritten = true;
 
     try {
-        for (const Step& step : m_steps) {
-            if (m_ops.rename(native(path(step.temp)).constData(),
-                             native(path(step.target)).constData()) != 0)
-                fail(path(step.target), errno);
-        }
+        for (Step& step : m_steps)
+            putInPlace(step);
         syncFolder(m_folder, m_ops);
     } catch (const FileError& failure) {
         try {
@@ -333,6 +321,51 @@ void Transaction::commit() {
     for (Step& step : m_steps) {
         if (!step.backup.isEmpty())
             m_ops.unlink(native(path(step.backup)).constData());
+    }
+}
+
+void Transaction::putInPlace(Step& step) {
+    const QByteArray temp = native(path(step.temp));
+    const QByteArray target = native(path(step.target));
+    if (step.backup == step.temp && m_canSwap) {
+        if (m_ops.exchange(temp.constData(), target.constData()) == 0)
+            return;
+        const int error = errno;
+        if (error == ENOENT && inodeOf(path(step.temp)) == step.inode)
+            step.backup.clear(); // the old file went meanwhile: nothing to keep
+        else if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP)
+            m_canSwap = false;
+        else
+            fail(path(step.target), error);
+    }
+    if (step.backup == step.temp)
+        keepReplaced(step);
+    if (m_ops.rename(temp.constData(), target.constData()) != 0)
+        fail(path(step.target), errno);
+}
+
+void Transaction::keepReplaced(Step& step) {
+    // The journal names the temporary name as the backup; a crash from here on finishes
+    // forward, and a rollback in this run uses the steps as they are now.
+    const QString target = path(step.target);
+    for (int attempt = 0;; ++attempt) {
+        const QString backup = temporaryPathFor(target);
+        if (m_ops.link(native(target).constData(), native(backup).constData()) == 0) {
+            step.backup = leafOf(backup);
+            return;
+        }
+        const int error = errno;
+        if (error == ENOENT) {
+            step.backup.clear(); // the old file went meanwhile: nothing to keep
+            return;
+        }
+        if (error == EEXIST && attempt < 100)
+            continue;
+        if (!hardLinksUnsupported(error))
+            fail(target, error);
+        step.backup.clear();
+        step.kept = false; // this file system keeps no second name: forward only
+        return;
     }
 }
 

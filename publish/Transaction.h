@@ -20,9 +20,10 @@ namespace inkwick {
 // naming every step (and the caller's notes), syncs the data of all of them together, puts
 // the journal in place, renames everything into place and syncs the folder once. A failure before
 // or during the renames puts the folder back as it was; a crash is finished at the next start by
-// recover(): rolled forward when the journal was complete, rolled back when it was not. Every name
-// that is replaced is kept as a hard link until the renames are done, so that a rollback can bring
-// it back.
+// recover(): rolled forward when the journal was complete, rolled back when it was not. Every file
+// that is replaced is kept until the renames are done, so that a rollback can bring it back: a new
+// file is swapped with the one it replaces, which then waits under the temporary name (where the
+// file system cannot swap, the old file gets a hard link instead).
 //
 //     Transaction t(blog, ops);
 //     t.write("index.php", page);       // written now, synced at commit, nothing replaced yet
@@ -87,11 +88,14 @@ public:
 
 private:
     struct Step {
-        QString temp;      // leaf of the new content, beside the target
-        QString target;    // leaf
-        QString backup;    // leaf of a hard link to the replaced file; empty when none existed
-        bool kept = true;  // false when no hard link could be made (rollback impossible)
-        quint64 inode = 0; // of the temporary file, to tell whether it reached its place
+        QString temp;   // leaf of the new content, beside the target
+        QString target; // leaf
+        // Leaf of the replaced file once the new one is in place: the temporary name when the
+        // two were swapped, a hard link's otherwise; empty when none existed.
+        QString backup;
+        bool kept = true;      // false when the replaced file could not be kept (no rollback)
+        bool replaces = false; // the target named a file when the step was staged
+        quint64 inode = 0;     // of the temporary file, to tell whether it reached its place
         std::shared_ptr<TempFile> unsynced; // written by this run, its data not yet synced
     };
     static QByteArray journalText(const QList<Step>& steps, const Notes& notes);
@@ -103,6 +107,8 @@ private:
     QString path(const QString& leaf) const;
     Step* stepFor(const QString& target);
     void discard(Step& step);
+    void putInPlace(Step& step);
+    void keepReplaced(Step& step);
     void syncData(QList<TempFile*> files);
     void markRollingBack();
 
@@ -118,6 +124,7 @@ private:
     Notes m_notes;
     bool m_committed = false;
     bool m_journalWritten = false;
+    bool m_canSwap = true; // until the file system says it cannot
 };
 
 } // namespace inkwick

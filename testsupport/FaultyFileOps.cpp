@@ -88,6 +88,16 @@ int FaultyFileOps::renameNoReplace(const char* from, const char* to) {
     return passed(Step::RenameNew, FileOps::renameNoReplace(from, to));
 }
 
+int FaultyFileOps::exchange(const char* a, const char* b) {
+    if (m_noSwapping) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (fails(Step::Rename))
+        return -1;
+    return passed(Step::Rename, FileOps::exchange(a, b));
+}
+
 int FaultyFileOps::link(const char* from, const char* to) {
     if (fails(Step::Link))
         return -1;

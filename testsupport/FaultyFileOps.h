@@ -36,6 +36,8 @@ public:
     void failAt(Step step, int nth, int error);
     // Every write takes at most this many bytes (the writer must go on with the rest).
     void limitWrites(size_t bytes) { m_writeLimit = bytes; }
+    // A file system that cannot swap two names (EINVAL); a swap counts as a rename otherwise.
+    void noSwapping(bool none) { m_noSwapping = none; }
     // Syncs that only count, for tests that make many runs and never pull the plug.
     void skipSyncs(bool skip) { m_skipSyncs = skip; }
     // Runs after every call that went through, with its step and its number.
@@ -52,6 +54,7 @@ public:
     int close(int fd) override;
     int rename(const char* from, const char* to) override;
     int renameNoReplace(const char* from, const char* to) override;
+    int exchange(const char* a, const char* b) override;
     int link(const char* from, const char* to) override;
     int unlink(const char* path) override;
 
@@ -66,6 +69,7 @@ private:
     int m_failError = 0;
     size_t m_writeLimit = 0;
     bool m_skipSyncs = false;
+    bool m_noSwapping = false;
 };
 
 } // namespace inkwick::test

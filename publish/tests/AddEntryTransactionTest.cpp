@@ -287,12 +287,14 @@ TEST(AddEntryTransaction, WithoutHardLinksTheEntryStillGoesInWhole) {
         FaultyBlog b;
         prepare(b, shape);
         b.ops.failAt(Step::Link, -1, EPERM);
+        b.ops.noSwapping(true);
         ASSERT_TRUE(b.addFaulty(QStringLiteral("<p>The entry</p>")).published);
         EXPECT_EQ(b.tree(), published);
     }
     FaultyBlog b;
     prepare(b, shape);
     b.ops.failAt(Step::Link, -1, EPERM);
+    b.ops.noSwapping(true);
     b.ops.after = [&b](Step done, int count) {
         if (done == Step::Rename && count == 3) // two pages are in place, the third fails
             b.ops.failAt(Step::Rename, 4, EIO);
@@ -307,6 +309,30 @@ TEST(AddEntryTransaction, WithoutHardLinksTheEntryStillGoesInWhole) {
     b.ui.messages.clear();
     EXPECT_EQ(b.recoverAtStart(), AddEntry::Recovered::Completed);
     EXPECT_EQ(b.tree(), published);
+}
+
+TEST(AddEntryTransaction, WithoutSwappingTheReplacedPagesKeepHardLinksForTheRollback) {
+    // A file system that cannot swap two names but has hard links: every rename that fails,
+    // whichever it is, still leaves the blog as it was.
+    const Shape shape = Shape::NewMonth;
+    FaultyBlog counting;
+    prepare(counting, shape);
+    counting.ops.noSwapping(true);
+    ASSERT_TRUE(counting.addFaulty(QStringLiteral("<p>The entry</p>")).published);
+    EXPECT_EQ(counting.tree(), cleanResult(shape));
+    EXPECT_GT(counting.ops.count(Step::Link), 1); // the archive, and each replaced page
+    const int renames = counting.ops.count(Step::Rename);
+    for (int n = 1; n <= renames; ++n) {
+        SCOPED_TRACE(n);
+        FaultyBlog b;
+        prepare(b, shape);
+        const auto before = b.tree();
+        b.ops.noSwapping(true);
+        b.ops.failAt(Step::Rename, n, EIO);
+        if (b.addFaulty(QStringLiteral("<p>The entry</p>")).published)
+            continue; // after the last page was in place
+        EXPECT_EQ(b.tree(), before);
+    }
 }
 
 TEST(AddEntryTransaction, TheStaleMonthNeverReplacesAnArchive) {
