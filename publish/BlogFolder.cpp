@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <dirent.h>
+#include <memory>
 #include <sys/stat.h>
 #include <tarrow/Tarrow.h>
 
@@ -85,9 +87,29 @@ bool BlogFolder::isMonthPage(const QString& leaf, const QString& ext) {
 }
 
 QStringList BlogFolder::monthPages() const {
+    // Read with readdir rather than a filtered QDir listing, which makes a file information
+    // object for each of a folder's hundreds of names on every Add Entry.
     const PublicValues& v = m_context.values;
-    QStringList names = QDir(v.blog).entryList({QStringLiteral("20*.") + v.ext},
-                                               QDir::Files | QDir::Hidden, QDir::NoSort);
+    QStringList names;
+    const QByteArray folder = QFile::encodeName(v.blog);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (entry->d_name[0] != '2' || entry->d_name[1] != '0')
+            continue; // most names: no need to decode them
+        const QString leaf = QFile::decodeName(entry->d_name);
+        if (leaf.size() < 3 + v.ext.size() || !isMonthPage(leaf, v.ext))
+            continue;
+        // Files only, a link counting as the file it names.
+        if (entry->d_type != DT_REG) {
+            struct stat st {};
+            if (::stat((folder + '/' + entry->d_name).constData(), &st) != 0 ||
+                !S_ISREG(st.st_mode))
+                continue;
+        }
+        names.append(leaf);
+    }
     // Plain code-point order: "YYYY_MM" names then sort as time does, whatever the locale.
     std::sort(names.begin(), names.end());
     return names;

@@ -68,8 +68,11 @@ TEST_F(BlogFolderTest, MonthPagesAreTheMatchingFilesInNameOrder) {
                              "2024_07.php.bak", "x2023_01.php", "2019_03.php"})
         put(QString::fromLatin1(leaf), "page");
     QDir(dir.path()).mkdir("2018_01.php"); // a folder is no page
+    // A link counts as what it names; one that names nothing is no page.
+    ASSERT_TRUE(QFile::link(dir.filePath("2019_03.php"), dir.filePath("2017_05.PHP")));
+    ASSERT_TRUE(QFile::link(dir.filePath("gone.php"), dir.filePath("2016_01.php")));
     EXPECT_EQ(BlogFolder(context).monthPages(),
-              QStringList({"20.php", "2019_03.php", "2025_12.php", "2026_01.php"}));
+              QStringList({"20.php", "2017_05.PHP", "2019_03.php", "2025_12.php", "2026_01.php"}));
     values.ext = "htm";
     EXPECT_EQ(BlogFolder(context).monthPages(), QStringList({"2025_11.htm"}));
 }
