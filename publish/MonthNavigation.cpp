@@ -30,16 +30,20 @@ QString MonthNavigation::text(const QStringList& monthPages) const {
     nav += QStringLiteral("<h4>") + toPageText(year) + QStringLiteral("</h4>") + crlf;
     nav += QStringLiteral("<p><a href=\".\">Current Month</a></p>") + crlf;
     // The newest page is the current month's own; "Current Month" stands for it.
+    // Appended piece by piece: a blog of many years has hundreds of lines.
+    nav.reserve(nav.size() + monthPages.size() * 48);
     for (qsizetype i = monthPages.size() - 2; i >= 0; --i) {
         const QString& leaf = monthPages.at(i);
-        const QString first4 = leaf.left(4);
+        const QStringView first4 = QStringView(leaf).left(4);
         // Every year gets its heading, the early ones too.
         if (isYear(first4) && first4 != year) {
-            nav += QStringLiteral("<h4>") + first4 + QStringLiteral("</h4>") + crlf;
-            year = first4;
+            nav.append(QLatin1String("<h4>")).append(first4).append(QLatin1String("</h4>"));
+            nav.append(crlf);
+            year = first4.toString();
         }
-        nav += QStringLiteral("<p><a href=\"") + toPageText(leaf) + QStringLiteral("\">") +
-               EntryDates::GetMonth(leaf.mid(5, 2)) + QStringLiteral("</a></p>") + crlf;
+        nav.append(QLatin1String("<p><a href=\"")).append(toPageText(leaf));
+        nav.append(QLatin1String("\">")).append(EntryDates::GetMonth(leaf.mid(5, 2)));
+        nav.append(QLatin1String("</a></p>")).append(crlf);
     }
     return nav;
 }
