@@ -4,7 +4,7 @@
 #include <cstring>
 
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace inkwick {
@@ -112,33 +112,121 @@ QString toPageText(const QString& text) {
 
 namespace {
 
-// The needle's first and last bytes are compared at sixteen places at once, and the needle
-// only where both match: few places in a page have both, whatever the needle.
+// Whether the needle's bytes after its first two stand at at. Compared in place: most
+// needles are short, and a call into the C library for a few bytes would cost more.
+bool sameRest(const char* at, const char* needle, qsizetype n) {
+    const char* a = at + 2;
+    const char* b = needle + 2;
+    qsizetype k = n - 3;
+    for (; k >= 8; k -= 8, a += 8, b += 8) {
+        quint64 x;
+        quint64 y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    for (; k > 0; --k) {
+        if (*a++ != *b++)
+            return false;
+    }
+    return true;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define INKWICK_FIND_AVX2
+// The same filter thirty-two places at a time, on processors that have it (a full pass over
+// a large page takes about half as long). i moves on to the first place not looked at.
+__attribute__((target("avx2"))) qsizetype findAvx2(const char* hay, const char* needle, qsizetype n,
+                                                   qsizetype& i, qsizetype end) {
+    const __m256i first = _mm256_set1_epi8(needle[0]);
+    const __m256i second = _mm256_set1_epi8(needle[1]);
+    const __m256i lastByte = _mm256_set1_epi8(needle[n - 1]);
+    const auto candidates = [&](qsizetype at) __attribute__((target("avx2"))) {
+        const auto load = [&](qsizetype offset) __attribute__((target("avx2"))) {
+            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + at + offset));
+        };
+        const __m256i both =
+            _mm256_and_si256(_mm256_cmpeq_epi8(load(0), first), _mm256_cmpeq_epi8(load(1), second));
+        return quint32(
+            _mm256_movemask_epi8(_mm256_and_si256(both, _mm256_cmpeq_epi8(load(n - 1), lastByte))));
+    };
+    // The upper halves are cleared on every way out: code after this that uses the
+    // sixteen-byte registers would otherwise run slower until they are.
+    qsizetype j = i;
+    for (; j + 31 <= end; j += 32) {
+        for (quint32 mask = candidates(j); mask != 0; mask &= mask - 1) {
+            const qsizetype at = j + __builtin_ctz(mask);
+            if (sameRest(hay + at, needle, n)) {
+                _mm256_zeroupper();
+                return at;
+            }
+        }
+    }
+    _mm256_zeroupper();
+    i = j;
+    return -1;
+}
+#endif
+
+// A place is looked at only when the needle's first two bytes and its last byte stand there,
+// found sixteen or thirty-two places at a time; the rest of the needle is compared only then.
+// Markers in a page start with "<" or "</" and end in ">": first and last byte alone would pick out
+// nearly every tag, the second byte with them few. Needles of up to three bytes need no more.
 qsizetype findBytesFrom(const char* hay, qsizetype size, const char* needle, qsizetype n,
                         qsizetype from) {
+    if (n == 1) {
+        const void* hit = std::memchr(hay + from, needle[0], size_t(size - from));
+        return hit ? static_cast<const char*>(hit) - hay : -1;
+    }
+    const qsizetype last = n - 1;
+    const qsizetype end = size - n; // the last place the needle can start
+    const auto rest = [&](qsizetype at) { return sameRest(hay + at, needle, n); };
     qsizetype i = from;
 #ifdef __SSE2__
     const __m128i first = _mm_set1_epi8(needle[0]);
-    const __m128i last = _mm_set1_epi8(needle[n - 1]);
-    for (; i + n - 1 + 16 <= size; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + n - 1));
-        unsigned mask = unsigned(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+    const __m128i second = _mm_set1_epi8(needle[1]);
+    const __m128i lastByte = _mm_set1_epi8(needle[last]);
+    const auto candidates = [&](qsizetype at) {
+        const auto load = [&](qsizetype offset) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + at + offset));
+        };
+        const __m128i both =
+            _mm_and_si128(_mm_cmpeq_epi8(load(0), first), _mm_cmpeq_epi8(load(1), second));
+        return unsigned(
+            _mm_movemask_epi8(_mm_and_si128(both, _mm_cmpeq_epi8(load(last), lastByte))));
+    };
+#ifdef INKWICK_FIND_AVX2
+    if (i + 31 <= end && __builtin_cpu_supports("avx2")) {
+        if (const qsizetype at = findAvx2(hay, needle, n, i, end); at >= 0)
+            return at;
+    }
+#endif
+    // Thirty-two places a round while they last, so the loop's own cost is shared.
+    for (; i + 31 <= end; i += 32) {
+        for (quint32 mask = candidates(i) | (quint32(candidates(i + 16)) << 16); mask != 0;
+             mask &= mask - 1) {
+            const qsizetype at = i + __builtin_ctz(mask);
+            if (rest(at))
+                return at;
+        }
+    }
+    for (; i + 15 <= end; i += 16) {
+        unsigned mask = candidates(i);
         while (mask != 0) {
-            const int bit = __builtin_ctz(mask);
-            if (std::memcmp(hay + i + bit + 1, needle + 1, size_t(n - 1)) == 0)
-                return i + bit;
+            const qsizetype at = i + __builtin_ctz(mask);
+            if (rest(at))
+                return at;
             mask &= mask - 1;
         }
     }
 #endif
-    for (; i + n <= size; ++i) {
-        const void* hit = std::memchr(hay + i, needle[0], size_t(size - n - i + 1));
+    for (; i <= end; ++i) {
+        const void* hit = std::memchr(hay + i, needle[0], size_t(end - i + 1));
         if (!hit)
             return -1;
         i = static_cast<const char*>(hit) - hay;
-        if (std::memcmp(hay + i + 1, needle + 1, size_t(n - 1)) == 0)
+        if (hay[i + 1] == needle[1] && hay[i + last] == needle[last] && rest(i))
             return i;
     }
     return -1;
