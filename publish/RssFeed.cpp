@@ -14,6 +14,10 @@
 #include <cstring>
 #include <functional>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace inkwick {
 
 namespace {
@@ -155,12 +159,49 @@ void upgradeBareGuids(QList<Item>& items) {
     }
 }
 
-// "Thu, 17 Dec 2026 21:41:07 +0100": English names whatever the locale, as feeds need.
+// "Thu, 17 Dec 2026 21:41:07 +0100": English names whatever the locale, as feeds need. Put
+// together by hand for years of four digits, exactly as the C locale writes them: the locale
+// parses the pattern and looks the names up on every call.
 QString rfc822(const QDateTime& moment) {
     const int offset = moment.offsetFromUtc() / 60;
     const int minutes = qAbs(offset);
-    return QLocale::c().toString(moment, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")) +
-           (offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    QString text;
+    if (date.isValid() && time.isValid() && date.year() >= 1000 && date.year() <= 9999) {
+        static constexpr char days[7][4] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+        static constexpr char months[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        char out[32];
+        char* p = out;
+        const auto put = [&p](const char* what) {
+            while (*what)
+                *p++ = *what++;
+        };
+        const auto digits = [&p](int value, int count) {
+            for (int k = count - 1; k >= 0; --k, value /= 10)
+                p[k] = char('0' + value % 10);
+            p += count;
+        };
+        put(days[date.dayOfWeek() - 1]);
+        put(", ");
+        digits(date.day(), 2);
+        *p++ = ' ';
+        put(months[date.month() - 1]);
+        *p++ = ' ';
+        digits(date.year(), 4);
+        *p++ = ' ';
+        digits(time.hour(), 2);
+        *p++ = ':';
+        digits(time.minute(), 2);
+        *p++ = ':';
+        digits(time.second(), 2);
+        *p++ = ' ';
+        text = QString::fromLatin1(out, p - out);
+    } else {
+        text = QLocale::c().toString(moment, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss "));
+    }
+    return text + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
            QStringLiteral("%1%2")
                .arg(minutes / 60, 2, 10, QLatin1Char('0'))
                .arg(minutes % 60, 2, 10, QLatin1Char('0'));
@@ -240,16 +281,23 @@ std::optional<Span> element(QByteArrayView xml, const Tag& tag, qsizetype& cur,
         }
         from = after;
     }
+    // Only whether a section opens before the closing tag matters, so the search for one
+    // stops there. A section that opens right where the search starts (a description's
+    // text) comes first whatever follows it: the closing tag is looked for after it.
     const QByteArrayView close = tag.close;
+    const QByteArrayView cdataOpen = "<![CDATA[";
     qsizetype b = -1;
     for (qsizetype search = contentStart;;) {
-        b = findBytes(xml, close, search);
-        if (b < 0)
-            return std::nullopt;
-        const qsizetype cdata = findBytes(xml, "<![CDATA[", search);
-        if (cdata < 0 || cdata > b)
-            break;
-        const qsizetype cdataEnd = findBytes(xml, "]]>", cdata + 9);
+        qsizetype cdata = search;
+        if (!xml.sliced(search).startsWith(cdataOpen)) {
+            b = findBytes(xml, close, search);
+            if (b < 0)
+                return std::nullopt;
+            cdata = findBytes(xml.first(b), cdataOpen, search);
+            if (cdata < 0)
+                break;
+        }
+        const qsizetype cdataEnd = findBytes(xml, "]]>", cdata + cdataOpen.size());
         if (cdataEnd < 0)
             return std::nullopt;
         search = cdataEnd + 3;
@@ -268,34 +316,18 @@ int digitOf(char c, bool hex) {
     return -1;
 }
 
-// Whether withoutXmlForbidden leaves the text as it is: no control but tab, LF and CR, and no
-// numeric character reference to a code point XML has no character for.
-bool allowedInXml(QByteArrayView text) {
+// Whether the reading takes the text as it stands: withoutXmlForbidden leaves it as it is (no
+// control but tab, LF and CR, no numeric character reference to a code point XML has no
+// character for), and, for text inside the comment, hiding what the reading shows gives the
+// text back (no bare "-", every "%" an escape).
+bool readsBackAsItStands(QByteArrayView text, bool inComment) {
     const char* p = text.data();
     const qsizetype n = text.size();
     const auto forbiddenControl = [](unsigned char c) {
         return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
     };
-    // Eight bytes at a time: only a word with a byte below 0x20 (line ends, mostly) is looked
-    // at byte by byte.
-    constexpr quint64 ones = 0x0101010101010101;
-    constexpr quint64 highs = 0x8080808080808080;
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 word;
-        std::memcpy(&word, p + i, 8);
-        if (((word - ones * 0x20) & ~word & highs) == 0)
-            continue;
-        for (int k = 0; k < 8; ++k) {
-            if (forbiddenControl(static_cast<unsigned char>(p[i + k])))
-                return false;
-        }
-    }
-    for (; i < n; ++i) {
-        if (forbiddenControl(static_cast<unsigned char>(p[i])))
-            return false;
-    }
-    for (qsizetype amp = findBytes(text, "&#"); amp >= 0; amp = findBytes(text, "&#", amp + 2)) {
+    // Whether the "&#" at amp starts a reference to such a code point.
+    const auto forbiddenReference = [&](qsizetype amp) {
         qsizetype j = amp + 2;
         const bool hex = j < n && (p[j] == 'x' || p[j] == 'X');
         if (hex)
@@ -305,11 +337,51 @@ bool allowedInXml(QByteArrayView text) {
         for (int digit; j < n && (digit = digitOf(p[j], hex)) >= 0; ++j)
             code = qMin<char32_t>(code * (hex ? 16 : 10) + char32_t(digit), 0x110000);
         if (j == digits || j >= n || p[j] != ';')
-            continue;
-        const bool forbidden = (code < 0x20 && code != '\t' && code != '\n' && code != '\r') ||
-                               (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE ||
-                               code == 0xFFFF || code > 0x10FFFF;
-        if (forbidden)
+            return false;
+        return (code < 0x20 && code != '\t' && code != '\n' && code != '\r') ||
+               (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF ||
+               code > 0x10FFFF;
+    };
+    const auto escape = [&](qsizetype percent) {
+        return percent + 2 < n && p[percent + 1] == '2' &&
+               (p[percent + 2] == '5' || p[percent + 2] == 'D');
+    };
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // One pass, sixteen bytes at a time, for all of it: the items' text is most of the feed.
+    const auto bytes = [](char c) { return _mm_set1_epi8(c); };
+    const __m128i highestControl = bytes(0x1F);
+    const __m128i commented = _mm_set1_epi8(inComment ? char(0xFF) : 0);
+    for (; i + 17 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(x, highestControl), x);
+        const __m128i allowed = _mm_or_si128(
+            _mm_cmpeq_epi8(x, bytes('\t')),
+            _mm_or_si128(_mm_cmpeq_epi8(x, bytes('\n')), _mm_cmpeq_epi8(x, bytes('\r'))));
+        const __m128i dash = _mm_and_si128(_mm_cmpeq_epi8(x, bytes('-')), commented);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(allowed, control), dash)) != 0)
+            return false;
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+        for (unsigned refs = unsigned(_mm_movemask_epi8(
+                 _mm_and_si128(_mm_cmpeq_epi8(x, bytes('&')), _mm_cmpeq_epi8(next, bytes('#')))));
+             refs != 0; refs &= refs - 1) {
+            if (forbiddenReference(i + __builtin_ctz(refs)))
+                return false;
+        }
+        for (unsigned percents = unsigned(
+                 _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, bytes('%')), commented)));
+             percents != 0; percents &= percents - 1) {
+            if (!escape(i + __builtin_ctz(percents)))
+                return false;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if (forbiddenControl(static_cast<unsigned char>(p[i])))
+            return false;
+        if (p[i] == '&' && i + 1 < n && p[i + 1] == '#' && forbiddenReference(i))
+            return false;
+        if (inComment && (p[i] == '-' || (p[i] == '%' && !escape(i))))
             return false;
     }
     return true;
@@ -350,18 +422,6 @@ QByteArray shown(QByteArrayView text) {
     return out;
 }
 
-// Whether hiding the shown text gives the text back: no bare "-", every "%" an escape.
-bool hidesBackTheSame(QByteArrayView text) {
-    if (text.contains('-'))
-        return false;
-    for (qsizetype i = text.indexOf('%'); i >= 0; i = text.indexOf('%', i + 1)) {
-        const QByteArrayView escape = text.sliced(i, qMin<qsizetype>(3, text.size() - i));
-        if (escape != "%25" && escape != "%2D")
-            return false;
-    }
-    return true;
-}
-
 void replaceAll(QByteArray& text, QByteArrayView what, QByteArrayView with) {
     if (!what.isEmpty() && findBytes(text, what) >= 0)
         text.replace(what, with);
@@ -398,7 +458,8 @@ void appendItem(QByteArray& out, const Fields& item) {
 }
 
 bool at(QByteArrayView xml, qsizetype pos, QByteArrayView what) {
-    return pos >= 0 && pos + what.size() <= xml.size() && xml.sliced(pos, what.size()) == what;
+    return pos >= 0 && pos + what.size() <= xml.size() &&
+           std::memcmp(xml.data() + pos, what.data(), size_t(what.size())) == 0;
 }
 
 // Where the item's lines stand, when they are exactly what appendItem writes for its fields.
@@ -429,6 +490,7 @@ void findLines(QByteArrayView xml, qsizetype itemStart, OldItem& item) {
 // one (or fail on it: the long way then says why).
 std::optional<QList<OldItem>> readItems(QByteArrayView xml, int keepOld) {
     QList<OldItem> items;
+    items.reserve(keepOld);
     const qsizetype firstItem = findBytes(xml, "<item>");
     qsizetype cur = 0;
     bool inComment = false;
@@ -439,13 +501,13 @@ std::optional<QList<OldItem>> readItems(QByteArrayView xml, int keepOld) {
         if (itemStart < 0)
             break;
         const QByteArrayView gap = xml.sliced(cur, itemStart - cur);
-        if (const qsizetype opening = gap.indexOf("<!--"); opening >= 0) {
+        if (const qsizetype opening = findBytes(gap, "<!--"); opening >= 0) {
             if (!gap.sliced(opening).startsWith(
-                    QByteArray(hiddenOpening.data(), hiddenOpening.size())))
+                    QByteArrayView(hiddenOpening.data(), hiddenOpening.size())))
                 return std::nullopt; // a comment of an earlier version
             inComment = true;
         }
-        if (gap.contains("-->"))
+        if (findBytes(gap, "-->") >= 0)
             inComment = false;
         OldItem item;
         item.inComment = inComment;
@@ -471,7 +533,7 @@ std::optional<QList<OldItem>> readItems(QByteArrayView xml, int keepOld) {
             if (!span->present())
                 continue;
             const QByteArrayView text = xml.sliced(span->from, span->to - span->from);
-            if (!allowedInXml(text) || (inComment && !hidesBackTheSame(text)))
+            if (!readsBackAsItStands(text, inComment))
                 return std::nullopt;
         }
         // A guid without the bookmark is one of the first feeds': the long way gives it one.
@@ -573,6 +635,7 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
     }
     const int keepOld = withNew ? maxItems - 1 : maxItems;
     const QDateTime now = m_context.clock.now();
+    const QString nowText = rfc822(now); // the feed's build date and the new item's
 
     // The channel's own lines, up to the first item; the same whichever way the items go.
     const auto channelHead = [&] {
@@ -592,8 +655,8 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
                QLatin1String("</description>") + crlf;
         out += QLatin1String("  <language>") + xmlText(feedLanguage(v.rsslanguage)) +
                QLatin1String("</language>") + crlf;
-        out += QLatin1String("  <lastBuildDate>") + rfc822(now) +
-               QLatin1String("</lastBuildDate>") + crlf;
+        out +=
+            QLatin1String("  <lastBuildDate>") + nowText + QLatin1String("</lastBuildDate>") + crlf;
         if (!url.isEmpty())
             out += QLatin1String("  <atom:link href=\"") + url + QLatin1Char('/') + leafName() +
                    QLatin1String("\" rel=\"self\" type=\"application/rss+xml\" />") + crlf;
@@ -615,7 +678,7 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         item.description = QLatin1String("<![CDATA[") + content + QLatin1String("]]>");
         item.guid = uniqueGuid(blogmonth + QLatin1Char('#') + bookmark,
                                now.toString(QStringLiteral("yyyyMMdd'T'HHmmss")), taken);
-        item.pubDate = rfc822(now);
+        item.pubDate = nowText;
         return item;
     };
     const QLatin1String channelEnd("</channel>\r\n\r\n</rss>\r\n");
@@ -629,8 +692,13 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         const auto text = [&](const bytes::Span& span) {
             return span.present() ? old.sliced(span.from, span.to - span.from) : QByteArrayView();
         };
+        // Text the reading takes as it stands is not copied: it refers to the old feed's bytes,
+        // which outlive everything here.
         const auto shownText = [&](const bytes::OldItem& item, const bytes::Span& span) {
-            return item.inComment ? bytes::shown(text(span)) : text(span).toByteArray();
+            const QByteArrayView view = text(span);
+            if (item.inComment && view.contains('%'))
+                return bytes::shown(view);
+            return QByteArray::fromRawData(view.data(), view.size());
         };
         QList<QByteArray> guids; // as the reading gives them
         guids.reserve(items.size());
@@ -669,11 +737,11 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         const QByteArray month = blogmonth.toLatin1();
         // The link as the long way leaves it: off the former index page, and to the month's
         // archive once its month is over.
-        const auto followed = [&](QByteArrayView link, const QByteArray& itemMonth) {
+        const auto followed = [&](QByteArrayView link, QByteArrayView itemMonth) {
             QByteArray changed = link.toByteArray();
             bytes::replaceAll(changed, former, current);
             if (itemMonth != month)
-                bytes::replaceAll(changed, current, itemMonth + '.' + ext.toLatin1());
+                bytes::replaceAll(changed, current, itemMonth.toByteArray() + '.' + ext.toLatin1());
             return changed;
         };
         for (qsizetype i = 0; i < items.size(); ++i) {
@@ -685,7 +753,8 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
                 shownLink = bytes::shown(link);
                 link = shownLink;
             }
-            const QByteArray itemMonth = guids[i].left(7);
+            const QByteArrayView itemMonth =
+                QByteArrayView(guids[i]).first(qMin<qsizetype>(7, guids[i].size()));
             const bool linkChanges = (!former.isEmpty() && findBytes(link, former) >= 0) ||
                                      (itemMonth != month && findBytes(link, current) >= 0);
             if (item.start >= 0 && item.inComment == hidden && !linkChanges) {

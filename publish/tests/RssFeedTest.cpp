@@ -114,6 +114,45 @@ TEST(RssFeed, FirstEntryWritesTheFeedLayout) {
     EXPECT_EQ(readFeed(f).items.value(0).pubDate, QLatin1String("Fri, 18 Dec 2026 07:05:00 -0330"));
 }
 
+// Dates are written "ddd, dd MMM yyyy HH:mm:ss +hhmm" in English, with the clock's offset.
+TEST(RssFeed, DatesNameTheDayAndMonthInEnglishWithTheOffset) {
+    const struct {
+        QDateTime at;
+        const char* text;
+    } cases[] = {
+        {QDateTime(QDate(2026, 1, 5), QTime(7, 3, 9), Qt::UTC), "Mon, 05 Jan 2026 07:03:09 +0000"},
+        {QDateTime(QDate(2026, 2, 10), QTime(23, 59, 59), Qt::OffsetFromUTC, 19800),
+         "Tue, 10 Feb 2026 23:59:59 +0530"},
+        {QDateTime(QDate(2026, 3, 18), QTime(0, 0), Qt::OffsetFromUTC, -12600),
+         "Wed, 18 Mar 2026 00:00:00 -0330"},
+        {QDateTime(QDate(2026, 4, 30), QTime(12, 0), Qt::OffsetFromUTC, 50400),
+         "Thu, 30 Apr 2026 12:00:00 +1400"},
+        {QDateTime(QDate(2026, 5, 1), QTime(1, 2, 3), Qt::OffsetFromUTC, -43200),
+         "Fri, 01 May 2026 01:02:03 -1200"},
+        {QDateTime(QDate(2026, 6, 6), QTime(10, 20, 30), Qt::UTC),
+         "Sat, 06 Jun 2026 10:20:30 +0000"},
+        {QDateTime(QDate(2026, 7, 12), QTime(9, 9, 9), Qt::UTC), "Sun, 12 Jul 2026 09:09:09 +0000"},
+        {QDateTime(QDate(2026, 8, 20), QTime(20, 8), Qt::UTC), "Thu, 20 Aug 2026 20:08:00 +0000"},
+        {QDateTime(QDate(2026, 9, 9), QTime(19, 9), Qt::UTC), "Wed, 09 Sep 2026 19:09:00 +0000"},
+        {QDateTime(QDate(2026, 10, 31), QTime(18, 10), Qt::UTC), "Sat, 31 Oct 2026 18:10:00 +0000"},
+        {QDateTime(QDate(2026, 11, 29), QTime(17, 11), Qt::UTC), "Sun, 29 Nov 2026 17:11:00 +0000"},
+        {QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::OffsetFromUTC, 3600),
+         "Fri, 31 Dec 1999 23:59:59 +0100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        BlogFixture f;
+        f.clock.set(c.at);
+        QString content = QStringLiteral("<p>Hello</p>");
+        const std::optional<QByteArray> text =
+            RssFeed(f.ctx).feedText(content, QStringLiteral("Hello"), QStringLiteral("hello"));
+        ASSERT_TRUE(text.has_value());
+        const QByteArray date(c.text);
+        EXPECT_TRUE(text->contains("<lastBuildDate>" + date + "</lastBuildDate>"));
+        EXPECT_TRUE(text->contains("<pubDate>" + date + "</pubDate>"));
+    }
+}
+
 // An address with a query string and a title with a run of spaces (as the options store it,
 // "&nbsp; ") still give a feed that reads back, with the address and title as typed.
 TEST(RssFeed, AddressAndTitleAreWrittenAsXmlText) {
@@ -510,6 +549,42 @@ TEST(RssFeed, ASplicedFeedIsByteForByteTheRebuiltOne) {
          [&](BlogFixture& f) {
              days(f, 1, 2, plain);
              edit(f, "#[^<]*</guid>", "</guid>", true);
+         },
+         false},
+        {"sections in a title and a link, one where the text starts",
+         [&](BlogFixture& f) {
+             f.values.rssentries = 2;
+             days(f, 1, 4, plain);
+             edit(f, "<title>Friday[^<]*</title>", "<title><![CDATA[a </title> b]]></title>");
+             edit(f, "<link>[^<]*saturday[^<]*</link>",
+                  "<link>https://blog.example.org/notes/index.php#x<![CDATA[</link>]]></link>");
+         },
+         true},
+        {"a bare dash in hidden text",
+         [&](BlogFixture& f) {
+             f.values.rssentries = 1;
+             days(f, 1, 4, QStringLiteral("<p>%1 - 5%</p>"));
+             edit(f, "%2D 5%25", "- 5%25");
+         },
+         false},
+        {"a percent sign in hidden text that is no escape",
+         [&](BlogFixture& f) {
+             f.values.rssentries = 1;
+             days(f, 1, 4, QStringLiteral("<p>%1 - 5%</p>"));
+             edit(f, "%2D 5%25", "%2D 5%");
+         },
+         false},
+        {"a reference to a control character at the end of a title",
+         [&](BlogFixture& f) {
+             days(f, 1, 3, plain);
+             edit(f, "2nd January 2026</title>", "2nd January 2026&#1;</title>");
+         },
+         false},
+        {"a reference to a noncharacter inside a long description",
+         [&](BlogFixture& f) {
+             days(f, 1, 3, plain);
+             edit(f, "<p>Entry 3</p>",
+                  "<p>Entry 3, long enough &#xFFFE; to be read sixteen bytes at a time</p>");
          },
          false},
     };
