@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
@@ -95,9 +96,19 @@ QStringList BlogFolder::monthPages() const {
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
     if (!dir)
         return names;
+    // Names are decoded only when their bytes end in the extension (any case), which settles it
+    // for an extension in ASCII.
+    QByteArray suffix;
+    if (std::all_of(v.ext.cbegin(), v.ext.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        suffix = '.' + v.ext.toLatin1();
     while (const dirent* entry = ::readdir(dir.get())) {
         if (entry->d_name[0] != '2' || entry->d_name[1] != '0')
             continue; // most names: no need to decode them
+        const size_t length = std::strlen(entry->d_name);
+        if (!suffix.isEmpty() && (length < size_t(suffix.size()) ||
+                                  qstrnicmp(entry->d_name + length - size_t(suffix.size()),
+                                            suffix.constData(), size_t(suffix.size())) != 0))
+            continue;
         const QString leaf = QFile::decodeName(entry->d_name);
         if (leaf.size() < 3 + v.ext.size() || !isMonthPage(leaf, v.ext))
             continue;
