@@ -7,13 +7,17 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 
 namespace inkwick {
 
@@ -53,12 +57,19 @@ QString randomTag() {
     return tag;
 }
 
-// Writes every byte, going on after short writes and interruptions.
-int writeAll(FileOps& ops, int fd, QByteArrayView bytes) {
-    const char* data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ops.write(fd, data, static_cast<size_t>(left));
+// Writes every byte of the pieces, in as few calls as the system takes, going on after short
+// writes and interruptions: a page written in pieces costs one call, not one per piece.
+int writeAll(FileOps& ops, int fd, const BytePieces& pieces) {
+    std::vector<iovec> left;
+    left.reserve(size_t(pieces.size()));
+    for (const QByteArrayView piece : pieces) {
+        if (!piece.isEmpty())
+            left.push_back({const_cast<char*>(piece.data()), size_t(piece.size())});
+    }
+    size_t first = 0;
+    while (first < left.size()) {
+        const int count = int(std::min<size_t>(left.size() - first, IOV_MAX));
+        ssize_t n = ops.writev(fd, left.data() + first, count);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -66,8 +77,12 @@ int writeAll(FileOps& ops, int fd, QByteArrayView bytes) {
         }
         if (n == 0)
             return ENOSPC; // the kernel took nothing: the disk has no room for it
-        data += n;
-        left -= n;
+        for (; first < left.size() && size_t(n) >= left[first].iov_len; ++first)
+            n -= ssize_t(left[first].iov_len);
+        if (n > 0) {
+            left[first].iov_base = static_cast<char*>(left[first].iov_base) + n;
+            left[first].iov_len -= size_t(n);
+        }
     }
     return 0;
 }
@@ -104,7 +119,7 @@ QByteArray readFileBytes(const QString& file) {
         fail(file, EISDIR);
     QByteArray bytes;
     qsizetype size = 0;
-    // The size is only where reading starts: a file that grows meanwhile is read to its end.
+    // The size is only where reading starts: a file that has grown meanwhile is read on.
     bytes.resize(S_ISREG(st.st_mode) ? qsizetype(st.st_size) + 1 : 16384);
     for (;;) {
         if (size == bytes.size())
@@ -118,6 +133,9 @@ QByteArray readFileBytes(const QString& file) {
         if (n == 0)
             break;
         size += n;
+        // A plain file that gave less than asked for is at its end: no call to hear so.
+        if (S_ISREG(st.st_mode) && size < bytes.size())
+            break;
     }
     bytes.truncate(size);
     return bytes;
@@ -158,10 +176,8 @@ TempFile::TempFile(const BytePieces& pieces, const QString& target, FileOps& ops
         if (S_ISREG(old.st_mode) && ops.fchmod(fd, old.st_mode & 07777) != 0)
             error = errno;
     }
-    for (const QByteArrayView piece : pieces) {
-        if (error == 0)
-            error = writeAll(ops, fd, piece);
-    }
+    if (error == 0)
+        error = writeAll(ops, fd, pieces);
     if (error == 0 && sync == Sync::Later) {
         m_path = path;
         m_fd = fd;

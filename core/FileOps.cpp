@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace inkwick {
@@ -21,6 +22,10 @@ int FileOps::open(const char* path, int flags, mode_t mode) {
 
 ssize_t FileOps::write(int fd, const void* data, size_t size) {
     return ::write(fd, data, size);
+}
+
+ssize_t FileOps::writev(int fd, const iovec* pieces, int count) {
+    return ::writev(fd, pieces, count);
 }
 
 int FileOps::fdatasync(int fd) {

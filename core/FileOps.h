@@ -3,6 +3,8 @@
 
 #include <sys/types.h>
 
+struct iovec;
+
 namespace inkwick {
 
 // The system calls through which every file of the program is written, renamed, synced and
@@ -18,6 +20,8 @@ public:
 
     virtual int open(const char* path, int flags, mode_t mode);
     virtual ssize_t write(int fd, const void* data, size_t size);
+    // The pieces in order, in one call (writev); like write, it may take fewer bytes than all.
+    virtual ssize_t writev(int fd, const iovec* pieces, int count);
     virtual int fdatasync(int fd);
     // Starts writing the file's data to the device without waiting (sync_file_range), so
     // that the data syncs of many files that follow overlap. Only a hint: its failures are

@@ -267,8 +267,11 @@ void AddEntry::put(Transaction& t, const QString& leaf, const QByteArray& bytes)
 
 void AddEntry::put(Transaction& t, const QString& leaf, const BytePieces& pieces,
                    const QList<QByteArray>& held) const {
-    m_context.values.blogTarget(leaf); // a plain name, and no link out of the blog folder
+    m_context.values.blogFile(leaf); // a plain name
     t.write(leaf, pieces, held);
+    // No link out of the blog folder: staging has looked at the target already.
+    if (!t.replacesPlainFile(leaf))
+        m_context.values.blogTarget(leaf);
 }
 
 QString AddEntry::read(const Transaction& t, const QString& leaf) const {

@@ -112,6 +112,7 @@ void Transaction::write(const QString& leaf, const BytePieces& pieces,
     step.temp = leafOf(temp->path());
     step.target = leaf;
     step.replaces = temp->targetMode() != 0;
+    step.plain = !step.replaces || S_ISREG(temp->targetMode());
     step.inode = temp->inode();
     step.unsynced = std::move(temp);
     if (Step* earlier = stepFor(leaf)) {
@@ -209,6 +210,14 @@ QStringList Transaction::targets() const {
     for (const Step& step : m_steps)
         leaves.append(step.target);
     return leaves;
+}
+
+bool Transaction::replacesPlainFile(const QString& leaf) const {
+    for (const Step& step : m_steps) {
+        if (step.target == leaf)
+            return step.plain;
+    }
+    return false;
 }
 
 void Transaction::setNote(const QString& key, const QString& value) {

@@ -59,6 +59,9 @@ public:
     std::optional<QByteArray> staged(const QString& leaf) const;
     // The leaves this transaction writes, in the order they were staged.
     QStringList targets() const;
+    // Whether the leaf's target was a plain file, or named nothing, when it was staged: such a
+    // target lies in the folder as it stands, and only a link needs following to tell.
+    bool replacesPlainFile(const QString& leaf) const;
 
     // A value the caller needs again after a crash (the month, the files to list).
     void setNote(const QString& key, const QString& value);
@@ -95,6 +98,7 @@ private:
         QString backup;
         bool kept = true;      // false when the replaced file could not be kept (no rollback)
         bool replaces = false; // the target named a file when the step was staged
+        bool plain = false;    // ... and that was a plain file, or it named nothing
         quint64 inode = 0;     // of the temporary file, to tell whether it reached its place
         std::shared_ptr<TempFile> unsynced; // written by this run, its data not yet synced
     };

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/uio.h>
+#include <vector>
 
 namespace inkwick::test {
 
@@ -47,6 +49,22 @@ ssize_t FaultyFileOps::write(int fd, const void* data, size_t size) {
     if (m_writeLimit > 0)
         size = std::min(size, m_writeLimit);
     return passed(Step::Write, FileOps::write(fd, data, size));
+}
+
+ssize_t FaultyFileOps::writev(int fd, const iovec* pieces, int count) {
+    if (fails(Step::Write))
+        return -1;
+    if (m_writeLimit > 0) {
+        // The pieces cut at the limit, which may fall inside any of them.
+        std::vector<iovec> taken;
+        size_t room = m_writeLimit;
+        for (int i = 0; i < count && room > 0; ++i) {
+            taken.push_back({pieces[i].iov_base, std::min(pieces[i].iov_len, room)});
+            room -= taken.back().iov_len;
+        }
+        return passed(Step::Write, FileOps::writev(fd, taken.data(), int(taken.size())));
+    }
+    return passed(Step::Write, FileOps::writev(fd, pieces, count));
 }
 
 int FaultyFileOps::fdatasync(int fd) {

@@ -48,6 +48,7 @@ public:
 
     int open(const char* path, int flags, mode_t mode) override;
     ssize_t write(int fd, const void* data, size_t size) override;
+    ssize_t writev(int fd, const iovec* pieces, int count) override;
     int fdatasync(int fd) override;
     int fsync(int fd) override;
     int fchmod(int fd, mode_t mode) override;

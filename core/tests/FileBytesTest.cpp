@@ -86,6 +86,23 @@ TEST_F(FileBytesTest, ShortWritesAreCarriedOnAndTheFolderIsSyncedOnce) {
     EXPECT_GT(ops.count(Step::Write), page.size() / 1000);
 }
 
+TEST_F(FileBytesTest, PiecesAreWrittenWholeWhereverAShortWriteEnds) {
+    // Empty pieces, pieces shorter than a write and one longer than several.
+    const QByteArray a(3, 'a'), b(2500, 'b'), c(1, 'c'), d(999, 'd');
+    const BytePieces pieces{a, QByteArrayView(), b, c, QByteArrayView(), d};
+    const QByteArray whole = a + b + c + d;
+    for (const size_t limit : {size_t(1), size_t(2), size_t(1000), size_t(2503), size_t(0)}) {
+        SCOPED_TRACE(limit);
+        ops.limitWrites(limit);
+        ops.resetCounts();
+        TempFile(pieces, path("index.php"), ops).renameIntoPlace();
+        EXPECT_EQ(bytesOf(path("index.php")), whole);
+        if (limit == 0) {
+            EXPECT_EQ(ops.count(Step::Write), 1); // all pieces in one call
+        }
+    }
+}
+
 TEST_F(FileBytesTest, ReplacingKeepsPermissionsAndALinkStaysALink) {
     putBytes(path("real.php"), "old");
     ASSERT_EQ(::chmod(QFile::encodeName(path("real.php")).constData(), 0640), 0);
