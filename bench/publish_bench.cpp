@@ -6,16 +6,21 @@
 // the folder back as it was before timing again; on disk what it puts back is synced first, so
 // no iteration pays for the writeback of the last. WriteLimit* write the same files with the
 // same bytes the plain way (a temporary file, a data sync and a rename each, one folder
-// sync), the least any safe publishing can cost. AddEntryNewMonthStatic is the first entry of a
-// month with static pages (extension htm): every one of the 120 month pages gets the new
-// navigation written into it.
+// sync), the least any safe publishing can cost. TransactionFloor* do what Add Entry's
+// transaction cannot do without, and nothing else: check the templates, read the five files an
+// entry is made from, and write the limit's bytes through the journaled transaction; what
+// Add Entry takes beyond it is the making of the pages and the feed. AddEntryNewMonthStatic is the
+// first entry of a month with static pages (extension htm): every one of the 120 month pages gets
+// the new navigation written into it.
 #include "core/FileBytes.h"
 #include "core/PublicValues.h"
 #include "core/SessionValues.h"
 #include "core/UploadList.h"
 #include "publish/AddEntry.h"
+#include "publish/BlogFolder.h"
 #include "publish/PublishContext.h"
 #include "publish/RssFeed.h"
+#include "publish/Transaction.h"
 #include "settings/SettingsFile.h"
 #include "testsupport/FixedClock.h"
 #include "testsupport/ScriptedUi.h"
@@ -244,6 +249,42 @@ void runWriteLimit(benchmark::State& state, Where where, const QDate& day, bool 
     }
 }
 
+// The files one Add Entry writes, with their bytes (read after a first Add Entry), by leaf.
+QList<QPair<QString, QByteArray>> writtenFiles(BenchBlog& blog) {
+    if (!AddEntry(blog.ctx, {}, {}).run(sampleEntry()).published)
+        return {};
+    QList<QPair<QString, QByteArray>> files;
+    for (const QString& leaf : blog.uploads.lines())
+        files.append({leaf, get(blog.file(leaf))});
+    return files;
+}
+
+void runTransactionFloor(benchmark::State& state, Where where) {
+    BenchBlog blog(static_cast<int>(state.range(0)), where);
+    blog.startEntry(QDate(2026, 12, 18));
+    const QList<QPair<QString, QByteArray>> files = writtenFiles(blog);
+    if (files.isEmpty()) {
+        state.SkipWithError("Add Entry did not publish");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        blog.restore();
+        state.ResumeTiming();
+        Transaction::recover(blog.values.blog, blog.ctx.files, Transaction::StaleFiles::Keep);
+        benchmark::DoNotOptimize(BlogFolder(blog.ctx).missingTemplates());
+        for (const char* leaf :
+             {"~blogentry.htm", "~header.php", "~footer.php", "index.php", "rss.xml"})
+            benchmark::DoNotOptimize(readFileBytes(blog.file(leaf)));
+        Transaction t(blog.values.blog, blog.ctx.files);
+        for (const auto& [leaf, bytes] : files)
+            t.write(leaf, bytes);
+        t.setNote(QStringLiteral("uploads"), blog.uploads.lines().join(QLatin1Char('\n')));
+        t.commit();
+        t.finish();
+    }
+}
+
 void AddEntrySameMonth(benchmark::State& state, Where where) {
     runAddEntry(state, where, QDate(2026, 12, 18));
 }
@@ -254,6 +295,10 @@ void AddEntryNewMonth(benchmark::State& state, Where where) {
 
 void AddEntryNewMonthStatic(benchmark::State& state, Where where) {
     runAddEntry(state, where, QDate(2027, 1, 2), QStringLiteral("htm"));
+}
+
+void TransactionFloorSameMonth(benchmark::State& state, Where where) {
+    runTransactionFloor(state, where);
 }
 
 void WriteLimitSameMonth(benchmark::State& state, Where where) {
@@ -273,6 +318,7 @@ void indexSizes(benchmark::internal::Benchmark* b) {
 // Each Add Entry beside its limit, in memory and then on the build folder's disk.
 BENCHMARK_CAPTURE(AddEntrySameMonth, shm, Where::Shm)->Apply(indexSizes);
 BENCHMARK_CAPTURE(WriteLimitSameMonth, shm, Where::Shm)->Apply(indexSizes);
+BENCHMARK_CAPTURE(TransactionFloorSameMonth, shm, Where::Shm)->Apply(indexSizes);
 BENCHMARK_CAPTURE(AddEntryNewMonth, shm, Where::Shm)->Apply(indexSizes);
 BENCHMARK_CAPTURE(WriteLimitNewMonth, shm, Where::Shm)->Apply(indexSizes);
 BENCHMARK_CAPTURE(AddEntrySameMonth, disk, Where::Disk)->Apply(indexSizes);
