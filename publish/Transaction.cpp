@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -38,7 +39,16 @@ bool hardLinksUnsupported(int error) {
 }
 
 QByteArray field(const QString& text) {
-    return text.isEmpty() ? QByteArray("-") : QUrl::toPercentEncoding(text);
+    if (text.isEmpty())
+        return QByteArray("-");
+    // Names as the program makes them need no escape; anything else is percent-encoded.
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+               (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+               (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') ||
+               c == QLatin1Char('.') || c == QLatin1Char('_') || c == QLatin1Char('~');
+    });
+    return plain ? text.toLatin1() : QUrl::toPercentEncoding(text);
 }
 
 QString unfield(const QByteArray& text) {
@@ -231,14 +241,22 @@ void Transaction::setNote(const QString& key, const QString& value) {
 }
 
 QByteArray Transaction::journalText(const QList<Step>& steps, const Notes& notes) {
-    QByteArray text = journalMagic + '\n';
+    // Appended in place: the journal is written on every Add Entry, before any rename.
+    QByteArray text;
+    text.reserve(256 + 128 * (steps.size() + notes.size()));
+    text.append(journalMagic).append('\n');
     for (const auto& note : notes)
-        text += "note " + field(note.first) + ' ' + field(note.second) + '\n';
+        text.append("note ")
+            .append(field(note.first))
+            .append(' ')
+            .append(field(note.second))
+            .append('\n');
     for (const Step& step : steps) {
-        text += "step " + field(step.temp) + ' ' + field(step.target) + ' ' + field(step.backup) +
-                ' ' + (step.kept ? '1' : '0') + ' ' + QByteArray::number(step.inode) + '\n';
+        text.append("step ").append(field(step.temp)).append(' ').append(field(step.target));
+        text.append(' ').append(field(step.backup)).append(' ').append(step.kept ? '1' : '0');
+        text.append(' ').append(QByteArray::number(step.inode)).append('\n');
     }
-    return text + "end\n";
+    return text.append("end\n");
 }
 
 bool Transaction::parseJournal(const QByteArray& text, QList<Step>& steps, Notes& notes,
