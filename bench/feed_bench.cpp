@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The feed alone, and the byte search under it. FeedText makes the next feed from a full one
-// of 99 items (97 KB, 20 shown), made the way entries make it: the splice, no file written.
-// FeedTextRebuilt makes the same bytes by reading every item back, the way any feed can take.
+// of 99 items (97 KB, 20 shown), made the way entries make it: the splice, as the pieces Add
+// Entry writes, no file written. FeedTextNewMonth is the first entry of a month, where every
+// item's link changes. FeedTextRebuilt makes the same bytes by reading every item back, the
+// way any feed can take.
 // FindBytes searches a 3 MB index page for what publishing looks for in one (a marker near
 // the start, and a bookmark and an anchor that are in no entry, so the whole page is read);
 // IndexOf is the same search by QByteArrayView::indexOf, for comparison.
@@ -79,21 +81,22 @@ struct FeedBlog {
     PublishContext ctx{values, session, uploads, settings, tarrow, clock, ui};
 };
 
-void runFeedText(benchmark::State& state, RssFeed::Method method) {
+void runFeedText(benchmark::State& state, RssFeed::Method method,
+                 const QDate& day = QDate(2026, 12, 18)) {
     FeedBlog blog;
-    blog.startEntry(QDate(2026, 12, 18));
+    blog.startEntry(day);
     const QString summary = summaryOf(sampleEntry());
     const QString title = QStringLiteral("Friday 18th December 2026");
     const QString bookmark = QStringLiteral("friday_18th_december_2026");
     for (auto _ : state) {
         QString content = summary;
-        const std::optional<QByteArray> text =
+        const std::optional<RssFeed::Text> text =
             RssFeed(blog.ctx).feedText(content, title, bookmark, method);
         if (!text || !blog.ui.messages.isEmpty()) {
             state.SkipWithError("no feed was made");
             break;
         }
-        benchmark::DoNotOptimize(text->data());
+        benchmark::DoNotOptimize(text->pieces.data());
     }
 }
 
@@ -103,6 +106,11 @@ void FeedText(benchmark::State& state) {
 
 void FeedTextRebuilt(benchmark::State& state) {
     runFeedText(state, RssFeed::Method::Rebuilt);
+}
+
+// Every item kept links to December's page from now on.
+void FeedTextNewMonth(benchmark::State& state) {
+    runFeedText(state, RssFeed::Method::Best, QDate(2027, 1, 2));
 }
 
 // An index page of 3 MB: a month of entries with ids, the marker new entries go under.
@@ -146,6 +154,7 @@ void IndexOf(benchmark::State& state, const char* needle) {
 
 BENCHMARK(FeedText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FeedTextRebuilt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FeedTextNewMonth)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_CAPTURE(FindBytes, marker, "<!--New blog entry-->")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FindBytes, bookmark, "friday_18th_december_2026")->Unit(benchmark::kMicrosecond);

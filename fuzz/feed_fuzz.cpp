@@ -36,15 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QString forSplice = summary;
         QString forRebuild = summary;
         RssFeed feed(blog.ctx);
-        const std::optional<QByteArray> spliced =
+        const std::optional<RssFeed::Text> spliced =
             feed.feedText(forSplice, title, bookmark, RssFeed::Method::Spliced);
-        const std::optional<QByteArray> rebuilt =
+        const std::optional<RssFeed::Text> rebuilt =
             feed.feedText(forRebuild, title, bookmark, RssFeed::Method::Rebuilt);
         if (spliced) {
             FUZZ_REQUIRE(rebuilt.has_value());
-            FUZZ_REQUIRE(*spliced == *rebuilt, QString::fromLatin1(*spliced) +
-                                                   QStringLiteral("\n=====\n") +
-                                                   QString::fromLatin1(*rebuilt));
+            const QByteArray splicedBytes = spliced->joined();
+            const QByteArray rebuiltBytes = rebuilt->joined();
+            FUZZ_REQUIRE(splicedBytes == rebuiltBytes, QString::fromLatin1(splicedBytes) +
+                                                           QStringLiteral("\n=====\n") +
+                                                           QString::fromLatin1(rebuiltBytes));
         }
         blog.ui.messages.clear();
     }

@@ -345,10 +345,11 @@ void AddEntry::stage(const QString& entryText, Transaction& t, Outcome& out) {
         staticForm(t, QString::fromLatin1(*t.staged(headerLeaf)), footer, out);
 
     QString summary = EntrySummary::make(entryText, v.blogfolurl);
-    // A feed that cannot be read is reported by the feed and left as it is.
-    if (const std::optional<QByteArray> feed =
+    // A feed that cannot be read is reported by the feed and left as it is. One that can is
+    // written as the pieces it is made of, most of them the old feed's bytes as they stand.
+    if (const std::optional<RssFeed::Text> feed =
             RssFeed(m_context).feedText(summary, toPageText(dates.entryTitle()), bookmark)) {
-        put(t, RssFeed::leafName(), *feed);
+        put(t, RssFeed::leafName(), feed->pieces, feed->held);
         out.uploads.append(RssFeed::leafName());
     }
 

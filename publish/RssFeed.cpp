@@ -439,7 +439,97 @@ struct Fields {
     QByteArray title, link, description, guid, pubDate;
 };
 
-void appendItem(QByteArray& out, const Fields& item) {
+// The new feed as it is put together: runs of the old feed's bytes, taken over where they
+// stand, between the bytes written anew. Consecutive runs of the old feed (unchanged items
+// one after the other) make one piece, and so do consecutive new bytes, which all go into
+// one buffer: an item whose link alone changes owns only the new link. The pieces go out in
+// one call, so many of them cost little more than few.
+class Splice {
+public:
+    explicit Splice(const QByteArray& old) : m_old(old) {
+        m_fresh.reserve(16 * 1024);
+        m_runs.reserve(16);
+    }
+
+    // old[from, to) as it stands.
+    void take(qsizetype from, qsizetype to) {
+        if (to > from)
+            extend(true, from, to);
+    }
+    Splice& operator+=(QByteArrayView bytes) {
+        if (!bytes.isEmpty()) {
+            const qsizetype from = m_fresh.size();
+            m_fresh.append(bytes);
+            extend(false, from, m_fresh.size());
+        }
+        return *this;
+    }
+
+    RssFeed::Text text() && {
+        RssFeed::Text out;
+        out.held = {m_old, std::move(m_fresh)};
+        // The views point into the held arrays, which share their bytes and never change.
+        const QByteArrayView old(out.held.at(0));
+        const QByteArrayView fresh(out.held.at(1));
+        out.pieces.reserve(m_runs.size());
+        for (const Run& run : m_runs)
+            out.pieces.append((run.old ? old : fresh).sliced(run.from, run.to - run.from));
+        return out;
+    }
+
+private:
+    struct Run {
+        bool old;
+        qsizetype from;
+        qsizetype to;
+    };
+    void extend(bool old, qsizetype from, qsizetype to) {
+        if (!m_runs.isEmpty() && m_runs.last().old == old && m_runs.last().to == from)
+            m_runs.last().to = to;
+        else
+            m_runs.append({old, from, to});
+    }
+
+    QByteArray m_old;
+    QByteArray m_fresh;
+    QList<Run> m_runs;
+};
+
+// hidden(text) put straight into the feed.
+void appendHidden(Splice& out, QByteArrayView text) {
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c != '%' && c != '-')
+            continue;
+        out += text.sliced(from, i - from);
+        out += c == '%' ? QByteArrayView("%25") : QByteArrayView("%2D");
+        from = i + 1;
+    }
+    out += text.sliced(from);
+}
+
+// The text with every `what` in it replaced by `with` as QByteArray::replace does (none when
+// `what` is empty), hidden when hide is set, put straight into the feed.
+void appendReplaced(Splice& out, QByteArrayView text, QByteArrayView what, QByteArrayView with,
+                    bool hide) {
+    const auto put = [&](QByteArrayView part) {
+        if (hide)
+            appendHidden(out, part);
+        else
+            out += part;
+    };
+    qsizetype from = 0;
+    if (!what.isEmpty()) {
+        for (qsizetype at; (at = findBytes(text, what, from)) >= 0; from = at + what.size()) {
+            put(text.sliced(from, at - from));
+            put(with);
+        }
+    }
+    put(text.sliced(from));
+}
+
+void appendItem(Splice& out, const Fields& item) {
     out += itemHead;
     out += item.title;
     out += titleToLink;
@@ -602,10 +692,26 @@ bool RssFeed::GenXML(QString& newCont, const QString& newTit, const QString& new
     return generate(&newCont, newTit, newBkmrk, oldIndex);
 }
 
-std::optional<QByteArray> RssFeed::feedText(QString& newCont, const QString& newTit,
-                                            const QString& newBkmrk, Method method) {
-    QByteArray text;
-    if (!generate(&newCont, newTit, newBkmrk, QString(), &text, method))
+QByteArray RssFeed::Text::joined() const {
+    if (pieces.size() == 1 && held.size() == 1 &&
+        pieces.first().data() == held.first().constData() &&
+        pieces.first().size() == held.first().size())
+        return held.first();
+    qsizetype size = 0;
+    for (const QByteArrayView piece : pieces)
+        size += piece.size();
+    QByteArray out;
+    out.reserve(size);
+    for (const QByteArrayView piece : pieces)
+        out.append(piece);
+    return out;
+}
+
+std::optional<RssFeed::Text> RssFeed::feedText(QString& newCont, const QString& newTit,
+                                               const QString& newBkmrk, Method method,
+                                               const QString& oldIndex) {
+    Text text;
+    if (!generate(&newCont, newTit, newBkmrk, oldIndex, &text, method))
         return std::nullopt;
     return text;
 }
@@ -615,7 +721,7 @@ bool RssFeed::GenXML(const QString& oldIndex) {
 }
 
 bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& newBkmrk,
-                       const QString& oldIndex, QByteArray* textOnly, Method method) {
+                       const QString& oldIndex, Text* textOnly, Method method) {
     const PublicValues& v = m_context.values;
     const QString path = v.blogTarget(leafName());
     const QString url = xmlText(toPageText(v.blogfolurl));
@@ -684,7 +790,8 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
     const QLatin1String channelEnd("</channel>\r\n\r\n</rss>\r\n");
 
     // The old feed's bytes with the changes put in, when it is in the shape written here.
-    const auto spliced = [&](QByteArrayView old) -> std::optional<QByteArray> {
+    const auto spliced = [&](const QByteArray& oldBytes) -> std::optional<Text> {
+        const QByteArrayView old(oldBytes);
         const std::optional<QList<bytes::OldItem>> read = bytes::readItems(old, keepOld);
         if (!read)
             return std::nullopt;
@@ -705,14 +812,14 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         for (const bytes::OldItem& item : items)
             guids.append(shownText(item, item.guid));
 
-        QByteArray out;
-        out.reserve(old.size() + 8192);
+        bytes::Splice out(oldBytes);
         out += channelHead().toLatin1();
         qsizetype index = 0; // in the new feed
         bool hidden = false;
         const auto next = [&] {
             if (index++ == visible) {
-                out += QByteArray(hiddenOpening.data(), hiddenOpening.size()) + "\r\n";
+                out += QByteArrayView(hiddenOpening.data(), hiddenOpening.size());
+                out += "\r\n";
                 hidden = true;
             }
         };
@@ -735,13 +842,25 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         const QByteArray former = formerIndex.toLatin1();
         const QByteArray current = indexPage.toLatin1();
         const QByteArray month = blogmonth.toLatin1();
+        const QByteArray extension = '.' + ext.toLatin1();
+        // The month's archive page, made again only when the month changes from one item to
+        // the next (they come newest first, a month's items together).
+        QByteArray archiveMonth;
+        QByteArray archive;
+        const auto archiveOf = [&](QByteArrayView itemMonth) -> QByteArrayView {
+            if (archive.isEmpty() || archiveMonth != itemMonth) {
+                archiveMonth = itemMonth.toByteArray();
+                archive = archiveMonth + extension;
+            }
+            return archive;
+        };
         // The link as the long way leaves it: off the former index page, and to the month's
         // archive once its month is over.
         const auto followed = [&](QByteArrayView link, QByteArrayView itemMonth) {
             QByteArray changed = link.toByteArray();
             bytes::replaceAll(changed, former, current);
             if (itemMonth != month)
-                bytes::replaceAll(changed, current, itemMonth.toByteArray() + '.' + ext.toLatin1());
+                bytes::replaceAll(changed, current, archiveOf(itemMonth));
             return changed;
         };
         for (qsizetype i = 0; i < items.size(); ++i) {
@@ -758,15 +877,24 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
             const bool linkChanges = (!former.isEmpty() && findBytes(link, former) >= 0) ||
                                      (itemMonth != month && findBytes(link, current) >= 0);
             if (item.start >= 0 && item.inComment == hidden && !linkChanges) {
-                out += old.sliced(item.start, item.end - item.start);
+                out.take(item.start, item.end);
                 continue;
             }
             if (item.start >= 0 && item.inComment == hidden) {
-                // Only the link changes: the rest of the item's lines stay as they stand.
-                const QByteArray changed = followed(link, itemMonth);
-                out += old.sliced(item.start, item.link.from - item.start);
-                out += hidden ? bytes::hidden(changed) : changed;
-                out += old.sliced(item.link.to, item.end - item.link.to);
+                // Only the link changes: the rest of the item's lines stay as they stand, and the
+                // new link goes straight into the feed (a new month changes every one).
+                out.take(item.start, item.link.from);
+                QByteArray offFormer;
+                if (!former.isEmpty() && findBytes(link, former) >= 0) {
+                    offFormer = link.toByteArray();
+                    bytes::replaceAll(offFormer, former, current);
+                    link = offFormer;
+                }
+                if (itemMonth != month)
+                    bytes::appendReplaced(out, link, current, archiveOf(itemMonth), hidden);
+                else
+                    bytes::appendReplaced(out, link, {}, {}, hidden);
+                out.take(item.link.to, item.end);
                 continue;
             }
             append({shownText(item, item.title), followed(link, itemMonth),
@@ -774,8 +902,8 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         }
         if (hidden)
             out += "-->\r\n";
-        out += channelEnd;
-        return out;
+        out += QByteArrayView(channelEnd.data(), channelEnd.size());
+        return std::move(out).text();
     };
 
     // Every item read back and written again: what any feed can take.
@@ -862,7 +990,8 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         if (hidden)
             out += QLatin1String("-->") + crlf;
         out += channelEnd;
-        return fileBytesOf(out);
+        const QByteArray bytes = fileBytesOf(out);
+        return Text{{QByteArrayView(bytes)}, {bytes}};
     };
 
     try {
@@ -872,7 +1001,7 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         } catch (const FileError& e) {
             throw FeedFailure{e.message(), ReadFailed};
         }
-        std::optional<QByteArray> out;
+        std::optional<Text> out;
         if (method != Method::Rebuilt)
             out = spliced(old);
         if (!out && method == Method::Spliced)
@@ -885,7 +1014,7 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
             return true;
         }
         try {
-            writeFileBytes(*out, path, m_context.files);
+            writeFileBytes(out->joined(), path, m_context.files);
         } catch (const FileError& e) {
             throw FeedFailure{e.message(), WriteFailed};
         }

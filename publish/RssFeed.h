@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/FileBytes.h"
 #include "publish/PublishContext.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -46,11 +49,20 @@ public:
     // bytes. Best splices where it can and rebuilds otherwise.
     enum class Method { Best, Spliced, Rebuilt };
 
-    // The bytes GenXML(newCont, ...) would write, for a caller that writes them itself;
-    // newCont is changed the same way. A failure is shown as GenXML shows it and gives
+    // A feed's bytes as pieces laid end to end, for a writer that takes them so: what the
+    // splice takes over stands as views into the old feed's bytes, and `held` keeps those
+    // and the bytes written anew alive for as long as the pieces are used.
+    struct Text {
+        BytePieces pieces;
+        QList<QByteArray> held;
+        // All of it in one buffer (shared, not copied, when it is one piece already).
+        QByteArray joined() const;
+    };
+    // The bytes GenXML(newCont, ..., oldIndex) would write, for a caller that writes them
+    // itself; newCont is changed the same way. A failure is shown as GenXML shows it and gives
     // nothing; so does Spliced, silently, for a feed that is not in the shape it takes.
-    std::optional<QByteArray> feedText(QString& newCont, const QString& newTit,
-                                       const QString& newBkmrk, Method method = Method::Best);
+    std::optional<Text> feedText(QString& newCont, const QString& newTit, const QString& newBkmrk,
+                                 Method method = Method::Best, const QString& oldIndex = QString());
     // Regenerates the feed without a new item: links follow the current index page name
     // and extension (and leave oldIndex), the title and the visible count take effect.
     bool GenXML(const QString& oldIndex = QString());
@@ -58,8 +70,7 @@ public:
 private:
     // With textOnly, the feed goes there instead of into the file (and is not listed).
     bool generate(QString* newCont, const QString& newTit, const QString& newBkmrk,
-                  const QString& oldIndex, QByteArray* textOnly = nullptr,
-                  Method method = Method::Best);
+                  const QString& oldIndex, Text* textOnly = nullptr, Method method = Method::Best);
 
     PublishContext& m_context;
 };

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace inkwick;
@@ -25,6 +26,10 @@ void publishDays(BlogFixture& f, RssFeed& feed, int first, int last) {
         QString content = QStringLiteral("<p>Entry %1</p>").arg(n);
         ASSERT_TRUE(feed.GenXML(content, entryTitleOf(f.session), bookmarkOf(f.session)));
     }
+}
+
+std::optional<QByteArray> joined(const std::optional<RssFeed::Text>& text) {
+    return text ? std::optional(text->joined()) : std::nullopt;
 }
 
 ParsedFeed readFeed(const BlogFixture& f) {
@@ -144,8 +149,8 @@ TEST(RssFeed, DatesNameTheDayAndMonthInEnglishWithTheOffset) {
         BlogFixture f;
         f.clock.set(c.at);
         QString content = QStringLiteral("<p>Hello</p>");
-        const std::optional<QByteArray> text =
-            RssFeed(f.ctx).feedText(content, QStringLiteral("Hello"), QStringLiteral("hello"));
+        const std::optional<QByteArray> text = joined(
+            RssFeed(f.ctx).feedText(content, QStringLiteral("Hello"), QStringLiteral("hello")));
         ASSERT_TRUE(text.has_value());
         const QByteArray date(c.text);
         EXPECT_TRUE(text->contains("<lastBuildDate>" + date + "</lastBuildDate>"));
@@ -437,6 +442,50 @@ TEST(RssFeed, AFeedThatCannotBeWrittenIsReported) {
     EXPECT_TRUE(f.uploads.lines().isEmpty());
 }
 
+// What the splice takes over is the old feed's bytes themselves: only what is new or changed
+// is made anew, so that a feed of long entries costs little more than its changes. In a new
+// month every link changes, and only the links are made anew.
+TEST(RssFeed, ASplicedFeedIsMadeOfTheOldFeedsBytes) {
+    const struct {
+        const char* name;
+        QDate day;
+        qsizetype mostMadeAnew;
+    } cases[] = {
+        {"the same month", QDate(2026, 1, 31), 4000},
+        {"a new month", QDate(2026, 2, 1), 4000 + 30 * 80},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlogFixture f;
+        f.values.rssentries = 5;
+        RssFeed feed(f.ctx);
+        for (int n = 1; n <= 30; ++n) {
+            f.beginEntry(2026, 1, n);
+            QString content = QStringLiteral("<p>Entry %1: %2</p>").arg(n).arg(QString(1000, u'x'));
+            ASSERT_TRUE(feed.GenXML(content, entryTitleOf(f.session), bookmarkOf(f.session)));
+        }
+        const QByteArray old = f.read(QStringLiteral("rss.xml"));
+        f.beginEntry(c.day.year(), c.day.month(), c.day.day());
+        QString content = QStringLiteral("<p>New</p>");
+        const std::optional<RssFeed::Text> text = feed.feedText(
+            content, entryTitleOf(f.session), bookmarkOf(f.session), RssFeed::Method::Spliced);
+        ASSERT_TRUE(text.has_value());
+        const auto oldBytes = std::find(text->held.begin(), text->held.end(), old);
+        ASSERT_NE(oldBytes, text->held.end());
+        const char* from = oldBytes->constData();
+        qsizetype madeAnew = 0;
+        for (const QByteArrayView piece : text->pieces) {
+            if (piece.data() < from || piece.data() + piece.size() > from + old.size())
+                madeAnew += piece.size();
+        }
+        EXPECT_GT(old.size(), 30000);
+        EXPECT_LT(madeAnew, c.mostMadeAnew);
+        EXPECT_EQ(joined(text),
+                  joined(feed.feedText(content, entryTitleOf(f.session), bookmarkOf(f.session),
+                                       RssFeed::Method::Rebuilt)));
+    }
+}
+
 TEST(RssFeed, ASplicedFeedIsByteForByteTheRebuiltOne) {
     // Each row leaves a feed in the blog folder and sets the day of one more entry. Where
     // the feed is in the shape this program writes, the splice takes it; either way the
@@ -467,6 +516,7 @@ TEST(RssFeed, ASplicedFeedIsByteForByteTheRebuiltOne) {
         const char* name;
         std::function<void(BlogFixture&)> setUp;
         bool spliced;
+        const char* oldIndex = ""; // the index page name that links leave
     };
     const Case cases[] = {
         {"no feed yet", [](BlogFixture&) {}, true},
@@ -483,6 +533,23 @@ TEST(RssFeed, ASplicedFeedIsByteForByteTheRebuiltOne) {
              f.beginEntry(2026, 2, 1);
          },
          true},
+        {"links that leave a former index page",
+         [&](BlogFixture& f) {
+             f.values.rssentries = 3;
+             f.values.indx = QStringLiteral("home");
+             days(f, 1, 10, plain);
+             f.values.indx = QStringLiteral("index");
+         },
+         true, "home.php"},
+        {"links that leave a former index page for last month's",
+         [&](BlogFixture& f) {
+             f.values.rssentries = 3;
+             f.values.indx = QStringLiteral("home");
+             days(f, 1, 10, plain);
+             f.values.indx = QStringLiteral("index");
+             f.beginEntry(2026, 2, 1);
+         },
+         true, "home.php"},
         {"a full feed drops its oldest item",
          [&](BlogFixture& f) {
              f.values.rssentries = 20;
@@ -601,7 +668,8 @@ TEST(RssFeed, ASplicedFeedIsByteForByteTheRebuiltOne) {
         RssFeed feed(f.ctx);
         const auto make = [&](RssFeed::Method method) {
             QString content = QStringLiteral("<p>The new one - 10%</p>");
-            return feed.feedText(content, title, bookmark, method);
+            return joined(
+                feed.feedText(content, title, bookmark, method, QLatin1String(c.oldIndex)));
         };
         const std::optional<QByteArray> rebuilt = make(RssFeed::Method::Rebuilt);
         ASSERT_TRUE(rebuilt.has_value());
