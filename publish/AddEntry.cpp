@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 namespace inkwick {
 
@@ -422,14 +423,24 @@ void AddEntry::freshIndexPage(Transaction& t, QString page, const QString& store
 }
 
 QString AddEntry::navigationText(const Transaction& t) const {
-    // The navigation lists the month pages as they are once this entry is in.
-    QStringList pages = BlogFolder(m_context).monthPages();
+    // The navigation lists the month pages as they are once this entry is in: the folder's,
+    // in order already, merged with the ones this entry writes.
+    const QStringList pages = BlogFolder(m_context).monthPages();
+    QStringList written;
     for (const QString& leaf : t.targets()) {
-        if (BlogFolder::isMonthPage(leaf, m_context.values.ext) && !pages.contains(leaf))
-            pages.append(leaf);
+        if (BlogFolder::isMonthPage(leaf, m_context.values.ext))
+            written.append(leaf);
     }
-    std::sort(pages.begin(), pages.end());
-    return MonthNavigation(m_context).text(pages);
+    if (written.isEmpty())
+        return MonthNavigation(m_context).text(pages);
+    std::sort(written.begin(), written.end());
+    written.erase(std::unique(written.begin(), written.end()), written.end());
+    QStringList all;
+    all.reserve(pages.size() + written.size());
+    // A name in both is listed once.
+    std::set_union(pages.cbegin(), pages.cend(), written.cbegin(), written.cend(),
+                   std::back_inserter(all));
+    return MonthNavigation(m_context).text(all);
 }
 
 void AddEntry::staticForm(Transaction& t, const QString& header, const QString& footer,

@@ -6,14 +6,18 @@
 #include "core/TextFile.h"
 #include "publish/StaticPages.h"
 
-#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <tarrow/Tarrow.h>
+#include <unistd.h>
+#include <vector>
 
 namespace inkwick {
 
@@ -82,47 +86,132 @@ void BlogFolder::redirect() {
 }
 
 bool BlogFolder::isMonthPage(const QString& leaf, const QString& ext) {
-    // As the folder listing matches "20*." + ext: the extension in any case.
-    return leaf.startsWith(QLatin1String("20")) &&
-           leaf.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive);
+    // As the folder listing matches "20*." + ext: the extension in any case. Compared in place,
+    // since Add Entry asks this of every file it writes.
+    const qsizetype dot = leaf.size() - ext.size() - 1;
+    return dot >= 2 && leaf.startsWith(QLatin1String("20")) && leaf.at(dot) == QLatin1Char('.') &&
+           QStringView(leaf).sliced(dot + 1).compare(ext, Qt::CaseInsensitive) == 0;
 }
 
-QStringList BlogFolder::monthPages() const {
-    // Read with readdir rather than a filtered QDir listing, which makes a file information
-    // object for each of a folder's hundreds of names on every Add Entry.
-    const PublicValues& v = m_context.values;
-    QStringList names;
-    const QByteArray folder = QFile::encodeName(v.blog);
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
-    if (!dir)
-        return names;
-    // Names are decoded only when their bytes end in the extension (any case), which settles it
-    // for an extension in ASCII.
-    QByteArray suffix;
-    if (std::all_of(v.ext.cbegin(), v.ext.cend(), [](QChar c) { return c.unicode() < 0x80; }))
-        suffix = '.' + v.ext.toLatin1();
-    while (const dirent* entry = ::readdir(dir.get())) {
-        if (entry->d_name[0] != '2' || entry->d_name[1] != '0')
-            continue; // most names: no need to decode them
-        const size_t length = std::strlen(entry->d_name);
-        if (!suffix.isEmpty() && (length < size_t(suffix.size()) ||
-                                  qstrnicmp(entry->d_name + length - size_t(suffix.size()),
-                                            suffix.constData(), size_t(suffix.size())) != 0))
-            continue;
-        const QString leaf = QFile::decodeName(entry->d_name);
-        if (leaf.size() < 3 + v.ext.size() || !isMonthPage(leaf, v.ext))
-            continue;
-        // Files only, a link counting as the file it names.
-        if (entry->d_type != DT_REG) {
-            struct stat st {};
-            if (::stat((folder + '/' + entry->d_name).constData(), &st) != 0 ||
-                !S_ISREG(st.st_mode))
-                continue;
-        }
-        names.append(leaf);
+namespace {
+
+// The folder's descriptor, closed when the listing is done.
+struct FolderDescriptor {
+    explicit FolderDescriptor(const QByteArray& path)
+        : fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~FolderDescriptor() {
+        if (fd >= 0)
+            ::close(fd);
     }
-    // Plain code-point order: "YYYY_MM" names then sort as time does, whatever the locale.
-    std::sort(names.begin(), names.end());
+    FolderDescriptor(const FolderDescriptor&) = delete;
+    FolderDescriptor& operator=(const FolderDescriptor&) = delete;
+    const int fd;
+};
+
+// A name waiting to be sorted. The key, its first eight bytes read as one big-endian number
+// (short ones padded with zeros, which no name holds), orders names as their bytes do and
+// settles nearly every comparison; "YYYY_MM." differ there.
+struct AsciiName {
+    static quint64 keyOf(const char* name, size_t length) {
+        quint64 key = 0;
+        for (size_t i = 0; i < 8; ++i)
+            key = key << 8 | (i < length ? uchar(name[i]) : 0);
+        return key;
+    }
+    quint64 key;
+    size_t offset; // in the run of names
+    size_t length;
+};
+
+bool isAscii(const char* bytes, size_t length) {
+    return std::all_of(bytes, bytes + length, [](char c) { return uchar(c) < 0x80; });
+}
+
+} // namespace
+
+QStringList BlogFolder::monthPages() const {
+    // Read with getdents64 into one buffer rather than a filtered QDir listing, which makes a
+    // file information object for each of a folder's hundreds of names on every new month.
+    // Names are checked as bytes; only month pages become text.
+    const PublicValues& v = m_context.values;
+    const FolderDescriptor dir(QFile::encodeName(v.blog));
+    if (dir.fd < 0)
+        return {};
+    // For an extension in ASCII the bytes settle it: "20" at the start and "." + ext at the end,
+    // in any case, is exactly what isMonthPage asks of the decoded name.
+    const bool asciiExt =
+        std::all_of(v.ext.cbegin(), v.ext.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const QByteArray suffix = '.' + v.ext.toLatin1();
+
+    // ASCII names wait as bytes, one after another; any other is decoded as it is found.
+    std::string asciiNames;
+    std::vector<AsciiName> asciiAt;
+    asciiNames.reserve(4096);
+    asciiAt.reserve(256);
+    QStringList decoded;
+    // On the heap: with 32 KB on the stack, the leak check that ends a sanitized test run
+    // crashed now and then.
+    constexpr size_t bufferSize = 32 * 1024;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(bufferSize);
+    for (;;) {
+        const ssize_t filled = ::getdents64(dir.fd, buffer.get(), bufferSize);
+        if (filled <= 0)
+            break; // the end, or a folder that cannot be read further: what was read stands
+        for (ssize_t at = 0; at < filled;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer.get() + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (name[0] != '2' || name[1] != '0')
+                continue; // most names
+            const size_t length = std::strlen(name);
+            if (asciiExt && (length < size_t(suffix.size()) ||
+                             qstrnicmp(name + length - size_t(suffix.size()), suffix.constData(),
+                                       size_t(suffix.size())) != 0))
+                continue;
+            const bool ascii = isAscii(name, length);
+            QString leaf;
+            if (!ascii) {
+                leaf = QFile::decodeName(name);
+                if (!isMonthPage(leaf, v.ext))
+                    continue;
+            } else if (!asciiExt &&
+                       !isMonthPage(QString::fromLatin1(name, qsizetype(length)), v.ext)) {
+                continue;
+            }
+            // Files only, a link counting as the file it names.
+            if (entry->d_type != DT_REG) {
+                struct stat st {};
+                if (::fstatat(dir.fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+                    continue;
+            }
+            if (ascii) {
+                asciiAt.push_back({AsciiName::keyOf(name, length), asciiNames.size(), length});
+                asciiNames.append(name, length);
+            } else {
+                decoded.append(leaf);
+            }
+        }
+    }
+
+    // The plain order of the text (UTF-16 units): "YYYY_MM" names then sort as time does,
+    // whatever the locale. For ASCII that is the order of the bytes.
+    const auto bytesOf = [&asciiNames](const AsciiName& at) {
+        return std::string_view(asciiNames).substr(at.offset, at.length);
+    };
+    if (decoded.isEmpty())
+        std::sort(asciiAt.begin(), asciiAt.end(), [&](const AsciiName& a, const AsciiName& b) {
+            return a.key != b.key ? a.key < b.key : bytesOf(a) < bytesOf(b);
+        });
+    QStringList names;
+    names.reserve(qsizetype(asciiAt.size()) + decoded.size());
+    for (const auto& at : asciiAt) {
+        const std::string_view bytes = bytesOf(at);
+        names.append(QString::fromLatin1(bytes.data(), qsizetype(bytes.size())));
+    }
+    if (!decoded.isEmpty()) {
+        names.append(decoded);
+        std::sort(names.begin(), names.end());
+    }
     return names;
 }
 

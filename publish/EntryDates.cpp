@@ -34,18 +34,20 @@ QString suffixOf(int day) {
 
 EntryDates::EntryDates(PublishContext& context) : m_context(context) {}
 
-QString EntryDates::GetMonth(const QString& TwoLets) {
-    static const std::array<const char*, 12> names = {
-        "January", "February", "March",     "April",   "May",      "June",
-        "July",    "August",   "September", "October", "November", "December"};
-    // Exactly "01" to "12"; read as digits, since the navigation asks once per month page.
+QLatin1StringView EntryDates::GetMonth(QStringView TwoLets) {
+    static constexpr std::array<QLatin1StringView, 12> names = {
+        QLatin1StringView("January"), QLatin1StringView("February"), QLatin1StringView("March"),
+        QLatin1StringView("April"),   QLatin1StringView("May"),      QLatin1StringView("June"),
+        QLatin1StringView("July"),    QLatin1StringView("August"),   QLatin1StringView("September"),
+        QLatin1StringView("October"), QLatin1StringView("November"), QLatin1StringView("December")};
+    // Exactly "01" to "12", read as digits.
     const auto digit = [](QChar c) { return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : -1; };
     if (TwoLets.size() != 2 || digit(TwoLets[0]) < 0 || digit(TwoLets[1]) < 0)
-        return QString();
+        return {};
     const int m = digit(TwoLets[0]) * 10 + digit(TwoLets[1]);
     if (m < 1 || m > 12)
-        return QString();
-    return QString::fromLatin1(names[static_cast<size_t>(m - 1)]);
+        return {};
+    return names[static_cast<size_t>(m - 1)];
 }
 
 QString EntryDates::format(const QDateTime& moment, const QString& pattern, const QLocale& locale) {

@@ -19,8 +19,9 @@ class EntryDates {
 public:
     explicit EntryDates(PublishContext& context);
 
-    // The English month name of "01".."12"; any other text gives empty text.
-    static QString GetMonth(const QString& TwoLets);
+    // The English month name of "01".."12"; any other text gives empty text. A view of a
+    // constant: the navigation asks once for each month page.
+    static QLatin1StringView GetMonth(QStringView TwoLets);
 
     // Formats a moment with the tokens "DDDD" (weekday name), "D" (day), "DD" and "dd" (day,
     // two digits), "MMMM" (month name), "MM" (month, two digits), "YYYY", "HH", "nn", "SS" and

@@ -102,6 +102,7 @@ TEST(AddEntry, TheFirstEntryOfANewMonthArchivesTheIndexPage) {
     Blog b;
     ASSERT_TRUE(b.add(QStringLiteral("<p>December</p>")).published);
     const QByteArray december = b.read(QStringLiteral("index.php"));
+    b.write(QStringLiteral("2026_10.php"), "<p>October</p>");
     b.uploads.clear();
     b.beginEntry(2027, 1, 2, 10, 0, 0);
     ASSERT_TRUE(b.add(QStringLiteral("<p>January</p>")).published);
@@ -115,7 +116,11 @@ TEST(AddEntry, TheFirstEntryOfANewMonthArchivesTheIndexPage) {
     EXPECT_TRUE(b.text("index.php").startsWith(QLatin1String("<h2>January 2027 2027_01</h2>")));
     EXPECT_FALSE(b.text("index.php").contains(QLatin1String("December")));
     EXPECT_EQ(b.text("2027_01.php"), QLatin1String("<?php header('Location: index.php'); ?>\r\n"));
-    EXPECT_TRUE(b.text("blognav.htm").contains(QLatin1String("2026_12.php")));
+    // The folder's pages and the two this entry writes, each once: the new month is current.
+    EXPECT_EQ(b.text("blognav.htm"),
+              QLatin1String("<h4>2027</h4>\r\n<p><a href=\".\">Current Month</a></p>\r\n"
+                            "<h4>2026</h4>\r\n<p><a href=\"2026_12.php\">December</a></p>\r\n"
+                            "<p><a href=\"2026_10.php\">October</a></p>\r\n"));
     EXPECT_EQ(b.settings.GetValue(lastBlogMonth), QLatin1String("2027_01"));
     EXPECT_EQ(b.savedMonth, QLatin1String("2027_01"));
 

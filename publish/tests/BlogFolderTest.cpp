@@ -5,6 +5,8 @@
 #include "core/FileError.h"
 
 #include <QDir>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace inkwick {
 namespace {
@@ -75,6 +77,33 @@ TEST_F(BlogFolderTest, MonthPagesAreTheMatchingFilesInNameOrder) {
               QStringList({"20.php", "2017_05.PHP", "2019_03.php", "2025_12.php", "2026_01.php"}));
     values.ext = "htm";
     EXPECT_EQ(BlogFolder(context).monthPages(), QStringList({"2025_11.htm"}));
+}
+
+TEST_F(BlogFolderTest, MonthPagesBeyondAsciiKeepTheOrderOfTheirText) {
+    // Names as the file system holds them: bytes, not always UTF-8.
+    const auto putBytes = [this](const QByteArray& leaf) {
+        const int fd = ::open((QFile::encodeName(dir.path()) + '/' + leaf).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << leaf.toStdString();
+        ::close(fd);
+    };
+    for (const char* leaf : {"2021_01.PHP", "20\xef\xbc\xa1.php", "20\xf0\x9f\x98\x80.php",
+                             "2020_\xc3\xa9.php", "20\xff.php", "2019_03.php", "2019_04.p\xc3\xa9"})
+        putBytes(leaf);
+    // UTF-16 order, as everywhere in the program: a character beyond U+FFFF (a surrogate pair)
+    // comes before U+FF21 even though its UTF-8 bytes come after; a byte that is no UTF-8 reads
+    // as U+FFFD.
+    EXPECT_EQ(BlogFolder(context).monthPages(),
+              QStringList({"2019_03.php", QStringLiteral("2020_\u00e9.php"), "2021_01.PHP",
+                           QStringLiteral("20\U0001F600.php"), QStringLiteral("20\uFF21.php"),
+                           QStringLiteral("20\uFFFD.php")}));
+
+    // An extension beyond ASCII matches in any case too.
+    putBytes("2019_05.P\xc3\x89");
+    putBytes("2019_06.pe");
+    values.ext = QStringLiteral("p\u00e9");
+    EXPECT_EQ(BlogFolder(context).monthPages(),
+              QStringList({QStringLiteral("2019_04.p\u00e9"), QStringLiteral("2019_05.P\u00c9")}));
 }
 
 } // namespace

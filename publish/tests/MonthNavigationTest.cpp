@@ -40,6 +40,12 @@ TEST_F(MonthNavigationTest, GroupsMonthsUnderTheirYearsNewestFirst) {
          {"2026_01.php", "20ab_x.php", "2026_03.php"},
          lines({"<h4>2026</h4>", current, R"(<p><a href="20ab_x.php"></a></p>)",
                 R"(<p><a href="2026_01.php">January</a></p>)"})},
+        {"a name beyond ASCII is made ASCII, however long",
+         "2026_03",
+         {"20.php", "2026_" + QString(300, QChar(0xe9)) + ".php", "2026_03.php"},
+         lines({"<h4>2026</h4>", current,
+                R"(<p><a href="2026_)" + QString("&#233;").repeated(300) + R"(.php"></a></p>)",
+                R"(<p><a href="20.php"></a></p>)"})},
     };
     for (const Case& c : cases) {
         session.blogmonth = c.blogmonth;
