@@ -372,7 +372,7 @@ QString AddEntry::mergedEntry(const QString& entryTemplate, const QString& entry
 void AddEntry::requireNoArchiveAt(const QString& leaf) const {
     // A page that holds entries is a month's archive; only a redirect page may be replaced.
     const QString path = m_context.values.blogFile(leaf);
-    if (QFileInfo::exists(path) && GetFileContents(path).contains(newEntryMarker))
+    if (findBytes(readFileBytes(path), newEntryMarker.toLatin1()) >= 0) // nothing when missing
         throw MonthPageTaken{path};
 }
 

@@ -15,7 +15,7 @@
 #include <functional>
 
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace inkwick {
@@ -316,6 +316,74 @@ int digitOf(char c, bool hex) {
     return -1;
 }
 
+// Whether the "&#" at amp starts a numeric character reference to a code point XML has no
+// character for.
+bool forbiddenReferenceAt(const char* p, qsizetype n, qsizetype amp) {
+    qsizetype j = amp + 2;
+    const bool hex = j < n && (p[j] == 'x' || p[j] == 'X');
+    if (hex)
+        ++j;
+    const qsizetype digits = j;
+    char32_t code = 0;
+    for (int digit; j < n && (digit = digitOf(p[j], hex)) >= 0; ++j)
+        code = qMin<char32_t>(code * (hex ? 16 : 10) + char32_t(digit), 0x110000);
+    if (j == digits || j >= n || p[j] != ';')
+        return false;
+    return (code < 0x20 && code != '\t' && code != '\n' && code != '\r') ||
+           (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF ||
+           code > 0x10FFFF;
+}
+
+// Whether the "%" at percent is one of the hidden text's escapes.
+bool escapeAt(const char* p, qsizetype n, qsizetype percent) {
+    return percent + 2 < n && p[percent + 1] == '2' &&
+           (p[percent + 2] == '5' || p[percent + 2] == 'D');
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define INKWICK_READS_BACK_AVX2
+// The rounds of readsBackAsItStands thirty-two bytes at a time, on processors that have it.
+// False as soon as a round finds what the reading would change; i moves on to the first byte
+// not looked at.
+__attribute__((target("avx2"))) bool readsBackAvx2(const char* p, qsizetype n, bool inComment,
+                                                   qsizetype& i) {
+    const __m256i highestControl = _mm256_set1_epi8(0x1F);
+    const __m256i tab = _mm256_set1_epi8('\t');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i minus = _mm256_set1_epi8('-');
+    const __m256i amp = _mm256_set1_epi8('&');
+    const __m256i hash = _mm256_set1_epi8('#');
+    const __m256i percent = _mm256_set1_epi8('%');
+    const __m256i commented = _mm256_set1_epi8(inComment ? char(0xFF) : 0);
+    bool fine = true;
+    for (; fine && i + 33 <= n; i += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i control = _mm256_cmpeq_epi8(_mm256_min_epu8(x, highestControl), x);
+        const __m256i allowed =
+            _mm256_or_si256(_mm256_cmpeq_epi8(x, tab),
+                            _mm256_or_si256(_mm256_cmpeq_epi8(x, lf), _mm256_cmpeq_epi8(x, cr)));
+        const __m256i dash = _mm256_and_si256(_mm256_cmpeq_epi8(x, minus), commented);
+        if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_andnot_si256(allowed, control), dash)) !=
+            0) {
+            fine = false;
+            break;
+        }
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
+        for (quint32 refs = quint32(_mm256_movemask_epi8(
+                 _mm256_and_si256(_mm256_cmpeq_epi8(x, amp), _mm256_cmpeq_epi8(next, hash))));
+             fine && refs != 0; refs &= refs - 1)
+            fine = !forbiddenReferenceAt(p, n, i + __builtin_ctz(refs));
+        for (quint32 percents = quint32(
+                 _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(x, percent), commented)));
+             fine && percents != 0; percents &= percents - 1)
+            fine = escapeAt(p, n, i + __builtin_ctz(percents));
+    }
+    _mm256_zeroupper();
+    return fine;
+}
+#endif
+
 // Whether the reading takes the text as it stands: withoutXmlForbidden leaves it as it is (no
 // control but tab, LF and CR, no numeric character reference to a code point XML has no
 // character for), and, for text inside the comment, hiding what the reading shows gives the
@@ -323,32 +391,14 @@ int digitOf(char c, bool hex) {
 bool readsBackAsItStands(QByteArrayView text, bool inComment) {
     const char* p = text.data();
     const qsizetype n = text.size();
-    const auto forbiddenControl = [](unsigned char c) {
-        return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
-    };
-    // Whether the "&#" at amp starts a reference to such a code point.
-    const auto forbiddenReference = [&](qsizetype amp) {
-        qsizetype j = amp + 2;
-        const bool hex = j < n && (p[j] == 'x' || p[j] == 'X');
-        if (hex)
-            ++j;
-        const qsizetype digits = j;
-        char32_t code = 0;
-        for (int digit; j < n && (digit = digitOf(p[j], hex)) >= 0; ++j)
-            code = qMin<char32_t>(code * (hex ? 16 : 10) + char32_t(digit), 0x110000);
-        if (j == digits || j >= n || p[j] != ';')
-            return false;
-        return (code < 0x20 && code != '\t' && code != '\n' && code != '\r') ||
-               (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF ||
-               code > 0x10FFFF;
-    };
-    const auto escape = [&](qsizetype percent) {
-        return percent + 2 < n && p[percent + 1] == '2' &&
-               (p[percent + 2] == '5' || p[percent + 2] == 'D');
-    };
     qsizetype i = 0;
+#ifdef INKWICK_READS_BACK_AVX2
+    // Descriptions are most of the feed, and every item's text is looked at on each Add Entry.
+    if (n >= 33 && __builtin_cpu_supports("avx2") && !readsBackAvx2(p, n, inComment, i))
+        return false;
+#endif
 #ifdef __SSE2__
-    // One pass, sixteen bytes at a time, for all of it: the items' text is most of the feed.
+    // Sixteen bytes at a time for what is left.
     const auto bytes = [](char c) { return _mm_set1_epi8(c); };
     const __m128i highestControl = bytes(0x1F);
     const __m128i commented = _mm_set1_epi8(inComment ? char(0xFF) : 0);
@@ -365,23 +415,24 @@ bool readsBackAsItStands(QByteArrayView text, bool inComment) {
         for (unsigned refs = unsigned(_mm_movemask_epi8(
                  _mm_and_si128(_mm_cmpeq_epi8(x, bytes('&')), _mm_cmpeq_epi8(next, bytes('#')))));
              refs != 0; refs &= refs - 1) {
-            if (forbiddenReference(i + __builtin_ctz(refs)))
+            if (forbiddenReferenceAt(p, n, i + __builtin_ctz(refs)))
                 return false;
         }
         for (unsigned percents = unsigned(
                  _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, bytes('%')), commented)));
              percents != 0; percents &= percents - 1) {
-            if (!escape(i + __builtin_ctz(percents)))
+            if (!escapeAt(p, n, i + __builtin_ctz(percents)))
                 return false;
         }
     }
 #endif
     for (; i < n; ++i) {
-        if (forbiddenControl(static_cast<unsigned char>(p[i])))
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
             return false;
-        if (p[i] == '&' && i + 1 < n && p[i + 1] == '#' && forbiddenReference(i))
+        if (p[i] == '&' && i + 1 < n && p[i + 1] == '#' && forbiddenReferenceAt(p, n, i))
             return false;
-        if (inComment && (p[i] == '-' || (p[i] == '%' && !escape(i))))
+        if (inComment && (p[i] == '-' || (p[i] == '%' && !escapeAt(p, n, i))))
             return false;
     }
     return true;

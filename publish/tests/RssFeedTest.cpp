@@ -647,6 +647,31 @@ TEST(RssFeed, ASplicedFeedIsByteForByteTheRebuiltOne) {
              edit(f, "2nd January 2026</title>", "2nd January 2026&#1;</title>");
          },
          false},
+        {"a control character far into a long description",
+         [&](BlogFixture& f) {
+             days(f, 1, 3, plain);
+             edit(f, "<p>Entry 2</p>",
+                  "<p>Entry 2 is long enough to be read thirty two bytes at a time, and then "
+                  "some\x0b more</p>");
+         },
+         false},
+        {"a bare dash far into long hidden text",
+         [&](BlogFixture& f) {
+             f.values.rssentries = 1;
+             days(f, 1, 4,
+                  QStringLiteral("<p>%1 is long enough to be read thirty two bytes at a time, "
+                                 "and then some - 5% and a good deal more after that</p>"));
+             edit(f, "%2D 5%25", "- 5%25");
+         },
+         false},
+        {"escapes far into long hidden text",
+         [&](BlogFixture& f) {
+             f.values.rssentries = 1;
+             days(f, 1, 4,
+                  QStringLiteral("<p>%1 is long enough to be read thirty two bytes at a time, "
+                                 "and then some - 5% &#233;</p>"));
+         },
+         true},
         {"a reference to a noncharacter inside a long description",
          [&](BlogFixture& f) {
              days(f, 1, 3, plain);
