@@ -440,17 +440,19 @@ bool readsBackAsItStands(QByteArrayView text, bool inComment) {
 
 // hide() and unhide() of escaped hidden text, on bytes.
 QByteArray hidden(QByteArrayView text) {
+    // The runs between escapes are appended whole: an item moved into the comment is most of a
+    // kilobyte, few of its bytes escaped.
     QByteArray out;
     out.reserve(text.size() + text.size() / 8);
-    for (const char c : text) {
-        if (c == '%')
-            out += "%25";
-        else if (c == '-')
-            out += "%2D";
-        else
-            out += c;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c != '%' && c != '-')
+            continue;
+        out.append(text.sliced(from, i - from)).append(c == '%' ? "%25" : "%2D");
+        from = i + 1;
     }
-    return out;
+    return out.append(text.sliced(from));
 }
 
 QByteArray shown(QByteArrayView text) {
