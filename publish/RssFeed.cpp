@@ -629,6 +629,40 @@ void findLines(QByteArrayView xml, qsizetype itemStart, OldItem& item) {
     item.end = pos + itemEnd.size();
 }
 
+// The title, link, description and guid of an item laid out as appendItem lays them out, read
+// off in place: each text runs to the first "<" after it and the next line's tag stands right
+// there (the description is one section, its end the first "]]>"). element() finds the same
+// spans and leaves cur at the same place for such an item: no "<title" stands between where
+// its search starts and the item, each search then finds the tag of the next line, and no
+// text holds a "<" that would end it sooner or open a section. False leaves the item to it.
+bool laidOut(QByteArrayView xml, qsizetype itemStart, qsizetype from, OldItem& item,
+             qsizetype& cur) {
+    const QByteArrayView opening = itemHead.sliced(2); // "<item>" and the title's tag
+    if (!at(xml, itemStart, opening) || findBytes(xml.first(itemStart), "<title", from) >= 0)
+        return false;
+    const auto upToTag = [&](qsizetype start, QByteArrayView next, Span& span) -> qsizetype {
+        const void* tag = std::memchr(xml.data() + start, '<', size_t(xml.size() - start));
+        const qsizetype end = tag ? static_cast<const char*>(tag) - xml.data() : -1;
+        if (end < 0 || !at(xml, end, next))
+            return -1;
+        span = {start, end};
+        return end + next.size();
+    };
+    const qsizetype link = upToTag(itemStart + opening.size(), titleToLink, item.title);
+    const qsizetype description = link < 0 ? -1 : upToTag(link, linkToDescription, item.link);
+    if (description < 0 || !at(xml, description, "<![CDATA["))
+        return false;
+    const qsizetype sectionEnd = findBytes(xml, "]]>", description + 9);
+    if (sectionEnd < 0 || !at(xml, sectionEnd + 3, descriptionToGuid))
+        return false;
+    item.description = {description, sectionEnd + 3};
+    const qsizetype guid = sectionEnd + 3 + descriptionToGuid.size();
+    if (upToTag(guid, guidEnd, item.guid) < 0)
+        return false;
+    cur = item.guid.to;
+    return true;
+}
+
 // The old feed's items as the reading takes them, or nothing when the reading would change
 // one (or fail on it: the long way then says why).
 std::optional<QList<OldItem>> readItems(QByteArrayView xml, int keepOld) {
@@ -654,14 +688,20 @@ std::optional<QList<OldItem>> readItems(QByteArrayView xml, int keepOld) {
             inComment = false;
         OldItem item;
         item.inComment = inComment;
-        for (auto [tag, span] : {std::pair<const Tag*, Span*>{&titleTag, &item.title},
-                                 {&linkTag, &item.link},
-                                 {&descriptionTag, &item.description},
-                                 {&guidTag, &item.guid}}) {
-            const std::optional<Span> found = element(xml, *tag, cur, firstItem);
-            if (!found)
-                return std::nullopt;
-            *span = *found;
+        // Nearly every item stands as this program wrote it; only others need the searches.
+        const qsizetype from = firstItem >= 0 ? qMax(cur, firstItem) : cur;
+        if (!laidOut(xml, itemStart, from, item, cur)) {
+            item = OldItem{};
+            item.inComment = inComment;
+            for (auto [tag, span] : {std::pair<const Tag*, Span*>{&titleTag, &item.title},
+                                     {&linkTag, &item.link},
+                                     {&descriptionTag, &item.description},
+                                     {&guidTag, &item.guid}}) {
+                const std::optional<Span> found = element(xml, *tag, cur, firstItem);
+                if (!found)
+                    return std::nullopt;
+                *span = *found;
+            }
         }
         const qsizetype end = findBytes(xml, "</item>", cur);
         const qsizetype date = findBytes(xml, "<pubDate>", cur);
