@@ -663,6 +663,21 @@ bool laidOut(QByteArrayView xml, qsizetype itemStart, qsizetype from, OldItem& i
     return true;
 }
 
+// The date of an item laid out as appendItem writes it, on the line after the guid's (which
+// ends at guidClose) and right before the item's end. The searches find the same: no "<"
+// stands in it, and nothing stands between it and the end.
+bool laidOutDate(QByteArrayView xml, qsizetype guidClose, Span& date) {
+    const qsizetype from = guidClose + guidEnd.size() + pubDateHead.size();
+    if (!at(xml, guidClose, guidEnd) || !at(xml, guidClose + guidEnd.size(), pubDateHead))
+        return false;
+    const void* tag = std::memchr(xml.data() + from, '<', size_t(xml.size() - from));
+    const qsizetype to = tag ? static_cast<const char*>(tag) - xml.data() : -1;
+    if (to < 0 || !at(xml, to, pubDateEnd) || !at(xml, to + pubDateEnd.size(), itemEnd))
+        return false;
+    date = {from, to};
+    return true;
+}
+
 // The old feed's items as the reading takes them, or nothing when the reading would change
 // one (or fail on it: the long way then says why).
 std::optional<QList<OldItem>> readItems(QByteArrayView xml, int keepOld) {
@@ -703,13 +718,15 @@ std::optional<QList<OldItem>> readItems(QByteArrayView xml, int keepOld) {
                 *span = *found;
             }
         }
-        const qsizetype end = findBytes(xml, "</item>", cur);
-        const qsizetype date = findBytes(xml, "<pubDate>", cur);
-        if (date >= 0 && (end < 0 || date < end)) {
-            qsizetype dateCur = cur;
-            const std::optional<Span> found = element(xml, pubDateTag, dateCur, firstItem);
-            if (found && (end < 0 || dateCur < end))
-                item.pubDate = *found;
+        if (!laidOutDate(xml, cur, item.pubDate)) {
+            const qsizetype end = findBytes(xml, "</item>", cur);
+            const qsizetype date = findBytes(xml, "<pubDate>", cur);
+            if (date >= 0 && (end < 0 || date < end)) {
+                qsizetype dateCur = cur;
+                const std::optional<Span> found = element(xml, pubDateTag, dateCur, firstItem);
+                if (found && (end < 0 || dateCur < end))
+                    item.pubDate = *found;
+            }
         }
         for (const Span* span :
              {&item.title, &item.link, &item.description, &item.guid, &item.pubDate}) {
