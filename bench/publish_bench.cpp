@@ -220,20 +220,29 @@ void runAddEntry(benchmark::State& state, Where where, const QDate& day,
     }
 }
 
+// The files one Add Entry writes, with their bytes (read after a first Add Entry), by leaf.
+QList<QPair<QString, QByteArray>> writtenFiles(BenchBlog& blog) {
+    if (!AddEntry(blog.ctx, {}, {}).run(sampleEntry()).published)
+        return {};
+    QList<QPair<QString, QByteArray>> files;
+    for (const QString& leaf : blog.uploads.lines())
+        files.append({leaf, get(blog.file(leaf))});
+    return files;
+}
+
 // The files one Add Entry writes, with their bytes, written the plain safe way.
 void runWriteLimit(benchmark::State& state, Where where, const QDate& day, bool archives) {
     BenchBlog blog(static_cast<int>(state.range(0)), where);
     blog.startEntry(day);
-    if (!AddEntry(blog.ctx, {}, {}).run(sampleEntry()).published) {
+    QList<QPair<QString, QByteArray>> files = writtenFiles(blog);
+    if (files.isEmpty()) {
         state.SkipWithError("Add Entry did not publish");
         return;
     }
-    QList<QPair<QString, QByteArray>> files;
-    for (const QString& leaf : blog.uploads.lines()) {
-        if (archives && leaf == QLatin1String("2026_12.php"))
-            continue; // renamed, not written
-        files.append({blog.file(leaf), get(blog.file(leaf))});
-    }
+    if (archives) // the old index page is renamed, not written
+        files.removeIf([](const auto& file) { return file.first == QLatin1String("2026_12.php"); });
+    for (auto& file : files)
+        file.first = blog.file(file.first); // paths made before the timing
     for (auto _ : state) {
         state.PauseTiming();
         blog.restore();
@@ -247,16 +256,6 @@ void runWriteLimit(benchmark::State& state, Where where, const QDate& day, bool 
             TempFile(bytes, path).renameIntoPlace();
         syncFolder(blog.values.blog);
     }
-}
-
-// The files one Add Entry writes, with their bytes (read after a first Add Entry), by leaf.
-QList<QPair<QString, QByteArray>> writtenFiles(BenchBlog& blog) {
-    if (!AddEntry(blog.ctx, {}, {}).run(sampleEntry()).published)
-        return {};
-    QList<QPair<QString, QByteArray>> files;
-    for (const QString& leaf : blog.uploads.lines())
-        files.append({leaf, get(blog.file(leaf))});
-    return files;
 }
 
 void runTransactionFloor(benchmark::State& state, Where where) {

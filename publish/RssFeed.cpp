@@ -438,23 +438,30 @@ bool readsBackAsItStands(QByteArrayView text, bool inComment) {
     return true;
 }
 
-// hide() and unhide() of escaped hidden text, on bytes.
-QByteArray hidden(QByteArrayView text) {
-    // The runs between escapes are appended whole: an item moved into the comment is most of a
-    // kilobyte, few of its bytes escaped.
-    QByteArray out;
-    out.reserve(text.size() + text.size() / 8);
+// hide() of escaped hidden text, on bytes, appended to out (the feed's new bytes, or a field).
+// The runs between escapes go in whole: an item moved into the comment is most of a kilobyte,
+// few of its bytes escaped.
+template <typename Out> void appendHidden(Out& out, QByteArrayView text) {
     qsizetype from = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text.at(i);
         if (c != '%' && c != '-')
             continue;
-        out.append(text.sliced(from, i - from)).append(c == '%' ? "%25" : "%2D");
+        out += text.sliced(from, i - from);
+        out += c == '%' ? QByteArrayView("%25") : QByteArrayView("%2D");
         from = i + 1;
     }
-    return out.append(text.sliced(from));
+    out += text.sliced(from);
 }
 
+QByteArray hidden(QByteArrayView text) {
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 8);
+    appendHidden(out, text);
+    return out;
+}
+
+// unhide() of escaped hidden text, on bytes.
 QByteArray shown(QByteArrayView text) {
     if (!text.contains('%'))
         return text.toByteArray();
@@ -547,20 +554,6 @@ private:
     QByteArray m_fresh;
     QList<Run> m_runs;
 };
-
-// hidden(text) put straight into the feed.
-void appendHidden(Splice& out, QByteArrayView text) {
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text.at(i);
-        if (c != '%' && c != '-')
-            continue;
-        out += text.sliced(from, i - from);
-        out += c == '%' ? QByteArrayView("%25") : QByteArrayView("%2D");
-        from = i + 1;
-    }
-    out += text.sliced(from);
-}
 
 // The text with every `what` in it replaced by `with` as QByteArray::replace does (none when
 // `what` is empty), hidden when hide is set, put straight into the feed.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
+#include <utility>
 
 namespace inkwick {
 
@@ -74,12 +75,16 @@ QString Transaction::path(const QString& leaf) const {
     return m_folder + QLatin1Char('/') + leaf;
 }
 
-Transaction::Step* Transaction::stepFor(const QString& target) {
-    for (Step& step : m_steps) {
+const Transaction::Step* Transaction::stepFor(const QString& target) const {
+    for (const Step& step : m_steps) {
         if (step.target == target)
             return &step;
     }
     return nullptr;
+}
+
+Transaction::Step* Transaction::stepFor(const QString& target) {
+    return const_cast<Step*>(std::as_const(*this).stepFor(target));
 }
 
 void Transaction::discard(Step& step) {
@@ -223,11 +228,8 @@ QStringList Transaction::targets() const {
 }
 
 bool Transaction::replacesPlainFile(const QString& leaf) const {
-    for (const Step& step : m_steps) {
-        if (step.target == leaf)
-            return step.plain;
-    }
-    return false;
+    const Step* step = stepFor(leaf);
+    return step && step->plain;
 }
 
 void Transaction::setNote(const QString& key, const QString& value) {

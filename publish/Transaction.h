@@ -110,6 +110,7 @@ private:
     static void removeLeftovers(const QString& folder, const QList<Step>& steps, FileOps& ops);
     QString path(const QString& leaf) const;
     Step* stepFor(const QString& target);
+    const Step* stepFor(const QString& target) const;
     void discard(Step& step);
     void putInPlace(Step& step);
     void keepReplaced(Step& step);
