@@ -135,8 +135,11 @@ QStringList BlogFolder::monthPages() const {
     // Names are checked as bytes; only month pages become text.
     const PublicValues& v = m_context.values;
     const FolderDescriptor dir(QFile::encodeName(v.blog));
-    if (dir.fd < 0)
-        return {};
+    // A list short of months would be written as the navigation of every page.
+    if (dir.fd < 0) {
+        const int error = errno;
+        throw FileError(v.blog, qt_error_string(error));
+    }
     // For an extension in ASCII the bytes settle it: "20" at the start and "." + ext at the end,
     // in any case, is exactly what isMonthPage asks of the decoded name.
     const bool asciiExt =
@@ -155,8 +158,12 @@ QStringList BlogFolder::monthPages() const {
     const auto buffer = std::make_unique_for_overwrite<char[]>(bufferSize);
     for (;;) {
         const ssize_t filled = ::getdents64(dir.fd, buffer.get(), bufferSize);
-        if (filled <= 0)
-            break; // the end, or a folder that cannot be read further: what was read stands
+        if (filled < 0) {
+            const int error = errno;
+            throw FileError(v.blog, qt_error_string(error));
+        }
+        if (filled == 0)
+            break;
         for (ssize_t at = 0; at < filled;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer.get() + at);
             at += entry->d_reclen;

@@ -41,7 +41,7 @@ public:
 
     // The month pages: leaf names of the files in the blog folder that begin with "20" and
     // end in "." + ext, in ascending order of name (the order of time). Read afresh on
-    // every call.
+    // every call; a folder that cannot be listed to its end throws FileError.
     QStringList monthPages() const;
 
     // indx + "." + ext, the index page's leaf name.

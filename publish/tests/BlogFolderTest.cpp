@@ -77,6 +77,16 @@ TEST_F(BlogFolderTest, MonthPagesAreTheMatchingFilesInNameOrder) {
               QStringList({"20.php", "2017_05.PHP", "2019_03.php", "2025_12.php", "2026_01.php"}));
     values.ext = "htm";
     EXPECT_EQ(BlogFolder(context).monthPages(), QStringList({"2025_11.htm"}));
+
+    // A folder that cannot be listed is no folder without months.
+    values.blog = dir.filePath("2026_01.php");
+    try {
+        BlogFolder(context).monthPages();
+        FAIL() << "a folder that cannot be listed must not read as empty";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.file(), values.blog);
+        EXPECT_EQ(e.reason(), qt_error_string(ENOTDIR));
+    }
 }
 
 TEST_F(BlogFolderTest, MonthPagesBeyondAsciiKeepTheOrderOfTheirText) {
