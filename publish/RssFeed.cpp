@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #ifdef __SSE2__
 #include <immintrin.h>
@@ -138,17 +139,23 @@ QString uniqueGuid(const QString& wanted, const QString& stamp,
 }
 
 // Items of feeds written with the bare month as guid get the month, "#" and their link's
-// bookmark, so that no two items share a guid. The oldest keeps the plain form.
-void upgradeBareGuids(QList<Item>& items) {
+// bookmark, so that no two items share a guid; the oldest keeps the plain form. An item whose
+// guid a newer item already has (two made alike by hand) gets one the same way, so that readers
+// keep both.
+void ownGuids(QList<Item>& items) {
     QSet<QString> taken;
-    for (const Item& item : items) {
-        if (item.guid.contains(QLatin1Char('#')))
-            taken.insert(item.guid);
+    QList<bool> renewed(items.size(), false);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString& guid = items.at(i).guid;
+        if (!guid.contains(QLatin1Char('#')) || taken.contains(guid))
+            renewed[i] = true;
+        else
+            taken.insert(guid);
     }
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
-        Item& item = items[i];
-        if (item.guid.contains(QLatin1Char('#')))
+        if (!renewed.at(i))
             continue;
+        Item& item = items[i];
         const qsizetype hash = item.link.lastIndexOf(QLatin1Char('#'));
         QString bookmark = hash >= 0 ? item.link.mid(hash + 1) : QString();
         if (bookmark.isEmpty())
@@ -671,6 +678,46 @@ bool laidOutDate(QByteArrayView xml, qsizetype guidClose, Span& date) {
     return true;
 }
 
+// Whether two of the texts may be alike. Only hashes are compared, in a table twice the texts'
+// number or more: two that are equal send the feed the long way, which settles it. A hash of a
+// word at a time, since Qt's seeded one made this check a tenth of the splice's time.
+bool mayRepeat(const QList<QByteArray>& texts) {
+    const auto hashOf = [](QByteArrayView text) {
+        quint64 h = quint64(text.size()) * 0x9e3779b97f4a7c15ULL;
+        const auto mix = [&h](quint64 word) {
+            h = (h ^ word) * 0xbf58476d1ce4e5b9ULL;
+            h ^= h >> 31;
+        };
+        qsizetype at = 0;
+        for (; at + 8 <= text.size(); at += 8) {
+            quint64 word;
+            std::memcpy(&word, text.data() + at, 8);
+            mix(word);
+        }
+        quint64 rest = 0;
+        if (at < text.size())
+            std::memcpy(&rest, text.data() + at, size_t(text.size() - at));
+        mix(rest);
+        return h | 1; // 0 marks a free slot
+    };
+    size_t slots = 16;
+    while (slots < size_t(texts.size()) * 2)
+        slots *= 2;
+    std::vector<quint64> table(slots, 0);
+    for (const QByteArray& text : texts) {
+        const quint64 h = hashOf(text);
+        for (size_t i = size_t(h >> 32) & (slots - 1);; i = (i + 1) & (slots - 1)) {
+            if (table[i] == h)
+                return true;
+            if (table[i] == 0) {
+                table[i] = h;
+                break;
+            }
+        }
+    }
+    return false;
+}
+
 // The old feed's items as the reading takes them, or nothing when the reading would change
 // one (or fail on it: the long way then says why).
 std::optional<QList<OldItem>> readItems(QByteArrayView xml, int keepOld) {
@@ -914,6 +961,9 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         guids.reserve(items.size());
         for (const bytes::OldItem& item : items)
             guids.append(shownText(item, item.guid));
+        // Items made alike by hand: the long way gives the older a guid of its own.
+        if (bytes::mayRepeat(guids))
+            return std::nullopt;
 
         bytes::Splice out(oldBytes);
         out += channelHead().toLatin1();
@@ -1059,7 +1109,7 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
             }
             items.append(item);
         }
-        upgradeBareGuids(items);
+        ownGuids(items);
 
         if (withNew) {
             QSet<QString> taken;

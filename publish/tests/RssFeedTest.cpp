@@ -618,6 +618,12 @@ TEST(RssFeed, ASplicedFeedIsByteForByteTheRebuiltOne) {
              edit(f, "#[^<]*</guid>", "</guid>", true);
          },
          false},
+        {"two items made alike by hand",
+         [&](BlogFixture& f) {
+             days(f, 1, 3, plain);
+             edit(f, "#friday_2nd_january_2026</guid>", "#saturday_3rd_january_2026</guid>");
+         },
+         false},
         {"sections in a title and a link, one where the text starts",
          [&](BlogFixture& f) {
              f.values.rssentries = 2;
@@ -707,6 +713,7 @@ TEST(RssFeed, ASplicedFeedIsByteForByteTheRebuiltOne) {
         EXPECT_TRUE(f.ui.messages.isEmpty());
         const ParsedFeed parsed = parseFeed(*rebuilt);
         EXPECT_TRUE(parsed.wellFormed || !c.spliced) << parsed.error.toStdString();
+        EXPECT_TRUE(parsed.guidsUnique()) << parsed.guids().join(' ').toStdString();
         f.checkFeedAtEnd = c.spliced;
     }
 }
