@@ -10,6 +10,7 @@
 #include <QList>
 #include <QLocale>
 #include <QSet>
+#include <QXmlStreamReader>
 
 #include <cstring>
 #include <functional>
@@ -678,9 +679,24 @@ bool laidOutDate(QByteArrayView xml, qsizetype guidClose, Span& date) {
     return true;
 }
 
+// Whether a text the searches found holds markup other than sections. Text this program
+// writes holds none; in other text the search may have stopped at a closing tag inside an
+// element of the same name, a comment or an instruction, and the long way sees to that.
+bool markupBesideSections(QByteArrayView text) {
+    for (qsizetype at = text.indexOf('<'); at >= 0; at = text.indexOf('<', at)) {
+        if (!text.sliced(at).startsWith("<![CDATA["))
+            return true;
+        const qsizetype end = findBytes(text, "]]>", at + 9);
+        if (end < 0)
+            return true;
+        at = end + 3;
+    }
+    return false;
+}
+
 // Whether two of the texts may be alike. Only hashes are compared, in a table twice the texts'
 // number or more: two that are equal send the feed the long way, which settles it. A hash of a
-// word at a time, since Qt's seeded one made this check a tenth of the splice's time.
+// word at a time: with Qt's, this check took five of the splice's sixty-five microseconds.
 bool mayRepeat(const QList<QByteArray>& texts) {
     const auto hashOf = [](QByteArrayView text) {
         quint64 h = quint64(text.size()) * 0x9e3779b97f4a7c15ULL;
@@ -745,7 +761,8 @@ std::optional<QList<OldItem>> readItems(QByteArrayView xml, int keepOld) {
         item.inComment = inComment;
         // Nearly every item stands as this program wrote it; only others need the searches.
         const qsizetype from = firstItem >= 0 ? qMax(cur, firstItem) : cur;
-        if (!laidOut(xml, itemStart, from, item, cur)) {
+        const bool inPlace = laidOut(xml, itemStart, from, item, cur);
+        if (!inPlace) {
             item = OldItem{};
             item.inComment = inComment;
             for (auto [tag, span] : {std::pair<const Tag*, Span*>{&titleTag, &item.title},
@@ -758,7 +775,8 @@ std::optional<QList<OldItem>> readItems(QByteArrayView xml, int keepOld) {
                 *span = *found;
             }
         }
-        if (!laidOutDate(xml, cur, item.pubDate)) {
+        const bool dateInPlace = laidOutDate(xml, cur, item.pubDate);
+        if (!dateInPlace) {
             const qsizetype end = findBytes(xml, "</item>", cur);
             const qsizetype date = findBytes(xml, "<pubDate>", cur);
             if (date >= 0 && (end < 0 || date < end)) {
@@ -775,6 +793,9 @@ std::optional<QList<OldItem>> readItems(QByteArrayView xml, int keepOld) {
             const QByteArrayView text = xml.sliced(span->from, span->to - span->from);
             if (!readsBackAsItStands(text, inComment))
                 return std::nullopt;
+            const bool searched = span == &item.pubDate ? !dateInPlace : !inPlace;
+            if (searched && markupBesideSections(text))
+                return std::nullopt;
         }
         // A guid without the bookmark is one of the first feeds': the long way gives it one.
         if (!xml.sliced(item.guid.from, item.guid.to - item.guid.from).contains('#'))
@@ -786,6 +807,14 @@ std::optional<QList<OldItem>> readItems(QByteArrayView xml, int keepOld) {
 }
 
 } // namespace bytes
+
+// Whether a feed reader can read the bytes as XML.
+bool readsAsXml(const QByteArray& bytes) {
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd())
+        xml.readNext();
+    return !xml.hasError();
+}
 
 } // namespace
 
@@ -1159,8 +1188,21 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
             out = spliced(old);
         if (!out && method == Method::Spliced)
             return false;
-        if (!out)
+        if (!out) {
             out = rebuilt(QString::fromLatin1(old));
+            // The reading takes an element's text up to the first closing tag of its name, so
+            // a text holding an element of that name, or a comment or instruction with the tag
+            // in it, is cut short and would be written back broken. A feed that readers can
+            // read is never replaced by one they cannot.
+            if (!readsAsXml(out->joined()) && readsAsXml(old)) {
+                throw FeedFailure{
+                    QStringLiteral("'%1': its items could not be written back as valid XML "
+                                   "(markup in an item's text, such as a comment, may be taken "
+                                   "for the text's end), so the file was left as it was")
+                        .arg(path),
+                    Malformed};
+            }
+        }
 
         if (textOnly) {
             *textOnly = *std::move(out);

@@ -397,13 +397,26 @@ TEST(RssFeed, TextsOutsideAsciiBecomeReferencesAndTheFileStaysAscii) {
 }
 
 TEST(RssFeed, AMalformedOldFeedIsReportedAndLeftAsItWas) {
-    const char* feeds[] = {
-        "<rss><channel><item><title>t</title><link>l</link><description>d</description>"
-        "<guid>2026_12</item></channel></rss>",
-        "<rss><channel><item><title>t</title><link>l</link></item></channel></rss>",
-        "<item><title>t",
+    const QLatin1String incomplete("': item 1 has no complete <");
+    const struct {
+        const char* old;
+        QLatin1String says; // after the file's name
+    } feeds[] = {
+        {"<rss><channel><item><title>t</title><link>l</link><description>d</description>"
+         "<guid>2026_12</item></channel></rss>",
+         incomplete},
+        {"<rss><channel><item><title>t</title><link>l</link></item></channel></rss>", incomplete},
+        {"<item><title>t", incomplete},
+        // Valid XML, but the texts are read only up to the end inside the comment, and the
+        // inner guid's end.
+        {"<rss><channel><item><title>t<!-- </title> --></title><link>l</link>"
+         "<description>d</description><guid>2026_12#a</guid></item></channel></rss>",
+         QLatin1String("': its items could not be written back as valid XML")},
+        {"<rss><channel><item><title>t</title><link>l</link><description>d</description>"
+         "<guid>2026_12#a<item><guid>b</guid></item>c</guid></item></channel></rss>",
+         QLatin1String("': its items could not be written back as valid XML")},
     };
-    for (const char* old : feeds) {
+    for (const auto& [old, says] : feeds) {
         SCOPED_TRACE(old);
         BlogFixture f;
         f.checkFeedAtEnd = false; // broken on purpose
@@ -418,7 +431,7 @@ TEST(RssFeed, AMalformedOldFeedIsReportedAndLeftAsItWas) {
         const QString text = f.ui.messages[0].text;
         EXPECT_TRUE(text.startsWith(
             QLatin1String("An error occurred when attempting to generate the RSS XML file - '") +
-            f.path(QStringLiteral("rss.xml")) + QLatin1String("': item 1 has no complete <")))
+            f.path(QStringLiteral("rss.xml")) + says))
             << text.toStdString();
         EXPECT_TRUE(text.endsWith(QLatin1String(", 2"))) << text.toStdString();
         EXPECT_EQ(f.read(QStringLiteral("rss.xml")), QByteArray(old));
@@ -622,6 +635,12 @@ TEST(RssFeed, ASplicedFeedIsByteForByteTheRebuiltOne) {
          [&](BlogFixture& f) {
              days(f, 1, 3, plain);
              edit(f, "#friday_2nd_january_2026</guid>", "#saturday_3rd_january_2026</guid>");
+         },
+         false},
+        {"markup put into a title by hand",
+         [&](BlogFixture& f) {
+             days(f, 1, 3, plain);
+             edit(f, "<title>Friday[^<]*</title>", "<title>Friday <b>2nd</b></title>");
          },
          false},
         {"sections in a title and a link, one where the text starts",
