@@ -78,7 +78,7 @@ TEST_F(BlogFolderTest, MonthPagesAreTheMatchingFilesInNameOrder) {
     values.ext = "htm";
     EXPECT_EQ(BlogFolder(context).monthPages(), QStringList({"2025_11.htm"}));
 
-    // A folder that cannot be listed is no folder without months.
+    // A folder that cannot be listed is reported, not taken for one without months.
     values.blog = dir.filePath("2026_01.php");
     try {
         BlogFolder(context).monthPages();
