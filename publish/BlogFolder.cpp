@@ -134,12 +134,14 @@ QStringList BlogFolder::monthPages() const {
     // file information object for each of a folder's hundreds of names on every new month.
     // Names are checked as bytes; only month pages become text.
     const PublicValues& v = m_context.values;
-    const FolderDescriptor dir(QFile::encodeName(v.blog));
     // A list short of months would be written as the navigation of every page.
-    if (dir.fd < 0) {
+    const auto unlisted = [&v] {
         const int error = errno;
-        throw FileError(v.blog, qt_error_string(error));
-    }
+        return FileError(v.blog, qt_error_string(error));
+    };
+    const FolderDescriptor dir(QFile::encodeName(v.blog));
+    if (dir.fd < 0)
+        throw unlisted();
     // For an extension in ASCII the bytes settle it: "20" at the start and "." + ext at the end,
     // in any case, is exactly what isMonthPage asks of the decoded name.
     const bool asciiExt =
@@ -158,10 +160,8 @@ QStringList BlogFolder::monthPages() const {
     const auto buffer = std::make_unique_for_overwrite<char[]>(bufferSize);
     for (;;) {
         const ssize_t filled = ::getdents64(dir.fd, buffer.get(), bufferSize);
-        if (filled < 0) {
-            const int error = errno;
-            throw FileError(v.blog, qt_error_string(error));
-        }
+        if (filled < 0)
+            throw unlisted();
         if (filled == 0)
             break;
         for (ssize_t at = 0; at < filled;) {

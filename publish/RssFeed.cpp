@@ -249,6 +249,10 @@ struct Span {
     bool present() const { return to >= 0; }
 };
 
+QByteArrayView textOf(QByteArrayView xml, const Span& span) {
+    return xml.sliced(span.from, span.to - span.from);
+}
+
 bool isSpaceByte(char c) {
     return QChar(QLatin1Char(c)).isSpace();
 }
@@ -630,6 +634,12 @@ void findLines(QByteArrayView xml, qsizetype itemStart, OldItem& item) {
     item.end = pos + itemEnd.size();
 }
 
+// Where the first "<" from `from` on stands, or -1.
+qsizetype nextTag(QByteArrayView xml, qsizetype from) {
+    const void* tag = std::memchr(xml.data() + from, '<', size_t(xml.size() - from));
+    return tag ? static_cast<const char*>(tag) - xml.data() : -1;
+}
+
 // The title, link, description and guid of an item laid out as appendItem lays them out, read
 // off in place: each text runs to the first "<" after it and the next line's tag stands right
 // there (the description is one section, its end the first "]]>"). element() finds the same
@@ -642,8 +652,7 @@ bool laidOut(QByteArrayView xml, qsizetype itemStart, qsizetype from, OldItem& i
     if (!at(xml, itemStart, opening) || findBytes(xml.first(itemStart), "<title", from) >= 0)
         return false;
     const auto upToTag = [&](qsizetype start, QByteArrayView next, Span& span) -> qsizetype {
-        const void* tag = std::memchr(xml.data() + start, '<', size_t(xml.size() - start));
-        const qsizetype end = tag ? static_cast<const char*>(tag) - xml.data() : -1;
+        const qsizetype end = nextTag(xml, start);
         if (end < 0 || !at(xml, end, next))
             return -1;
         span = {start, end};
@@ -671,8 +680,7 @@ bool laidOutDate(QByteArrayView xml, qsizetype guidClose, Span& date) {
     const qsizetype from = guidClose + guidEnd.size() + pubDateHead.size();
     if (!at(xml, guidClose, guidEnd) || !at(xml, guidClose + guidEnd.size(), pubDateHead))
         return false;
-    const void* tag = std::memchr(xml.data() + from, '<', size_t(xml.size() - from));
-    const qsizetype to = tag ? static_cast<const char*>(tag) - xml.data() : -1;
+    const qsizetype to = nextTag(xml, from);
     if (to < 0 || !at(xml, to, pubDateEnd) || !at(xml, to + pubDateEnd.size(), itemEnd))
         return false;
     date = {from, to};
@@ -761,8 +769,7 @@ std::optional<QList<OldItem>> readItems(QByteArrayView xml, int keepOld) {
         item.inComment = inComment;
         // Nearly every item stands as this program wrote it; only others need the searches.
         const qsizetype from = firstItem >= 0 ? qMax(cur, firstItem) : cur;
-        const bool inPlace = laidOut(xml, itemStart, from, item, cur);
-        if (!inPlace) {
+        if (!laidOut(xml, itemStart, from, item, cur)) {
             item = OldItem{};
             item.inComment = inComment;
             for (auto [tag, span] : {std::pair<const Tag*, Span*>{&titleTag, &item.title},
@@ -770,35 +777,33 @@ std::optional<QList<OldItem>> readItems(QByteArrayView xml, int keepOld) {
                                      {&descriptionTag, &item.description},
                                      {&guidTag, &item.guid}}) {
                 const std::optional<Span> found = element(xml, *tag, cur, firstItem);
-                if (!found)
+                if (!found || markupBesideSections(textOf(xml, *found)))
                     return std::nullopt;
                 *span = *found;
             }
         }
-        const bool dateInPlace = laidOutDate(xml, cur, item.pubDate);
-        if (!dateInPlace) {
+        if (!laidOutDate(xml, cur, item.pubDate)) {
             const qsizetype end = findBytes(xml, "</item>", cur);
             const qsizetype date = findBytes(xml, "<pubDate>", cur);
             if (date >= 0 && (end < 0 || date < end)) {
                 qsizetype dateCur = cur;
                 const std::optional<Span> found = element(xml, pubDateTag, dateCur, firstItem);
-                if (found && (end < 0 || dateCur < end))
+                if (found && (end < 0 || dateCur < end)) {
+                    if (markupBesideSections(textOf(xml, *found)))
+                        return std::nullopt;
                     item.pubDate = *found;
+                }
             }
         }
         for (const Span* span :
              {&item.title, &item.link, &item.description, &item.guid, &item.pubDate}) {
             if (!span->present())
                 continue;
-            const QByteArrayView text = xml.sliced(span->from, span->to - span->from);
-            if (!readsBackAsItStands(text, inComment))
-                return std::nullopt;
-            const bool searched = span == &item.pubDate ? !dateInPlace : !inPlace;
-            if (searched && markupBesideSections(text))
+            if (!readsBackAsItStands(textOf(xml, *span), inComment))
                 return std::nullopt;
         }
         // A guid without the bookmark is one of the first feeds': the long way gives it one.
-        if (!xml.sliced(item.guid.from, item.guid.to - item.guid.from).contains('#'))
+        if (!textOf(xml, item.guid).contains('#'))
             return std::nullopt;
         findLines(xml, itemStart, item);
         items.append(item);
