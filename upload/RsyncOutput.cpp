@@ -61,11 +61,14 @@ void RsyncOutput::parseLine(const QByteArray& line, QList<Event>& events) {
         return;
     static const QByteArray received("sender removed ");
     static const QByteArray deleted("deleting ");
+    static const QByteArray kept("cannot delete non-empty directory: ");
     qint64 bytes = 0;
     if (line.startsWith(received))
         events.append({Event::Kind::Received, decodeName(line.mid(received.size())), 0, false});
     else if (line.startsWith(deleted))
         events.append({Event::Kind::Deleted, decodeName(line.mid(deleted.size())), 0, false});
+    else if (line.startsWith(kept))
+        events.append({Event::Kind::Kept, decodeName(line.mid(kept.size())), 0, false});
     else if (progressBytes(line, bytes))
         events.append({Event::Kind::Progress, QString(), bytes, line.contains("(xfr#")});
     else

@@ -10,13 +10,14 @@ namespace inkwick {
 // Reads rsync's standard output as it comes, run with --info=name1,remove1,progress1 (the
 // sending run) or --info=del1 (the deleting run) and -8: a name line before each file is
 // sent, progress lines ended by CR, "sender removed NAME" when the receiver has the file,
-// "deleting NAME" when a file is gone on the receiver.
+// "deleting NAME" when a file is gone on the receiver, "cannot delete non-empty directory:
+// NAME" when the receiver keeps a folder it was asked to delete (and still ends with 0).
 class RsyncOutput {
 public:
     struct Event {
-        enum class Kind { Line, Progress, Received, Deleted };
+        enum class Kind { Line, Progress, Received, Deleted, Kept };
         Kind kind;
-        QString name;          // Line: the whole line; Received, Deleted: the file
+        QString name;          // Line: the whole line; Received, Deleted, Kept: the file
         qint64 bytes = 0;      // Progress: bytes of the current file sent so far
         bool finished = false; // Progress: the file's last line, "(xfr#..."
     };

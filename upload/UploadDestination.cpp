@@ -126,17 +126,33 @@ QString UploadDestination::displayName() const {
 }
 
 QString UploadDestination::sshLogin() const {
-    return m_user.isEmpty() ? m_host : m_user + QLatin1Char('@') + m_host;
+    // rsync wants an IPv6 address in brackets; ssh takes the bare address, and only that
+    // matches the address's Host blocks in the person's ssh configuration.
+    QString host = m_host;
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    return m_user.isEmpty() ? host : m_user + QLatin1Char('@') + host;
 }
 
 QString UploadDestination::rsyncTarget() const {
     QString folder = m_folder;
-    if (m_kind == Kind::Ssh && folder.isEmpty())
-        folder = QStringLiteral(".");
+    if (m_kind == Kind::Ssh) {
+        // The folder reaches the receiver as data, which no shell expands; the receiver starts
+        // in the login's home, so "~/www" is "www" there.
+        if (folder == QLatin1String("~"))
+            folder.clear();
+        else if (folder.startsWith(QLatin1String("~/")))
+            folder = folder.mid(2);
+        if (folder.isEmpty())
+            folder = QStringLiteral(".");
+    }
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     folder += QLatin1Char('.');
-    return m_kind == Kind::Ssh ? sshLogin() + QLatin1Char(':') + folder : folder;
+    if (m_kind != Kind::Ssh)
+        return folder;
+    return (m_user.isEmpty() ? m_host : m_user + QLatin1Char('@') + m_host) + QLatin1Char(':') +
+           folder;
 }
 
 } // namespace inkwick

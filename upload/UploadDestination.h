@@ -31,7 +31,7 @@ public:
     // rsync's destination argument. It ends in "/." so that a missing folder is an error,
     // not a folder rsync would make from a typing slip.
     QString rsyncTarget() const;
-    // The ssh login, [user@]host, as ssh takes it.
+    // The ssh login, [user@]host, as ssh takes it (an IPv6 address without brackets).
     QString sshLogin() const;
 
 private:

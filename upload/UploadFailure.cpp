@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "upload/UploadFailure.h"
 
+#include "upload/RsyncOutput.h"
 #include "upload/UploadDestination.h"
 
 #include <QRegularExpression>
@@ -39,6 +40,23 @@ QString systemReason(const QString& errorOutput) {
     return m.hasMatch() ? m.captured(1) : detail(errorOutput);
 }
 
+// ssh's refusal names the methods it tried, "Permission denied (publickey)."; rsync's
+// system errors end in a number, "Permission denied (13)", and are not about the login.
+bool loginRefused(const QString& errorOutput) {
+    static const QRegularExpression refused(QStringLiteral("Permission denied \\([a-z]"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return refused.match(errorOutput).hasMatch();
+}
+
+// The sender could not open a file of the list: `send_files failed to open "<stage>/send/NAME":
+// Permission denied (13)`. The name is the list's, below the folder of links.
+const QRegularExpression& unreadableFile() {
+    static const QRegularExpression unreadable(QStringLiteral(
+        "send_files failed to open \"(?:[^\"\\n]*/inkwick-upload-[^/\"\\n]*/send/)?([^\"\\n]*)\": "
+        "([^\\n]*?) \\(\\d+\\)"));
+    return unreadable;
+}
+
 } // namespace
 
 UploadFailure::Reason UploadFailure::classify(int exitCode, const QString& e) {
@@ -47,7 +65,7 @@ UploadFailure::Reason UploadFailure::classify(int exitCode, const QString& e) {
         return Reason::ChangedHostKey;
     if (has(e, "Host key verification failed") || has(e, "host key is known"))
         return Reason::UnknownHostKey;
-    if (has(e, "Permission denied (") || has(e, "Too many authentication failures"))
+    if (loginRefused(e) || has(e, "Too many authentication failures"))
         return Reason::LoginRefused;
     if (has(e, "Could not resolve hostname") || has(e, "Connection refused") ||
         has(e, "No route to host") || has(e, "Network is unreachable") ||
@@ -58,6 +76,8 @@ UploadFailure::Reason UploadFailure::classify(int exitCode, const QString& e) {
     if ((has(e, "change_dir") || has(e, "link_stat") || has(e, "mkdir \"")) &&
         has(e, "No such file or directory"))
         return Reason::MissingFolder;
+    if (unreadableFile().match(e).hasMatch())
+        return Reason::Unreadable;
     if (has(e, "Read-only file system") || has(e, "Permission denied") ||
         has(e, "Operation not permitted"))
         return Reason::NotWritable;
@@ -108,6 +128,12 @@ QString UploadFailure::message(const UploadDestination& d, int exitCode,
     case Reason::NotWritable:
         return head + QStringLiteral("the files cannot be written there (%1).")
                           .arg(systemReason(errorOutput));
+    case Reason::Unreadable: {
+        const QRegularExpressionMatch m = unreadableFile().match(errorOutput);
+        return head + QStringLiteral("the file '%1' in the blog folder could not be read (%2). "
+                                     "It stays on the list.")
+                          .arg(RsyncOutput::decodeName(m.captured(1).toUtf8()), m.captured(2));
+    }
     case Reason::NoRsyncThere:
         return head + QStringLiteral("rsync is not installed on '%1' (%2).")
                           .arg(where, detail(errorOutput));

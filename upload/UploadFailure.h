@@ -19,6 +19,7 @@ public:
         ConnectionLost,
         MissingFolder,
         NotWritable,
+        Unreadable, // a file on the list, on this computer
         NoRsyncThere,
         Other,
     };

@@ -99,6 +99,7 @@ void Uploader::begin() {
     m_deleteIndex.clear();
     m_current = -1;
     m_changed.clear();
+    m_kept.clear();
     // The caller hears of the run only from its event loop, also when there is nothing to do.
     QTimer::singleShot(0, this, [this] {
         if (m_phase == Phase::Starting)
@@ -351,6 +352,10 @@ void Uploader::handle(const QList<RsyncOutput::Event>& events) {
                 }
             }
             break;
+        case RsyncOutput::Event::Kind::Kept:
+            if (m_phase == Phase::Delete && m_deleteIndex.contains(e.name))
+                m_kept << e.name;
+            break;
         }
     }
     if (moved) {
@@ -440,8 +445,18 @@ void Uploader::processFinished(int exitCode, QProcess::ExitStatus status) {
     }
     if (phase == Phase::Delete && ok && !m_cancelled) {
         // A file already missing on the receiver is not mentioned; it is gone all the same.
-        for (qsizetype i = 0; i < m_plan.deletes.size(); ++i)
-            confirmDelete(i);
+        for (qsizetype i = 0; i < m_plan.deletes.size(); ++i) {
+            if (!m_kept.contains(m_plan.deletes[i].name))
+                confirmDelete(i);
+        }
+        if (!m_kept.isEmpty())
+            return endWith(
+                (m_kept.size() == 1
+                     ? QStringLiteral("The upload to '%1' did not delete '%2': it is a folder that "
+                                      "is not empty there. It stays on the list.")
+                     : QStringLiteral("The upload to '%1' did not delete '%2': they are folders "
+                                      "that are not empty there. They stay on the list."))
+                    .arg(m_job.destination.displayName(), m_kept.join(QStringLiteral("', '"))));
     }
     if (m_cancelled)
         return end();

@@ -119,6 +119,7 @@ private:
     QVector<bool> m_sendDone; // the receiver has it
     QVector<qint64> m_sentBytes;
     QVector<bool> m_deleteDone;
+    QStringList m_kept; // asked to be deleted, but kept by the receiver
     qsizetype m_current = -1;
     QStringList m_changed; // confirmed, but written again during the run
 };

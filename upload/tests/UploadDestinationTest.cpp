@@ -16,20 +16,30 @@ struct Good {
     const char* host;
     int port_;
     const char* target;
+    const char* login; // as ssh takes it
 };
 
 TEST(UploadDestination, AcceptsSshAndFolderForms) {
     const Good cases[] = {
-        {"", "", UploadDestination::Kind::None, "", "", 0, ""},
+        {"", "", UploadDestination::Kind::None, "", "", 0, "", ""},
         {"ann@example.org:public_html/blog", "", UploadDestination::Kind::Ssh, "ann", "example.org",
-         0, "ann@example.org:public_html/blog/."},
-        {"  web:  ", "2222", UploadDestination::Kind::Ssh, "", "web", 2222, "web:./."},
+         0, "ann@example.org:public_html/blog/.", "ann@example.org"},
+        {"  web:  ", "2222", UploadDestination::Kind::Ssh, "", "web", 2222, "web:./.", "web"},
         {"me@mail.example@ssh.example.org:/srv/www/", "", UploadDestination::Kind::Ssh,
-         "me@mail.example", "ssh.example.org", 0, "me@mail.example@ssh.example.org:/srv/www/."},
+         "me@mail.example", "ssh.example.org", 0, "me@mail.example@ssh.example.org:/srv/www/.",
+         "me@mail.example@ssh.example.org"},
+        // rsync takes the address in brackets, ssh (and its Host blocks) without.
         {"ann@[::1]:site", "22", UploadDestination::Kind::Ssh, "ann", "[::1]", 22,
-         "ann@[::1]:site/."},
+         "ann@[::1]:site/.", "ann@::1"},
+        {"[fe80::1%eth0]:site", "", UploadDestination::Kind::Ssh, "", "[fe80::1%eth0]", 0,
+         "[fe80::1%eth0]:site/.", "fe80::1%eth0"},
+        // No shell expands the folder there; the receiver starts in the login's home.
+        {"ann@example.org:~/public_html", "", UploadDestination::Kind::Ssh, "ann", "example.org", 0,
+         "ann@example.org:public_html/.", "ann@example.org"},
+        {"ann@example.org:~", "", UploadDestination::Kind::Ssh, "ann", "example.org", 0,
+         "ann@example.org:./.", "ann@example.org"},
         {"/mnt/share:web/blog/", "", UploadDestination::Kind::Folder, "", "", 0,
-         "/mnt/share:web/blog/."},
+         "/mnt/share:web/blog/.", ""},
     };
     for (const Good& c : cases) {
         QString error;
@@ -42,6 +52,9 @@ TEST(UploadDestination, AcceptsSshAndFolderForms) {
         EXPECT_EQ(d->port(), c.port_) << c.text;
         if (d->isSet()) {
             EXPECT_EQ(d->rsyncTarget(), QString::fromUtf8(c.target)) << c.text;
+        }
+        if (d->kind() == UploadDestination::Kind::Ssh) {
+            EXPECT_EQ(d->sshLogin(), QString::fromUtf8(c.login)) << c.text;
         }
     }
     const auto home = UploadDestination::parse(QStringLiteral("~/pages"), QString());

@@ -38,6 +38,18 @@ TEST(UploadFailure, TellsTheReasonFromWhatSshAndRsyncSay) {
          "rsync: [receiver] mkstemp \"/srv/www/.index.php.Xq1\" failed: Read-only file system "
          "(30)\n",
          Reason::NotWritable},
+        // rsync's system errors end in their number: not a refused login.
+        {23,
+         "rsync: [receiver] mkstemp \"/srv/www/.index.php.Xq1\" failed: Permission denied "
+         "(13)\n",
+         Reason::NotWritable},
+        {23, "rsync: [generator] delete_file: unlink(old.php) failed: Permission denied (13)\n",
+         Reason::NotWritable},
+        {255, "ann@127.0.0.1: Permission denied (publickey,password).\r\n", Reason::LoginRefused},
+        {23,
+         "rsync: [sender] send_files failed to open \"/tmp/inkwick-upload-Ab12/send/pics/x.jpg\": "
+         "Permission denied (13)\n",
+         Reason::Unreadable},
         {12,
          "Connection to 127.0.0.1 closed by remote host.\r\nrsync: connection unexpectedly "
          "closed (120 bytes received so far) [sender]\n",
@@ -53,6 +65,10 @@ TEST(UploadFailure, TellsTheReasonFromWhatSshAndRsyncSay) {
     const QString text = UploadFailure::message(*d, 3, QString::fromUtf8(cases[5].errors));
     EXPECT_EQ(text, QStringLiteral("The upload to 'example.org' failed: the folder 'www' does not "
                                    "exist on 'example.org'."));
+    EXPECT_EQ(UploadFailure::message(*d, 23, QString::fromUtf8(cases[10].errors)),
+              QStringLiteral("The upload to 'example.org' failed: the file 'pics/x.jpg' in the "
+                             "blog folder could not be read (Permission denied). It stays on the "
+                             "list."));
 }
 
 } // namespace

@@ -86,6 +86,23 @@ TEST_F(FolderUpload, LinesWithoutAFileStayAndAreNamed) {
         << run.outcome.message.toStdString();
 }
 
+// rsync keeps a folder that is not empty, says so and still ends with 0: the line stays.
+TEST_F(FolderUpload, ADeleteTheReceiverDeclinesStaysOnTheList) {
+    writeFile(blog.filePath("index.php"), "x");
+    writeFile(site.filePath("old.php"), "old month");
+    writeFile(site.filePath("pics/a.jpg"), "a picture");
+    const QStringList lines = {"index.php", "DELETE: old.php", "DELETE: pics"};
+    const UploadRun run = UploadRun::upload(uploader, job(lines, site.path()));
+    EXPECT_EQ(run.outcome.result, UploadOutcome::Result::Failed);
+    EXPECT_EQ(str(run.outcome.message),
+              str("The upload to '" + site.path() +
+                  "' did not delete 'pics': it is a folder that is not empty there. It stays on "
+                  "the list."));
+    EXPECT_EQ(run.left(lines), QStringList{"DELETE: pics"});
+    EXPECT_FALSE(QFile::exists(site.filePath("old.php")));
+    EXPECT_TRUE(QFile::exists(site.filePath("pics/a.jpg")));
+}
+
 TEST_F(FolderUpload, MissingFolderIsRefusedNotMade) {
     const QStringList lines = makeBlog(blog.path());
     const QString missing = site.filePath("typo");

@@ -194,4 +194,35 @@ TEST_F(SshUpload, ServerStoppedMidRunLeavesTheUnsentLinesAndTheSiteAsItWas) {
     EXPECT_EQ(arrived, blogFiles(lines));
 }
 
+// ssh reads the configuration of an IPv6 destination under the bare address: a Host block
+// for it that switches checking off is overruled, as for any other host. The ssh here logs
+// how it is called, reads the configuration for real and refuses to connect.
+TEST(SshConfiguration, AnIpv6HostsOwnBlockCannotSwitchHostKeyCheckingOff) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("calls");
+    const QString config = dir.filePath("config");
+    const QString ssh = dir.filePath("ssh");
+    writeFile(config, "Host ::1\n  StrictHostKeyChecking no\n");
+    writeFile(ssh, QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\n"
+                                  "case \" $* \" in *\" -G \"*) exec ssh \"$@\";; esac\nexit 255\n")
+                       .arg(log)
+                       .toUtf8());
+    QFile::setPermissions(ssh, QFile::ReadOwner | QFile::ExeOwner);
+    QTemporaryDir blog;
+    writeFile(blog.filePath("index.php"), "x");
+    UploadTools t;
+    t.ssh = ssh;
+    t.sshOptions = {"-F", config};
+    Uploader uploader(t);
+    UploadRun::upload(uploader,
+                      {blog.path(), {"index.php"}, *UploadDestination::parse("ann@[::1]:www", {})});
+
+    QFile calls(log);
+    ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = calls.readAll().trimmed().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines.first().endsWith("-G ann@::1")) << lines.first().toStdString();
+    EXPECT_TRUE(lines.last().contains("StrictHostKeyChecking=yes")) << lines.last().toStdString();
+}
+
 } // namespace
