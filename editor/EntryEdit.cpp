@@ -134,6 +134,17 @@ EntryEdit::EntryEdit(QWidget* parent) : QPlainTextEdit(parent) {
     connect(document(), &QTextDocument::contentsChange, this, &EntryEdit::documentChanged);
 }
 
+QTextCursor EntryEdit::caret() const {
+    return m_blockDepth > 0 ? m_blockCaret : textCursor();
+}
+
+void EntryEdit::setCaret(const QTextCursor& c) {
+    if (m_blockDepth > 0)
+        m_blockCaret = c;
+    else
+        setTextCursor(c);
+}
+
 int EntryEdit::entryLength() const {
     const QTextDocument* doc = document();
     return doc->characterCount() - 1 + doc->blockCount() - 1;
@@ -217,35 +228,35 @@ bool EntryEdit::load(const QString& text) {
 }
 
 int EntryEdit::selStart() const {
-    return toEntryPosition(textCursor().selectionStart());
+    return toEntryPosition(caret().selectionStart());
 }
 
 void EntryEdit::setSelStart(int start) {
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = caret();
     cursor.setPosition(toDocumentPosition(start));
-    setTextCursor(cursor);
+    setCaret(cursor);
 }
 
 int EntryEdit::selLength() const {
-    const QTextCursor cursor = textCursor();
+    const QTextCursor cursor = caret();
     return toEntryPosition(cursor.selectionEnd()) - toEntryPosition(cursor.selectionStart());
 }
 
 void EntryEdit::setSelLength(int length) {
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = caret();
     const int start = toEntryPosition(cursor.selectionStart());
     const int end = std::clamp(start + std::max(length, 0), start, entryLength());
     cursor.setPosition(toDocumentPosition(start));
     cursor.setPosition(toDocumentPosition(end), QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
+    setCaret(cursor);
 }
 
 QString EntryEdit::selText() const {
-    return toEntryText(textCursor().selectedText());
+    return toEntryText(caret().selectedText());
 }
 
 void EntryEdit::setSelText(const QString& text) {
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = caret();
     const QString inserted = toDocumentText(text);
     const int from = cursor.selectionStart();
     {
@@ -256,7 +267,7 @@ void EntryEdit::setSelText(const QString& text) {
             cursor.insertText(inserted);
     }
     noteSpaceChange(from, from + static_cast<int>(inserted.size()));
-    setTextCursor(cursor);
+    setCaret(cursor);
 }
 
 void EntryEdit::setFocus() {
@@ -274,6 +285,7 @@ void EntryEdit::setReadOnly(bool readOnly) {
 void EntryEdit::beginEditBlock() {
     // The document groups every edit between the two calls, whichever cursor makes it.
     if (m_blockDepth++ == 0) {
+        m_blockCaret = textCursor();
         m_blockCursor = QTextCursor(document());
         m_blockCursor.beginEditBlock();
     }
@@ -284,6 +296,7 @@ void EntryEdit::endEditBlock() {
         // Every edit of the block came through this class and has been noted.
         QScopedValueRollback own(m_ownEdit, m_ownEdit + 1);
         m_blockCursor.endEditBlock();
+        setTextCursor(m_blockCaret);
     }
 }
 
@@ -352,10 +365,13 @@ QList<TextSpan> EntryEdit::takeSpaceChanges() {
 }
 
 QString EntryEdit::textSpan(int start, int length) const {
-    length = std::max(length, 0);
+    // Clamped to the text: one past its end would be no position of the document.
+    start = std::clamp(start, 0, entryLength());
+    length = std::clamp(length, 0, entryLength() - start);
     const int from = toDocumentPosition(start);
-    int to = toDocumentPosition(start + length);
-    if (toEntryPosition(to) < start + length)
+    const int end = start + length;
+    int to = toDocumentPosition(end);
+    if (toEntryPosition(to) < end)
         ++to; // the span ends between a CR and its LF: take the break
     QTextCursor range(document());
     range.setPosition(from);
@@ -379,7 +395,7 @@ void EntryEdit::replaceSpan(int start, int length, const QString& with) {
             return p + grown;
         return from + static_cast<int>(inserted.size());
     };
-    const QTextCursor before = textCursor();
+    const QTextCursor before = caret();
     const int anchor = moved(before.anchor());
     const int position = moved(before.position());
 
@@ -396,12 +412,12 @@ void EntryEdit::replaceSpan(int start, int length, const QString& with) {
     noteSpaceChange(from, from + static_cast<int>(inserted.size()));
 
     // The document moves a caret at the start of the part behind the new text: put it back.
-    const QTextCursor now = textCursor();
+    const QTextCursor now = caret();
     if (now.anchor() != anchor || now.position() != position) {
-        QTextCursor caret(document());
-        caret.setPosition(anchor);
-        caret.setPosition(position, QTextCursor::KeepAnchor);
-        setTextCursor(caret);
+        QTextCursor c(document());
+        c.setPosition(anchor);
+        c.setPosition(position, QTextCursor::KeepAnchor);
+        setCaret(c);
     }
 }
 
@@ -443,10 +459,12 @@ void EntryEdit::keyPressEvent(QKeyEvent* e) {
     if (code == keys::Enter) {
         // Every Enter, Shift+Enter included, makes a real line break, never a soft one
         // inside the line; the automatic "<br>" and the break undo together.
-        EditBlock block(*this);
-        if (m_events)
-            m_events->KeyDown(code, shift);
-        setSelText(QStringLiteral("\r\n"));
+        {
+            EditBlock block(*this);
+            if (m_events)
+                m_events->KeyDown(code, shift);
+            setSelText(QStringLiteral("\r\n"));
+        }
         ensureCursorVisible();
         e->accept();
         return;
@@ -496,8 +514,10 @@ void EntryEdit::mouseDoubleClickEvent(QMouseEvent* e) {
 void EntryEdit::insertFromMimeData(const QMimeData* source) {
     // Pasted and dropped text keeps only plain line breaks, whatever the source used.
     if (source->hasText()) {
-        EditBlock block(*this);
-        setSelText(source->text());
+        {
+            EditBlock block(*this);
+            setSelText(source->text());
+        }
         ensureCursorVisible();
         return;
     }

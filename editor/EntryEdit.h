@@ -72,6 +72,10 @@ protected:
 
 private:
     int entryLength() const;
+    QTextCursor caret() const;
+    // The caret, kept here while an edit block is open: the box lays out the block's edits
+    // only when it ends, and a caret it takes before then may lie past its old layout.
+    void setCaret(const QTextCursor& c);
     // Notes the runs of two or more spaces in the document's [from, to), widened by one
     // character each side, for the next conversion of typed spaces.
     void noteSpaceChange(int from, int to);
@@ -80,6 +84,7 @@ private:
 
     EntryEvents* m_events = nullptr;
     QTextCursor m_blockCursor;
+    QTextCursor m_blockCaret;
     int m_blockDepth = 0;
     // Edits made through this class note their own changes; the document's report of them
     // (which an edit block widens to everything between its first and last edit) is skipped.

@@ -9,6 +9,8 @@
 #include <tarrow/Tarrow.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -16,6 +18,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <random>
 
 #include "QtPrinters.h"
@@ -71,6 +74,21 @@ TEST(EntryEdit, CrLfPositionsMatchTheDocumentBothWays) {
     edit.setSelStart(0);
     edit.setSelLength(100);
     EXPECT_EQ(edit.selLength(), edit.text().size());
+
+    // Spans of the text, clamped to it; one that starts or ends inside a break keeps its half.
+    const struct {
+        int start, length;
+        const char* span;
+    } spans[] = {{0, 100, "ab\r\nX\r\nY\r\nef"},
+                 {8, 64, "\r\nef"},
+                 {3, 2, "\nX"},
+                 {1, 2, "b\r"},
+                 {-5, 3, "ab\r"},
+                 {11, 5, "f"},
+                 {20, 5, ""}};
+    for (const auto& c : spans)
+        EXPECT_EQ(edit.textSpan(c.start, c.length), QString::fromLatin1(c.span))
+            << c.start << " " << c.length;
 }
 
 TEST(EntryEdit, EveryKindOfLineBreakReadsBackAsCrLf) {
@@ -117,6 +135,52 @@ TEST(EntryEdit, CtrlBWrapsTheSelectionAndOneUndoRestoresIt) {
     EXPECT_EQ(w.edit.selStart(), 9);
     QTest::keyClick(&w.edit, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(w.edit.text(), "a word");
+}
+
+// A command that edits and moves the caret in one step, near the end of a paragraph taller
+// than the box: the caret reaches the box once the box has laid out the edit.
+TEST(EntryEdit, CommandsNearTheEndOfATallParagraphKeepTheBoxWhole) {
+    const QString text =
+        QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. ").repeated(75) +
+        QStringLiteral("end.");
+    const qsizetype end = text.size() - 4;
+    const struct {
+        const char* what;
+        std::function<void(Wired&)> act;
+        QString expected;
+    } cases[] = {
+        {"Ctrl+B on the last word",
+         [&](Wired& w) {
+             w.edit.setSelStart(int(end));
+             w.edit.setSelLength(4);
+             QTest::keyClick(&w.edit, Qt::Key_B, Qt::ControlModifier);
+         },
+         text.left(end) + QStringLiteral("<b>end.</b>")},
+        {"Ctrl+V before the last word",
+         [&](Wired& w) {
+             w.edit.setSelStart(int(end));
+             QGuiApplication::clipboard()->setText(QStringLiteral("consectetur adipiscing "));
+             QTest::keyClick(&w.edit, Qt::Key_V, Qt::ControlModifier);
+         },
+         text.left(end) + QStringLiteral("consectetur adipiscing end.")},
+        {"Ctrl+E (centre) on a word near the end",
+         [&](Wired& w) {
+             w.edit.setSelStart(int(end - 6));
+             w.edit.setSelLength(5);
+             QTest::keyClick(&w.edit, Qt::Key_E, Qt::ControlModifier);
+         },
+         text.left(end - 6) + QStringLiteral("<p align=\"center\">elit.</p> end.")},
+    };
+    for (const auto& c : cases) {
+        Wired w;
+        w.edit.resize(400, 300);
+        w.edit.show();
+        w.edit.setText(text);
+        c.act(w);
+        EXPECT_EQ(w.edit.text(), c.expected) << c.what;
+        QTest::keyClick(&w.edit, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(w.edit.text(), text) << c.what;
+    }
 }
 
 // Replace All in a long entry with many matches is one undo step.
