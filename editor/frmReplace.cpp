@@ -126,9 +126,23 @@ bool frmReplace::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+namespace {
+
+// Text copied from the entry and pasted into a field brings its breaks as LF; the entry's
+// own breaks are CR LF, and so are those of the text put into it.
+QString withCrLf(QString text) {
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+} // namespace
+
 void frmReplace::sync() {
-    m_find.findText = txtFind->text();
-    m_find.replaceText = txtReplace->text();
+    m_find.findText = withCrLf(txtFind->text());
+    m_find.replaceText = withCrLf(txtReplace->text());
     m_find.matchCase = chkCase->isChecked();
 }
 

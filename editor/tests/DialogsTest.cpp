@@ -94,6 +94,24 @@ TEST(frmReplace, ButtonsWorkOnTheEntryAndTheDialogKeepsItsContents) {
     EXPECT_FALSE(dialog.isVisible());
 }
 
+// Text copied from the entry across a break comes to the fields with LF; it finds, and
+// replaces with, the entry's CR LF.
+TEST(frmReplace, TextPastedWithALineBreakFindsTheEntrysBreak) {
+    test::MemoryEntryBox entry("one\r\nfoo\r\nbar foo\r\nbar");
+    test::ScriptedUi ui;
+    frmReplace dialog(entry, ui);
+    dialog.show();
+    dialog.txtFind->setText("foo\nbar");
+    dialog.cmdFind->click();
+    EXPECT_EQ(entry.selStart(), 5);
+    EXPECT_EQ(entry.selLength(), 8);
+    dialog.txtReplace->setText("x\ny");
+    dialog.cmdReplace->click();
+    EXPECT_EQ(entry.text(), "one\r\nx\r\ny foo\r\nbar");
+    EXPECT_EQ(entry.selStart(), 10); // the next match
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+}
+
 TEST(frmReplace, FocusSelectsTheWholeText) {
     test::MemoryEntryBox entry;
     test::ScriptedUi ui;
