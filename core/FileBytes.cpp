@@ -142,9 +142,21 @@ QByteArray readFileBytes(const QString& file) {
 }
 
 QString temporaryPathFor(const QString& target) {
-    // Long leaves are cut so the temporary name stays within the system's name limit.
-    return folderOf(target) + QLatin1Char('/') + tempPrefix + leafOf(target).left(100) +
-           QLatin1Char('.') + randomTag() + tempSuffix;
+    // Long leaves are cut so the temporary name stays within the system's name limit, which
+    // counts bytes: the cut is made in the encoded name, at the start of a character.
+    QString leaf = leafOf(target);
+    constexpr qsizetype kept = 100;
+    if (leaf.size() * 3 > kept) {
+        const QByteArray encoded = native(leaf);
+        if (encoded.size() > kept) {
+            qsizetype cut = kept;
+            while (cut > 0 && (static_cast<unsigned char>(encoded[cut]) & 0xC0) == 0x80)
+                --cut;
+            leaf = QFile::decodeName(encoded.left(cut));
+        }
+    }
+    return folderOf(target) + QLatin1Char('/') + tempPrefix + leaf + QLatin1Char('.') +
+           randomTag() + tempSuffix;
 }
 
 TempFile::TempFile(const QByteArray& bytes, const QString& target, FileOps& ops, Sync sync)

@@ -177,6 +177,14 @@ TEST_F(FileBytesTest, TheTemporaryFileIsNamedAfterItsTarget) {
     writeFileBytes("x", path("header.php"), ops);
     EXPECT_TRUE(isTemporaryName(seen)) << seen.toStdString();
     EXPECT_TRUE(seen.startsWith(".inkwick-header.php.")) << seen.toStdString();
+
+    // The longest names the system takes, counted in bytes: 255 of ASCII, 81 characters of
+    // three bytes each and a ".php".
+    for (const QString& leaf : {QString(251, QLatin1Char('a')) + QStringLiteral(".php"),
+                                QString(81, QChar(0x4E2D)) + QStringLiteral(".php")}) {
+        writeFileBytes("long", path(leaf), ops);
+        EXPECT_EQ(bytesOf(path(leaf)), "long") << leaf.size();
+    }
 }
 
 TEST(FullDiskTest, PagesAndTheSavedEntryKeepTheirOldBytes) {
