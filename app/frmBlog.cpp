@@ -486,11 +486,15 @@ bool frmBlog::startUp() {
         m_pictures->applyPicSize(*picSize);
     }
     refreshUploadList();
-    if (!m_settings.brokenCopy().isEmpty()) {
+    if (!m_settings.brokenReason().isEmpty()) {
+        const QString kept =
+            m_settings.brokenCopy().isEmpty()
+                ? QString()
+                : QStringLiteral(" and was kept as '%1'").arg(m_settings.brokenCopy());
         m_ui->message(MsgIcon::Exclamation, QStringLiteral("Inkwick"),
-                      QStringLiteral("The settings file could not be read and was kept as '%1'. "
-                                     "Inkwick starts with its default settings.")
-                          .arg(m_settings.brokenCopy()));
+                      QStringLiteral("The settings file could not be read (%1)%2. Inkwick starts "
+                                     "with its default settings.")
+                          .arg(m_settings.brokenReason(), kept));
     }
     // A signal or the end of the desktop session may close the window while any question of
     // start-up is open; start-up then goes no further.

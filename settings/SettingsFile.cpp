@@ -17,47 +17,49 @@ namespace inkwick {
 void SettingsFile::LoadFile(const QString& path) {
     m_values.clear();
     m_brokenCopy.clear();
+    m_brokenReason.clear();
 
     if (!QFile::exists(path))
         return;
     QByteArray bytes;
     try {
         bytes = readFileBytes(path);
-    } catch (const FileError&) {
-        moveAside(path);
+    } catch (const FileError& e) {
+        moveAside(path, e.reason());
         return;
     }
 
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    bool good = error.error == QJsonParseError::NoError && doc.isObject();
+    if (error.error != QJsonParseError::NoError)
+        return moveAside(
+            path, QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset));
+    if (!doc.isObject())
+        return moveAside(path, QStringLiteral("it holds no JSON object"));
     QMap<QString, QString> values;
-    if (good) {
-        const QJsonObject object = doc.object();
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            if (!it.value().isString()) {
-                good = false;
-                break;
-            }
-            values.insert(it.key(), it.value().toString());
-        }
-    }
-    if (!good) {
-        moveAside(path);
-        return;
+    const QJsonObject object = doc.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isString())
+            return moveAside(path, QStringLiteral("the value of '%1' is not a text").arg(it.key()));
+        values.insert(it.key(), it.value().toString());
     }
     m_values = std::move(values);
 }
 
-void SettingsFile::moveAside(const QString& path) {
+void SettingsFile::moveAside(const QString& path, const QString& reason) {
     // The damaged file is kept byte for byte for the person to look at; the next save must
     // not overwrite it, so it gets a name of its own that no earlier copy holds.
+    m_brokenReason = reason;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = path + QStringLiteral(".broken-") + stamp;
     for (int n = 1; QFile::exists(target); ++n)
         target = path + QStringLiteral(".broken-") + stamp + QLatin1Char('-') + QString::number(n);
-    if (QFile::rename(path, target))
+    QFile file(path);
+    if (file.rename(target))
         m_brokenCopy = target;
+    else
+        m_brokenReason += QStringLiteral("; it could not be moved aside to '%1': %2")
+                              .arg(target, file.errorString());
 }
 
 QString SettingsFile::GetValue(const QString& key, const QString& defaultValue) const {
@@ -121,7 +123,10 @@ void SettingsFile::SaveFile(const QString& path) const {
     QJsonObject object;
     for (auto it = m_values.begin(); it != m_values.end(); ++it)
         object.insert(it.key(), it.value());
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    // The reader drops a byte order mark that starts a text; escaped, it reads back. Outside
+    // texts the writer puts none.
+    bytes.replace("\xEF\xBB\xBF", "\\ufeff");
 
     writeFileBytes(bytes, path);
 }

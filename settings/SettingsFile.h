@@ -44,12 +44,16 @@ public:
     const QMap<QString, QString>& values() const { return m_values; }
     // Where a damaged file was moved by the last LoadFile; empty when none was.
     const QString& brokenCopy() const { return m_brokenCopy; }
+    // Why the last LoadFile could not use the file (and, when it could not be moved aside,
+    // why not); empty when it could.
+    const QString& brokenReason() const { return m_brokenReason; }
 
 private:
-    void moveAside(const QString& path);
+    void moveAside(const QString& path, const QString& reason);
 
     QMap<QString, QString> m_values;
     QString m_brokenCopy;
+    QString m_brokenReason;
 };
 
 } // namespace inkwick

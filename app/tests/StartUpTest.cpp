@@ -403,6 +403,14 @@ TEST_F(StartUpTest, ClosingFromOutsideDuringStartUpEndsIt) {
         EXPECT_FALSE(w.startUp());
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(ui.messages.last().title, QString::fromLatin1(title));
+        const QStringList kept =
+            QDir(root.path()).entryList({QStringLiteral("Inkwick.dat.broken*")});
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(ui.messages.first().text.toStdString(),
+                  ("The settings file could not be read (illegal value at byte 1) and was kept "
+                   "as '" +
+                   root.filePath(kept.first()) + "'. Inkwick starts with its default settings.")
+                      .toStdString());
         EXPECT_EQ(optionsOpened, 0);
         EXPECT_TRUE(ui.prompts.isEmpty());
         EXPECT_EQ(read(htmfile()), QByteArray("draft from before"));

@@ -61,21 +61,25 @@ TEST_F(SettingsFileTest, EveryKindOfValueReadsBackAsTextInAnyLocale) {
     store.SetValue("whole", 12.0f);
     store.SetValue("large", 1e8f); // no exponent form, large or small
     store.SetValue("small", 1e-5f);
+    // Pasted from a file that began with a byte order mark: it stays, in a key too.
+    store.SetValue(QStringLiteral("\uFEFFmarked"), QStringLiteral("\uFEFFMy blog \uFEFF"));
     store.SetValue("RSSTitle", title); // replaces, does not add
     store.SaveFile(datfile);
 
     SettingsFile loaded;
     loaded.LoadFile(datfile);
-    const QMap<QString, QString> expected{{"RSSTitle", title},
-                                          {"FontBold", "True"},
-                                          {"FontItalic", "False"},
-                                          {"low", "-32768"},
-                                          {"BackColour", "-2147483643"},
-                                          {"FontSize", "10.5"},
-                                          {"tenth", "0.1"},
-                                          {"whole", "12"},
-                                          {"large", "100000000"},
-                                          {"small", "0.00001"}};
+    const QMap<QString, QString> expected{
+        {"RSSTitle", title},
+        {"FontBold", "True"},
+        {"FontItalic", "False"},
+        {"low", "-32768"},
+        {"BackColour", "-2147483643"},
+        {"FontSize", "10.5"},
+        {"tenth", "0.1"},
+        {"whole", "12"},
+        {"large", "100000000"},
+        {"small", "0.00001"},
+        {QStringLiteral("\uFEFFmarked"), QStringLiteral("\uFEFFMy blog \uFEFF")}};
     EXPECT_EQ(loaded.values(), expected);
 
     // On disk: one JSON object of texts in UTF-8.
@@ -121,14 +125,17 @@ TEST_F(SettingsFileTest, ListSequenceReplacesTheWholeOldList) {
 }
 
 TEST_F(SettingsFileTest, DamagedFileIsKeptAsideByteIdenticalAndTheStoreStartsEmpty) {
-    const QByteArray damaged[] = {
-        QByteArray("{\"blog\": \"/home/me/blo"),              // truncated
-        QByteArray("blog=/home/me/blog\r\next=php\r\n"),      // not JSON
-        QByteArray("{\"blog\": \"/b\", \"RSSEntries\": 20}"), // a value that is no text
-        QByteArray("[\"blog\"]"),                             // not an object
-        QByteArray("{\"blog\": \"\xff\xfe\"}"),               // not UTF-8
+    // Each with the reason the person is told.
+    const std::pair<QByteArray, const char*> cases[] = {
+        {"{\"blog\": \"/home/me/blo", "unterminated string at byte 23"},
+        {"blog=/home/me/blog\r\next=php\r\n", "illegal value at byte 1"},
+        {"{\"blog\": \"/b\", \"RSSEntries\": 20}", "the value of 'RSSEntries' is not a text"},
+        {"[\"blog\"]", "it holds no JSON object"},
+        {"{\"blog\": \"\xff\xfe\"}", "invalid UTF8 string at byte 10"},
     };
-    for (const QByteArray& bytes : damaged) {
+    QList<QByteArray> damaged;
+    for (const auto& [bytes, reason] : cases) {
+        damaged << bytes;
         SCOPED_TRACE(bytes.toStdString());
         QDir(dir.path()).removeRecursively();
         QDir().mkpath(dir.path());
@@ -139,6 +146,8 @@ TEST_F(SettingsFileTest, DamagedFileIsKeptAsideByteIdenticalAndTheStoreStartsEmp
         EXPECT_TRUE(store.values().isEmpty());
         ASSERT_EQ(brokenCopies().size(), 1);
         EXPECT_EQ(store.brokenCopy(), dir.filePath(brokenCopies().first()));
+        EXPECT_TRUE(store.brokenReason().startsWith(QLatin1String(reason)))
+            << store.brokenReason().toStdString();
         EXPECT_FALSE(QFile::exists(datfile));
 
         store.SetValue("ext", "htm");
