@@ -7,6 +7,10 @@
 
 #include <QByteArray>
 
+#include <cstdio> // before the library's headers
+#include <jerror.h>
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -84,6 +88,13 @@ qint32 JpegStrips::stripRows(qint32 width) {
 void JpegStrips::write(const DirectBitmap& bitmap, int quality, int threads,
                        const JpegStream::Output& out, const QString& target) {
     const qint32 height = bitmap.height(), rows = stripRows(bitmap.width());
+    // The library sees one strip at a time and would take any height; the joined header has
+    // 16 bits for it, and readers take no more than the library's limit.
+    if (height > JPEG_MAX_DIMENSION)
+        throw JpegError(QStringLiteral("Failed to save to JPG ") +
+                            QString::number(JERR_IMAGE_TOO_BIG),
+                        QStringLiteral("Maximum supported image dimension is %1 pixels")
+                            .arg(JPEG_MAX_DIMENSION));
     const qint32 count = (height + rows - 1) / rows;
     const auto encode = [&](qint32 top, qint32 strip, const JpegStream::Output& to) {
         BitmapRows source(bitmap, top, top + strip);

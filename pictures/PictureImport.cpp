@@ -30,6 +30,7 @@
 #include <cerrno>
 #include <exception>
 #include <functional>
+#include <new>
 #include <optional>
 #include <sys/stat.h>
 #include <system_error>
@@ -43,9 +44,15 @@ const QString ProgramTitle = QStringLiteral("Inkwick");
 const QLatin1String CRLF("\r\n");
 const QLatin1Char Q('"');
 
+// Only a name that names nothing is free; a folder that cannot be searched says nothing of
+// its names, and fails the import rather than making every name look taken.
 bool nameInUse(const QString& path) {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 || errno != ENOENT;
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+        return true;
+    if (errno != ENOENT)
+        throw FileError(path, qt_error_string(errno));
+    return false;
 }
 
 bool isJpegExtension(const QString& e) {
@@ -78,6 +85,8 @@ QString reasonOf(const std::exception& e) {
         return file->message();
     if (const auto* error = dynamic_cast<const tarrow::Error*>(&e))
         return error->description();
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return qt_error_string(ENOMEM);
     return QString::fromLocal8Bit(e.what());
 }
 

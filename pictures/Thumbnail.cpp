@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 namespace inkwick {
@@ -159,14 +160,24 @@ QImage framed(const QImage& scaled, QSize frame, QRect target) {
     return out;
 }
 
+// A picture that could not be scaled for want of memory fails the thumbnail: framed, it would
+// be a white one.
+const QImage& scaledOrFail(const QImage& scaled, QRect target) {
+    if (scaled.isNull() && !target.isEmpty())
+        throw std::bad_alloc();
+    return scaled;
+}
+
 } // namespace
 
 QImage drawThumbnail(const QImage& picture, QSize frame, QRect target) {
-    return framed(scaleSmooth(picture, target.size()), frame, target);
+    if (picture.isNull())
+        return framed(picture, frame, target);
+    return framed(scaledOrFail(scaleSmooth(picture, target.size()), target), frame, target);
 }
 
 QImage drawThumbnail(const DirectBitmap& picture, QSize frame, QRect target) {
-    return framed(scaleSmooth(picture, target.size()), frame, target);
+    return framed(scaledOrFail(scaleSmooth(picture, target.size()), target), frame, target);
 }
 
 } // namespace inkwick

@@ -136,6 +136,10 @@ void cDIBSection::LoadPictureBlt(const QImage& picThis, qint32 lSrcLeft, qint32 
         return;
 
     const QImage source = onWhite(picThis);
+    if (source.isNull()) {
+        ClearUp(); // no memory for the copy on white: no picture, which the encoder reports
+        return;
+    }
     const qint32 bpl = BytesPerScanLine();
     for (qint64 y = 0; y < rows; ++y) {
         const auto* in =

@@ -2,6 +2,7 @@
 #include "pictures/PictureImport.h"
 
 #include "PictureFixtures.h"
+#include "core/FileError.h"
 #include "core/PublicValues.h"
 #include "core/SessionValues.h"
 #include "core/UploadList.h"
@@ -25,8 +26,12 @@
 
 #include <sched.h>
 #include <seccomp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -575,6 +580,19 @@ TEST_F(PictureImportTest, FailedWriteOfABitmapReadFromItsFileLeavesNothing) {
                                               blogFile("20261217_1.jpg") + "'"}));
     EXPECT_EQ(blogFiles(), QStringList());
     EXPECT_EQ(uploads.lines(), QStringList());
+
+    // Higher than a JPEG can be, written in strips: refused as well, never written as a
+    // picture whose header holds another height.
+    for (const int height : {65501, 70000}) {
+        SCOPED_TRACE(height);
+        ui.messages.clear();
+        choose(QStringLiteral("tower.bmp"), test::makeBmp(test::redOverBlue(2, height), {}));
+        pictures.cmdImage();
+        EXPECT_EQ(ui.messageTexts(), QStringList({"Failed to save the picture to the file: '" +
+                                                  blogFile("20261217_1.jpg") + "'"}));
+        EXPECT_EQ(blogFiles(), QStringList());
+        EXPECT_EQ(uploads.lines(), QStringList());
+    }
 }
 
 // A bitmap that becomes shorter while it is read (another program writing it) is told as a
@@ -648,6 +666,82 @@ TEST_F(PictureImportTest, NamesInUseAreNeverWrittenThrough) {
     ASSERT_FALSE(ui.messages.isEmpty());
     EXPECT_EQ(ui.messages[0].text, "Failed to save the picture to the file: '" + next + "'");
     EXPECT_FALSE(QFileInfo::exists(outside));
+}
+
+// A blog folder that can be listed but not searched tells nothing of its names: the import
+// fails with the folder's reason, rather than taking every name for used and looking on for
+// ever. Root searches every folder, so the search runs in a child that is an ordinary user.
+TEST_F(PictureImportTest, AFolderThatCannotBeSearchedFailsTheNameNotTheWait) {
+    const QByteArray blog = QFile::encodeName(values.blog);
+    const uid_t nobody = 65534;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(blog.constData(), nobody, nobody), 0);
+    }
+    ASSERT_EQ(::chmod(blog.constData(), 0600), 0);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            std::_Exit(2);
+        ::alarm(20); // the old fault looked for ever
+        try {
+            pictures.nextJPEG(QStringLiteral("jpg"));
+            std::_Exit(3);
+        } catch (const FileError& e) {
+            std::_Exit(e.file() == blogFile(QStringLiteral("20261217_1.jpg")) &&
+                               e.reason() == qt_error_string(EACCES)
+                           ? 0
+                           : 4);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(blog.constData(), 0700);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Memory for the full picture but not for its copy on white, nor for the thumbnail: the
+// import says so and leaves nothing, at whatever point the memory runs out. Each limit is
+// tried in a child; the address sanitizer reserves more than any of them.
+TEST_F(PictureImportTest, RunningOutOfMemoryPartWayIsShownNotACrash) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer cannot run under an address-space limit";
+#else
+    const QString path = choose(QStringLiteral("scan.bmp"), test::makeRle8Bmp(10000, 10000));
+    ui.fileAnswers.clear();
+    const auto mapped = [] {
+        std::FILE* statm = std::fopen("/proc/self/statm", "r");
+        long pages = 0;
+        if (statm) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        return pages * ::sysconf(_SC_PAGESIZE);
+    };
+    for (const long extra : {400L, 500L, 600L, 700L}) {
+        SCOPED_TRACE(extra);
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            ui.fileAnswers.push_back(path);
+            const rlim_t limit = rlim_t(mapped() + extra * (1L << 20));
+            const struct rlimit r = {limit, limit};
+            if (::setrlimit(RLIMIT_AS, &r) != 0)
+                std::_Exit(2);
+            pictures.cmdImage();
+            const bool imported = entry.text() != QLatin1String("Before  after");
+            std::_Exit(
+                imported == ui.messages.isEmpty() && (imported || blogFiles().isEmpty()) ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+#endif
 }
 
 TEST_F(PictureImportTest, SizeList) {
