@@ -8,7 +8,7 @@
 
 namespace inkwick {
 
-bool reportSave(const Session::SaveResult& result, Ui* ui) {
+bool reportSave(const Session::SaveResult& result, Ui* ui, const QString& question) {
     QStringList problems;
     if (result.entryError)
         problems
@@ -18,6 +18,11 @@ bool reportSave(const Session::SaveResult& result, Ui* ui) {
                         .arg(result.settingsError->message());
     if (problems.isEmpty())
         return true;
+    if (ui && !question.isEmpty())
+        return ui->message(MsgIcon::Critical, QStringLiteral("Inkwick"),
+                           problems.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") +
+                               question,
+                           MsgButtons::YesNo) == MsgResult::Yes;
     if (ui)
         ui->message(MsgIcon::Critical, QStringLiteral("Inkwick"),
                     problems.join(QStringLiteral("\r\n")));

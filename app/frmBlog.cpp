@@ -606,7 +606,7 @@ Session::Snapshot frmBlog::snapshot(bool published) const {
     return s;
 }
 
-bool frmBlog::saveSession(bool interactive) {
+bool frmBlog::saveSession(bool interactive, const QString& question) {
     if (!m_started)
         return true;
     const Session::Snapshot s = snapshot(false);
@@ -615,19 +615,26 @@ bool frmBlog::saveSession(bool interactive) {
         m_savedSession = m_session;
     if (!result.entryError && s.entryStepReached && s.fileMenuEnabled)
         m_draft->savedElsewhere(s.entryText);
-    return reportSave(result, interactive ? m_ui : nullptr);
+    return reportSave(result, interactive ? m_ui : nullptr, question);
 }
 
-void frmBlog::shutDown(bool interactive) {
+bool frmBlog::shutDown(bool interactive) {
     if (m_shutDownDone)
-        return;
+        return true;
     m_shutDownDone = true;
     m_upload->stopAndWait(); // what it confirmed leaves the list before the list is saved
-    saveSession(interactive);
+    // The window holds the only copy of what could not be saved: the person may keep it.
+    if (!saveSession(interactive, QStringLiteral("Close Inkwick anyway? What could not be "
+                                                 "saved is lost.")) &&
+        interactive) {
+        m_shutDownDone = false;
+        return false;
+    }
     m_draft->stop();
     // The find and replace dialog lives hidden between uses; it goes with the run.
     delete m_replace;
     m_replace = nullptr;
+    return true;
 }
 
 void frmBlog::saveOnExit(int status) {
@@ -644,7 +651,8 @@ void frmBlog::saveOnExit(int status) {
 void frmBlog::closeEvent(QCloseEvent* event) {
     if (!m_closingFromOutside && !m_upload->mayClose())
         return event->ignore();
-    shutDown(!m_closingFromOutside);
+    if (!shutDown(!m_closingFromOutside))
+        return event->ignore();
     event->accept();
 }
 

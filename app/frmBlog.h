@@ -83,10 +83,11 @@ public:
     // Saves the session and settings in their fixed order. Failures are shown when
     // `interactive`, else written to the error output (a signal or the desktop session
     // ending must not wait for a person).
-    bool saveSession(bool interactive = true);
+    bool saveSession(bool interactive = true, const QString& question = {});
 
     // Shut-down: saves once, whichever way the window goes. Safe to call again.
-    void shutDown(bool interactive = true);
+    // False when a save failed and the person chose to keep the window open.
+    bool shutDown(bool interactive = true);
 
     // The process is ending through exit() while the window stands (Qt's display connection
     // does that when it breaks): saves what shut-down would, without touching the screen.

@@ -319,6 +319,41 @@ TEST_F(StartUpTest, CloseBoxAndSaveAndExitSaveTheSame) {
     EXPECT_EQ(saved.GetValue(QStringLiteral("shortdate")), QStringLiteral("20261217"));
 }
 
+// A close whose save fails asks first: the window holds the only copy of the entry. No keeps
+// it open with the text, and a later close saves; Yes closes without it.
+TEST_F(StartUpTest, ACloseWhoseSaveFailsAsksBeforeTheEntryIsLost) {
+    frmBlog& w = startedWindow(QStringLiteral("Day"));
+    w.txtEntry->insertPlainText(QStringLiteral("only here"));
+    const QString text = w.txtEntry->text();
+    QFile::remove(htmfile());
+    ASSERT_TRUE(QDir().mkpath(htmfile())); // a folder in the way of the entry file
+    ui.messages.clear();
+    ui.messageAnswers = {MsgResult::No};
+    w.close();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].text.startsWith(
+        QStringLiteral("The entry could not be saved: '%1': ").arg(htmfile())))
+        << ui.messages[0].text.toStdString();
+    EXPECT_TRUE(ui.messages[0].text.endsWith(
+        QStringLiteral("\r\n\r\nClose Inkwick anyway? What could not be saved is lost.")));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.txtEntry->text(), text);
+
+    ASSERT_TRUE(QDir().rmdir(htmfile()));
+    w.mnuFileExit->trigger();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(readEntryFile(htmfile()), text);
+    window.reset();
+
+    frmBlog& again = startedWindow(QStringLiteral("Day"));
+    QFile::remove(htmfile());
+    ASSERT_TRUE(QDir().mkpath(htmfile()));
+    ui.messageAnswers = {MsgResult::Yes};
+    again.close();
+    EXPECT_FALSE(again.isVisible());
+    ASSERT_TRUE(QDir().rmdir(htmfile()));
+}
+
 TEST_F(StartUpTest, ClosingFromOutsideCancelsOpenDialogsAndSaves) {
     // The table builder, and the find dialog that shut-down destroys, open when the request
     // comes.
