@@ -114,17 +114,22 @@ AddEntryResult AddEntry::run(const QString& entryText) {
     }
 
     // An interrupted Add Entry is finished before another begins: the stored month and the
-    // index page must agree first. One that is completed now is this run's entry.
+    // index page must agree first. One that is completed now is this run's entry only when
+    // this run's own commit left the journal; a journal of an earlier entry that start-up
+    // finished but could not remove is finished again, and this entry is added after it.
     // Start-up removed what an earlier crash left, so only the journal is looked for.
-    switch (recover(Transaction::StaleFiles::Keep)) {
+    switch (recover(Transaction::StaleFiles::Keep, m_journalLeft)) {
     case Recovered::Failed:
         return {};
     case Recovered::Completed:
+        if (!m_journalLeft)
+            break;
         m_published = true;
         return {true, closingText(m_context.session)};
     default:
         break;
     }
+    m_journalLeft = false;
 
     Transaction t(v.blog, m_context.files);
     Outcome out;
@@ -138,6 +143,7 @@ AddEntryResult AddEntry::run(const QString& entryText) {
         t.commit();
     } catch (const FileError& e) {
         const bool left = QFileInfo::exists(v.blogFile(Transaction::journalLeaf()));
+        m_journalLeft = left;
         m_context.ui.message(
             MsgIcon::Critical, title,
             QStringLiteral("The entry could not be added to the blog: %1\n\n"
@@ -198,7 +204,7 @@ void AddEntry::recoverLocked(PublishContext& context, std::function<void()> save
     BlogFolderLock::run(context.values.blog, context.ui, title, [&] { command.recover(); });
 }
 
-AddEntry::Recovered AddEntry::recover(Transaction::StaleFiles stale) {
+AddEntry::Recovered AddEntry::recover(Transaction::StaleFiles stale, bool inEditor) {
     const QString& blog = m_context.values.blog;
     if (blog.isEmpty() || !QFileInfo(blog).isDir())
         return Recovered::Nothing;
@@ -239,7 +245,8 @@ AddEntry::Recovered AddEntry::recover(Transaction::StaleFiles stale) {
         out.storedMonth = month;
     apply(out);
     // The entry is in the blog: the next one begins afresh rather than adding it again.
-    m_context.session.shortdate = QStringLiteral("new");
+    if (inEditor)
+        m_context.session.shortdate = QStringLiteral("new");
     m_context.ui.message(
         MsgIcon::Information, title,
         QStringLiteral("The entry for %1 had not been fully added to the blog when Inkwick last "

@@ -68,7 +68,9 @@ public:
     static QString lastBlogMonthKey() { return Session::lastBlogMonthKey(); }
 
 private:
-    Recovered recover(Transaction::StaleFiles stale);
+    // inEditor: the entry finished is the one the editor holds (at start-up, or after this
+    // run's own commit left the journal); then no entry is under way any more.
+    Recovered recover(Transaction::StaleFiles stale, bool inEditor = true);
     // What the transaction leaves for the upload list and the settings.
     struct Outcome {
         QStringList uploads;
@@ -100,6 +102,7 @@ private:
     std::function<void()> m_openOptions;
     std::function<void()> m_saveSession;
     bool m_published = false;
+    bool m_journalLeft = false; // this run's commit failed and left its journal
 };
 
 } // namespace inkwick

@@ -401,6 +401,33 @@ TEST(AddEntryTransaction, TheStaleMonthNeverReplacesAnArchive) {
     }
 }
 
+// A journal that start-up finished but could not remove (the settings could not be saved)
+// is finished again by the next Add Entry, which then adds its own entry: that one is not
+// taken for the one already in.
+TEST(AddEntryTransaction, AnEarlierEntrysJournalDoesNotStandForTheNextEntry) {
+    FaultyBlog b;
+    prepare(b, Shape::SameMonth);
+    b.failSave = true;
+    ASSERT_TRUE(b.addFaulty(QStringLiteral("<p>Seventeenth</p>")).published);
+    ASSERT_TRUE(b.exists(Transaction::journalLeaf()));
+    EXPECT_EQ(b.recoverAtStart(), AddEntry::Recovered::Completed);
+    ASSERT_TRUE(b.exists(Transaction::journalLeaf())); // the settings could not be saved
+    EXPECT_EQ(b.session.shortdate, QLatin1String("new"));
+
+    b.failSave = false;
+    b.ui.messages.clear();
+    b.beginEntry(2026, 12, 18);
+    ASSERT_TRUE(b.addFaulty(QStringLiteral("<p>Eighteenth</p>")).published);
+    const QByteArray index = b.read(QStringLiteral("index.php"));
+    EXPECT_EQ(occurrences(index, "<p>Seventeenth</p>"), 1);
+    EXPECT_EQ(occurrences(index, "<p>Eighteenth</p>"), 1);
+    EXPECT_FALSE(b.exists(Transaction::journalLeaf()));
+    // Told of the earlier entry, finished again, and nothing else.
+    ASSERT_EQ(b.ui.messages.size(), 1);
+    EXPECT_TRUE(b.ui.messages[0].text.startsWith(QStringLiteral("The entry for Thursday 17th")))
+        << b.ui.messages[0].text.toStdString();
+}
+
 TEST(AddEntryTransaction, AFullDiskKeepsEveryPageAndTheSettingsAndSaysSo) {
     SmallTmpfs disk(512);
     if (!disk.mounted())
