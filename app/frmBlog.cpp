@@ -719,9 +719,12 @@ void frmBlog::mnuFileAdd_Click() {
                 throw *result.entryError;
         });
     running = &add;
+    if (m_addLeftJournal)
+        add.resumeAfterLeftJournal();
     AddEntryResult result;
     BlogFolderLock::run(m_values.blog, *m_ui, QStringLiteral("Add Entry to Blog"),
                         [&] { result = add.run(txtEntry->text()); });
+    m_addLeftJournal = add.leftJournal();
     if (result.published)
         lockEditor(result.closingText);
 }

@@ -232,7 +232,8 @@ private:
     bool m_entryStepReached = false;
     bool m_entryAdded = false;
     bool m_shutDownDone = false;
-    bool m_started = false; // start-up has loaded the settings: closing saves them
+    bool m_addLeftJournal = false; // the last Add Entry left its journal for the next one
+    bool m_started = false;        // start-up has loaded the settings: closing saves them
     bool m_closingFromOutside = false;
 };
 

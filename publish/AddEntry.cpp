@@ -114,9 +114,9 @@ AddEntryResult AddEntry::run(const QString& entryText) {
     }
 
     // An interrupted Add Entry is finished before another begins: the stored month and the
-    // index page must agree first. One that is completed now is this run's entry only when
-    // this run's own commit left the journal; a journal of an earlier entry that start-up
-    // finished but could not remove is finished again, and this entry is added after it.
+    // index page must agree first. One that is completed now is this entry only when its own
+    // earlier commit left the journal; a journal of an earlier entry (one that start-up
+    // finished but could not remove) is finished again, and this entry is added after it.
     // Start-up removed what an earlier crash left, so only the journal is looked for.
     switch (recover(Transaction::StaleFiles::Keep, m_journalLeft)) {
     case Recovered::Failed:

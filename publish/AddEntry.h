@@ -60,6 +60,11 @@ public:
 
     // Whether this run has published its entry; one run publishes at most one.
     bool published() const { return m_published; }
+    // Whether this command's commit failed and left its journal for a later finish. The next
+    // command for the same entry is told so: finishing that journal then publishes its entry,
+    // where any other journal is an earlier entry's, finished before this one is added.
+    bool leftJournal() const { return m_journalLeft; }
+    void resumeAfterLeftJournal() { m_journalLeft = true; }
 
     // "Thank you for writing the blog entry for <entry title>.  Please upload ..."
     static QString closingText(const SessionValues& session);
@@ -102,7 +107,7 @@ private:
     std::function<void()> m_openOptions;
     std::function<void()> m_saveSession;
     bool m_published = false;
-    bool m_journalLeft = false; // this run's commit failed and left its journal
+    bool m_journalLeft = false;
 };
 
 } // namespace inkwick

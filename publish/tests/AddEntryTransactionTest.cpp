@@ -32,6 +32,7 @@ struct FaultyBlog : Blog {
     FaultyFileOps ops;
     PublishContext faulty{values, session, uploads, settings, tarrow, clock, ui, ops};
 
+    // As the window runs the command: the next one hears whether the last left its journal.
     AddEntryResult addFaulty(const QString& entry) {
         AddEntry command(
             faulty, [this] { ++optionsOpened; },
@@ -41,8 +42,13 @@ struct FaultyBlog : Blog {
                 if (failSave)
                     throw FileError(QStringLiteral("/cfg/Inkwick.dat"), "No space left on device");
             });
-        return command.run(entry);
+        if (leftJournal)
+            command.resumeAfterLeftJournal();
+        const AddEntryResult result = command.run(entry);
+        leftJournal = command.leftJournal();
+        return result;
     }
+    bool leftJournal = false;
     AddEntry::Recovered recoverAtStart() {
         AddEntry command(faulty, {}, [this] {
             ++sessionSaves;
@@ -291,24 +297,33 @@ TEST(AddEntryTransaction, WithoutHardLinksTheEntryStillGoesInWhole) {
         ASSERT_TRUE(b.addFaulty(QStringLiteral("<p>The entry</p>")).published);
         EXPECT_EQ(b.tree(), published);
     }
-    FaultyBlog b;
-    prepare(b, shape);
-    b.ops.failAt(Step::Link, -1, EPERM);
-    b.ops.noSwapping(true);
-    b.ops.after = [&b](Step done, int count) {
-        if (done == Step::Rename && count == 3) // two pages are in place, the third fails
-            b.ops.failAt(Step::Rename, 4, EIO);
-    };
-    EXPECT_FALSE(b.addFaulty(QStringLiteral("<p>The entry</p>")).published);
-    ASSERT_EQ(b.ui.messages.size(), 1);
-    EXPECT_TRUE(b.ui.messages[0].text.contains(
-        QLatin1String("The blog folder is set right when Inkwick next starts.")))
-        << b.ui.messages[0].text.toStdString();
-    b.ops.after = nullptr;
-    b.ops.failAt(Step::Link, -1, EPERM);
-    b.ui.messages.clear();
-    EXPECT_EQ(b.recoverAtStart(), AddEntry::Recovered::Completed);
-    EXPECT_EQ(b.tree(), published);
+    // The rest is finished at the next start, or by adding the entry again in the same run;
+    // either way it goes in once.
+    for (const bool sameRun : {false, true}) {
+        SCOPED_TRACE(sameRun ? "added again" : "next start");
+        FaultyBlog b;
+        prepare(b, shape);
+        b.ops.failAt(Step::Link, -1, EPERM);
+        b.ops.noSwapping(true);
+        b.ops.after = [&b](Step done, int count) {
+            if (done == Step::Rename && count == 3) // two pages are in place, the third fails
+                b.ops.failAt(Step::Rename, 4, EIO);
+        };
+        EXPECT_FALSE(b.addFaulty(QStringLiteral("<p>The entry</p>")).published);
+        ASSERT_EQ(b.ui.messages.size(), 1);
+        EXPECT_TRUE(b.ui.messages[0].text.contains(
+            QLatin1String("The blog folder is set right when Inkwick next starts.")))
+            << b.ui.messages[0].text.toStdString();
+        b.ops.after = nullptr;
+        b.ops.failAt(Step::Link, -1, EPERM);
+        b.ui.messages.clear();
+        if (sameRun) {
+            ASSERT_TRUE(b.addFaulty(QStringLiteral("<p>The entry</p>")).published);
+        } else {
+            EXPECT_EQ(b.recoverAtStart(), AddEntry::Recovered::Completed);
+        }
+        EXPECT_EQ(b.tree(), published);
+    }
 }
 
 TEST(AddEntryTransaction, WithoutSwappingTheReplacedPagesKeepHardLinksForTheRollback) {
