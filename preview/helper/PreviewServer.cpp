@@ -201,7 +201,12 @@ void PreviewServer::showLive(const QJsonObject& command) {
         QFile file(m_largePages.filePath(QStringLiteral("live.htm")));
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
             file.write(page.toUtf8()) >= 0 && file.flush())
-            window.wb1()->load(QUrl::fromLocalFile(file.fileName()));
+            window.loadKeepingScroll(QUrl::fromLocalFile(file.fileName()));
+        else // shown where the page would be, so the old text is not taken for the new
+            window.setPageKeepingScroll(
+                QStringLiteral("<p>The page could not be written to '%1': %2</p>")
+                    .arg(file.fileName().toHtmlEscaped(), file.errorString().toHtmlEscaped()),
+                QUrl());
     }
     if (first && !embed(window, command.value(QStringLiteral("embed")).toString())) {
         const QJsonArray g = command.value(QStringLiteral("geometry")).toArray();

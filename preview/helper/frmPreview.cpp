@@ -33,10 +33,19 @@ frmPreview::frmPreview(const QString& caption, QWidget* parent)
     resize(800, 600);
 }
 
-void frmPreview::setPageKeepingScroll(const QString& html, const QUrl& base) {
+void frmPreview::keepScroll() {
     m_scroll = m_view->page()->scrollPosition();
     m_restoreScroll = !m_scroll.isNull();
+}
+
+void frmPreview::setPageKeepingScroll(const QString& html, const QUrl& base) {
+    keepScroll();
     m_view->setHtml(html, base);
+}
+
+void frmPreview::loadKeepingScroll(const QUrl& file) {
+    keepScroll();
+    m_view->load(file);
 }
 
 void frmPreview::closeEvent(QCloseEvent* event) {

@@ -19,6 +19,8 @@ public:
     // Shows a page's text and brings back the scroll position the page had before, so a
     // window that follows typing does not jump to the top at every update.
     void setPageKeepingScroll(const QString& html, const QUrl& base);
+    // The same for a page too large to be handed over as text, written to a file.
+    void loadKeepingScroll(const QUrl& file);
 
 Q_SIGNALS:
     void closed();
@@ -30,6 +32,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void keepScroll();
+
     QWebEngineView* m_view;
     QPointF m_scroll;
     bool m_restoreScroll = false;

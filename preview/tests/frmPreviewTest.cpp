@@ -2,7 +2,9 @@
 #include "preview/helper/frmPreview.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -58,6 +60,17 @@ TEST(frmPreviewTest, EscapeClosesAndUpdatesKeepTheScrollPosition) {
 
     loaded.clear();
     window.setPageKeepingScroll(tallPage(QStringLiteral("two")), QUrl());
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_TRUE(scrolledTo(window, 1200)) << window.wb1()->page()->scrollPosition().y();
+
+    // A page too large to hand over as text comes from a file, and keeps the place too.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("live.htm")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(tallPage(QStringLiteral("three")).toUtf8());
+    file.close();
+    loaded.clear();
+    window.loadKeepingScroll(QUrl::fromLocalFile(file.fileName()));
     ASSERT_TRUE(loaded.wait(30000));
     EXPECT_TRUE(scrolledTo(window, 1200)) << window.wb1()->page()->scrollPosition().y();
 
