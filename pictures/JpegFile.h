@@ -13,6 +13,9 @@ class DirectBitmap;
 class JpegEncoder;
 class PendingFile;
 
+// The widest and highest picture a JPEG file can hold.
+inline constexpr int JpegMaxSide = 65500;
+
 // Writes the buffer as a JPEG file of its exact size at the quality (1 to 100). Every step
 // of the write is checked: written in full and synced beside the path, renamed over it,
 // the folder synced; any failure keeps a file that stood there. A replaced file's mode and

@@ -4,6 +4,7 @@
 #include "pictures/BitmapRows.h"
 #include "pictures/DirectBitmap.h"
 #include "pictures/JpegError.h"
+#include "pictures/JpegFile.h"
 
 #include <QByteArray>
 
@@ -90,11 +91,11 @@ void JpegStrips::write(const DirectBitmap& bitmap, int quality, int threads,
     const qint32 height = bitmap.height(), rows = stripRows(bitmap.width());
     // The library sees one strip at a time and would take any height; the joined header has
     // 16 bits for it, and readers take no more than the library's limit.
-    if (height > JPEG_MAX_DIMENSION)
-        throw JpegError(QStringLiteral("Failed to save to JPG ") +
-                            QString::number(JERR_IMAGE_TOO_BIG),
-                        QStringLiteral("Maximum supported image dimension is %1 pixels")
-                            .arg(JPEG_MAX_DIMENSION));
+    static_assert(JpegMaxSide == JPEG_MAX_DIMENSION);
+    if (height > JpegMaxSide)
+        throw JpegError(
+            QStringLiteral("Failed to save to JPG ") + QString::number(JERR_IMAGE_TOO_BIG),
+            QStringLiteral("Maximum supported image dimension is %1 pixels").arg(JpegMaxSide));
     const qint32 count = (height + rows - 1) / rows;
     const auto encode = [&](qint32 top, qint32 strip, const JpegStream::Output& to) {
         BitmapRows source(bitmap, top, top + strip);

@@ -26,6 +26,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
 
 #include <cerrno>
 #include <exception>
@@ -381,6 +382,14 @@ void PictureImport::cmdImage() {
                     // file as they are.
                     busy.reset();
                     insertBitmap(bitmap);
+                } else if (const QSize declared = QImageReader(P).size();
+                           kind != PictureKind::Jpeg &&
+                           (declared.width() > JpegMaxSide || declared.height() > JpegMaxSide)) {
+                    // It could never be written as a JPEG; a file that declares such a size
+                    // may take long to decode, so it is refused before it is read.
+                    busy.reset();
+                    saveFailed(
+                        m_values.blogFile(nextJPEG(QStringLiteral("jpg")) + QLatin1String(".jpg")));
                 } else {
                     const LoadedPicture picture = LoadedPicture::fromFile(P, kind);
                     busy.reset();

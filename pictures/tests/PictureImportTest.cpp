@@ -581,6 +581,19 @@ TEST_F(PictureImportTest, FailedWriteOfABitmapReadFromItsFileLeavesNothing) {
     EXPECT_EQ(blogFiles(), QStringList());
     EXPECT_EQ(uploads.lines(), QStringList());
 
+    // A bitmap read by the image readers that declares a size no JPEG can hold, here 16 x
+    // 8,388,616 in 94 bytes: refused before its pixels are decoded.
+    ui.messages.clear();
+    choose(QStringLiteral("declared.bmp"),
+           QByteArray::fromHex("424d5e000000000000003e0000002800000010000000080080000100010000"
+                               "00000020000000c40e0000c40e00000200000002000000ffffff0000000000"
+                               "ffeb0000bb561119ffbd7a00ef6b7600fbb60000bf6d0000eedb0000ffb685"
+                               "ca"));
+    pictures.cmdImage();
+    EXPECT_EQ(ui.messageTexts(), QStringList({"Failed to save the picture to the file: '" +
+                                              blogFile("20261217_1.jpg") + "'"}));
+    EXPECT_EQ(blogFiles(), QStringList());
+
     // Higher than a JPEG can be, written in strips: refused as well, never written as a
     // picture whose header holds another height.
     for (const int height : {65501, 70000}) {
