@@ -145,7 +145,13 @@ void WritingAids::load() {
 }
 
 void WritingAids::loadDictionary() {
-    if (m_spellingOn && !m_spelling->isActive() && !m_spelling->isLoading())
+    if (!m_spellingOn || m_spelling->isLoading())
+        return;
+    // A language chosen while the check was off comes in when it is switched on.
+    const bool otherChosen = m_spelling->isActive() && !m_language.isEmpty() &&
+                             m_spelling->language() != m_language &&
+                             m_spelling->languages().contains(m_language);
+    if (!m_spelling->isActive() || otherChosen)
         m_spelling->loadInBackground(m_language, QLocale::system().name());
 }
 

@@ -85,7 +85,11 @@ void SpellCheck::startLoader() {
     QThread* thread = QThread::create([loaded, wanted = m_wanted, locale = m_localeName] {
         loaded->enchant = std::make_unique<Enchant>();
         loaded->languages = dictionariesOf(loaded->enchant->broker);
-        loaded->language = wanted.isEmpty() ? defaultLanguage(loaded->languages, locale) : wanted;
+        // A language whose dictionary has gone since it was chosen gives way to the default,
+        // rather than leave the check on with no dictionary and no word of it.
+        loaded->language = wanted.isEmpty() || !loaded->languages.contains(wanted)
+                               ? defaultLanguage(loaded->languages, locale)
+                               : wanted;
         loaded->enchant->dict = dictionaryOf(loaded->enchant->broker, loaded->language);
     });
     m_loader = thread;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowFixture.h"
 
+#include "app/WritingAids.h"
 #include "app/frmOptions.h"
+#include "editor/SpellCheck.h"
 #include "settings/SettingsFile.h"
 
 #include <QAction>
@@ -11,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QToolButton>
@@ -172,6 +175,52 @@ TEST_F(WritingAidsTest, OptionsChoosesTheSpellingLanguageOrSaysThereIsNoDictiona
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
         EXPECT_EQ(chosen.count(), 0);
     }
+}
+
+// A language chosen in Options while the check is off is the one that checks once it is
+// switched on again.
+TEST_F(WritingAidsTest, ALanguageChosenWhileTheCheckIsOffChecksWhenItComesOn) {
+    QTemporaryDir dictionaries;
+    const QByteArray oldConfig = qgetenv("ENCHANT_CONFIG_DIR");
+    qputenv("ENCHANT_CONFIG_DIR", dictionaries.path().toUtf8());
+    QDir(dictionaries.path()).mkpath(QStringLiteral("hunspell"));
+    for (const auto& [language, word] : {std::pair{"xx_XX", "cat"}, std::pair{"yy_YY", "chat"}}) {
+        write(dictionaries.filePath(QStringLiteral("hunspell/%1.aff").arg(language)),
+              "SET UTF-8\n");
+        write(dictionaries.filePath(QStringLiteral("hunspell/%1.dic").arg(language)),
+              QByteArray("1\n") + word + '\n');
+    }
+    frmBlog& w = startedWindow();
+    w.values().blogfolurl = QStringLiteral("https://blog.example.org");
+    auto* aids = w.findChild<WritingAids*>();
+    ASSERT_NE(aids, nullptr);
+    const auto choose = [&](const QString& language) {
+        frmOptions dialog(w.context(), w.editorLook(), {}, &w);
+        aids->prepare(dialog);
+        auto* languages = dialog.findChild<QComboBox*>(QStringLiteral("cmbSpelling"));
+        ASSERT_NE(languages, nullptr);
+        const int index = languages->findData(language);
+        ASSERT_GE(index, 0) << language.toStdString();
+        languages->setCurrentIndex(index);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        aids->spelling().waitForLoad();
+    };
+    choose(QStringLiteral("xx_XX"));
+    EXPECT_EQ(aids->spelling().language(), QStringLiteral("xx_XX"));
+
+    QAction* spelling = item(w, "mnuToolsSpelling");
+    spelling->trigger(); // off
+    choose(QStringLiteral("yy_YY"));
+    spelling->trigger(); // on
+    aids->spelling().waitForLoad();
+    EXPECT_EQ(aids->spelling().language(), QStringLiteral("yy_YY"));
+    EXPECT_TRUE(aids->spelling().isCorrect(QStringLiteral("chat")));
+    EXPECT_FALSE(aids->spelling().isCorrect(QStringLiteral("cat")));
+
+    if (oldConfig.isNull())
+        qunsetenv("ENCHANT_CONFIG_DIR");
+    else
+        qputenv("ENCHANT_CONFIG_DIR", oldConfig);
 }
 
 } // namespace

@@ -50,6 +50,13 @@ TEST_F(SpellingTest, ADictionaryLoadsInTheBackground) {
     check.waitForLoad();
     EXPECT_EQ(check.language(), Language);
     EXPECT_TRUE(check.isActive());
+
+    // A language whose dictionary has gone since it was chosen: the default one checks.
+    SpellCheck gone;
+    gone.loadInBackground("zz_ZZ", "C");
+    gone.waitForLoad();
+    EXPECT_TRUE(gone.isActive());
+    EXPECT_EQ(gone.language(), SpellCheck::defaultLanguage(gone.languages(), "C"));
 }
 
 // Only words of the text are checked: never a tag name, an attribute or its value, a
