@@ -65,7 +65,18 @@ void replaceFileDurably(const QString& path, const QByteArray& bytes) {
     if (::stat(native.constData(), &old) != 0)
         fail(target, "cannot be read", errno);
 
-    QByteArray pattern = native + ".tarrow-XXXXXX";
+    // Beside the file, named after it; a long name is cut (at the start of a character) so
+    // that the temporary one stays within the system's limit of 255 bytes.
+    const qsizetype slash = native.lastIndexOf('/');
+    QByteArray leaf = native.mid(slash + 1);
+    constexpr qsizetype kept = 200;
+    if (leaf.size() > kept) {
+        qsizetype cut = kept;
+        while (cut > 0 && (static_cast<unsigned char>(leaf[cut]) & 0xC0) == 0x80)
+            --cut;
+        leaf.truncate(cut);
+    }
+    QByteArray pattern = native.left(slash + 1) + leaf + ".tarrow-XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         fail(target, "no new file can be made beside it", errno);

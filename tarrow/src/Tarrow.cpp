@@ -20,10 +20,12 @@
 #include <QProcess>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -51,7 +53,8 @@ Error fileError(const QString& path, int error) {
 // The path as the system takes it. A QString may hold a NUL character, which would cut the
 // path short and name another file; such a path names nothing.
 std::optional<QByteArray> nativePath(const QString& path) {
-    if (path.isEmpty() || path.contains(QChar(0)))
+    // A lone surrogate would become the replacement character, the name of another file.
+    if (path.isEmpty() || path.contains(QChar(0)) || !QStringView(path).isValidUtf16())
         return std::nullopt;
     return QFile::encodeName(path);
 }
@@ -76,7 +79,11 @@ struct statx statusOf(const QString& path, Kind kind) {
 }
 
 QDateTime toDateTime(const struct statx_timestamp& time) {
-    return QDateTime::fromMSecsSinceEpoch(qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000);
+    // A file system may hold any 64-bit count of seconds; milliseconds of one that far off
+    // would overflow, so it is held at the farthest time they can count.
+    constexpr qint64 farthest = std::numeric_limits<qint64>::max() / 1000 - 1;
+    const qint64 seconds = std::clamp<qint64>(time.tv_sec, -farthest, farthest);
+    return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + time.tv_nsec / 1000000);
 }
 
 QDateTime createdTime(const struct statx& status) {
@@ -85,7 +92,24 @@ QDateTime createdTime(const struct statx& status) {
 }
 
 QString absoluteClean(const QString& path) {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // Made absolute by hand: QFileInfo would fold ".." by the text at once.
+    const QString absolute =
+        QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    // ".." behind a symbolic link leads to the parent of the link's target, which only the
+    // system can tell: such a path is resolved, all of it or up to its last name.
+    if (absolute.contains(QLatin1String("/../")) || absolute.endsWith(QLatin1String("/.."))) {
+        const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+        const QString last = absolute.mid(slash + 1);
+        const bool whole = last == QLatin1String("..") || last == QLatin1String(".");
+        const QString resolved =
+            QFileInfo(whole ? absolute : absolute.left(slash)).canonicalFilePath();
+        if (!resolved.isEmpty())
+            return whole ? resolved
+                         : (resolved.endsWith(QLatin1Char('/')) ? resolved
+                                                                : resolved + QLatin1Char('/')) +
+                               last;
+    }
+    return QDir::cleanPath(absolute);
 }
 
 QString parentOf(const QString& absolutePath) {
@@ -535,8 +559,8 @@ QString Tarrow::Env2Str(const QString& EStr) const {
             continue;
         }
         // The empty name, and a name no variable can have, stand for an unset variable.
-        const bool nameable =
-            !name.isEmpty() && !name.contains(QLatin1Char('=')) && !name.contains(QChar(0));
+        const bool nameable = !name.isEmpty() && !name.contains(QLatin1Char('=')) &&
+                              !name.contains(QChar(0)) && QStringView(name).isValidUtf16();
         const QString value =
             nameable ? qEnvironmentVariable(name.toLocal8Bit().constData()) : QString();
         result.replace(percent + name + percent, value, Qt::CaseSensitive);

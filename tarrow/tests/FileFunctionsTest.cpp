@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -122,6 +123,19 @@ TEST_F(FileFunctions, NamesAndPathsAreTheLongOnes) {
     EXPECT_EQ(location, QDir(folder).canonicalPath());
     EXPECT_EQ(shortPath, QDir(folder).canonicalPath() + "/file.txt");
     EXPECT_EQ(shortFolder, QDir(path("sub")).canonicalPath());
+
+    // ".." behind a link leads to the parent of what the link names, as the system goes.
+    ASSERT_TRUE(QDir(folder).mkpath("a/b"));
+    ASSERT_TRUE(QFile::copy(path("file.txt"), path("a/f.txt")));
+    ASSERT_TRUE(QFile::link(path("a/b"), path("to-b")));
+    const QString a = QDir(path("a")).canonicalPath();
+    EXPECT_EQ(m_tarrow.ShortPath(path("to-b/../f.txt")), a + "/f.txt");
+    EXPECT_EQ(m_tarrow.ShortFileLocation(path("to-b/../f.txt")), a);
+    EXPECT_EQ(m_tarrow.ShortFolder(path("to-b/..")), a);
+
+    // A lone surrogate names no file, not the one named with the replacement character.
+    ASSERT_TRUE(QFile::copy(path("file.txt"), path(QString(QChar(0xFFFD)))));
+    EXPECT_FALSE(m_tarrow.FExists(path(QString(QChar(0xDC00)))));
 }
 
 TEST_F(FileFunctions, ShortPathInTheRootHasOneSeparator) {
@@ -197,6 +211,22 @@ TEST_F(FileFunctions, DatesAreTheFileSystemsOwn) {
     const QDateTime folderCreated = m_tarrow.FolderCreated(path("sub"));
     EXPECT_GE(folderCreated, before);
     EXPECT_LE(folderCreated, after);
+
+    // A time stamp too far off to count in milliseconds is held at the farthest that can be
+    // counted. tmpfs keeps any; elsewhere the system may refuse such a time.
+    if (!QFileInfo::exists("/dev/shm"))
+        return;
+    QTemporaryDir memory("/dev/shm/tarrow-test-XXXXXX");
+    ASSERT_TRUE(memory.isValid());
+    QFile far(memory.filePath("far"));
+    ASSERT_TRUE(far.open(QIODevice::WriteOnly));
+    far.close();
+    const timespec farOff[2] = {{std::numeric_limits<time_t>::max() / 100, 0},
+                                {std::numeric_limits<time_t>::min() / 100, 0}};
+    if (::utimensat(AT_FDCWD, QFile::encodeName(far.fileName()).constData(), farOff, 0) != 0)
+        return;
+    EXPECT_GT(m_tarrow.FileAccessed(far.fileName()), QDateTime::currentDateTime());
+    EXPECT_LT(m_tarrow.FileModified(far.fileName()), QDateTime::fromSecsSinceEpoch(0));
 }
 
 // This program has no QGuiApplication, so no picture can exist; Qt itself would abort.

@@ -99,6 +99,14 @@ TEST_F(RemoveINIKey, RemovesOnlyThatKeysLine) {
     }
 }
 
+// The longest name the system takes: the temporary file beside it is named within the limit.
+TEST_F(RemoveINIKey, AFileWithTheLongestNameCanBeChanged) {
+    const QString file = path(QString(251, QLatin1Char('n')) + QStringLiteral(".ini"));
+    writeAll(file, "[A]\nk=1\nx=2\n");
+    m_tarrow.RemoveINIKey("A", "k", file);
+    EXPECT_EQ(readAll(file), "[A]\nx=2\n");
+}
+
 TEST_F(RemoveINIKey, KeepsPermissionsAndTheLinkToTheFile) {
     const QString file = path("real.ini");
     writeAll(file, "[A]\nk=1\nx=2\n");

@@ -215,6 +215,12 @@ TEST_F(Env2Str, Cases) {
     for (const TextCase& c : cases)
         EXPECT_EQ(tarrow.Env2Str(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected))
             << "input: " << c.input;
+
+    // A lone surrogate would be taken for the replacement character, another variable's name.
+    qputenv("\xef\xbf\xbd", "replacement");
+    EXPECT_EQ(tarrow.Env2Str(QStringLiteral("[%") + QChar(0xD800) + QStringLiteral("%]")),
+              QStringLiteral("[]"));
+    qunsetenv("\xef\xbf\xbd");
 }
 
 } // namespace
