@@ -908,7 +908,8 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
                        const QString& oldIndex, Text* textOnly, Method method) {
     const PublicValues& v = m_context.values;
     const QString path = v.blogTarget(leafName());
-    const QString url = xmlText(toPageText(v.blogfolurl));
+    // Escaped for XML before letters outside ASCII become references, whose "&" must stay.
+    const QString url = toPageText(xmlText(v.blogfolurl));
     const QString ext = toPageText(v.ext);
     const QString indexPage = toPageText(v.indx) + QLatin1Char('.') + ext;
     const QString blogmonth = toPageText(m_context.session.blogmonth);
@@ -943,7 +944,7 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         out += QLatin1String("  <link>") + url + QLatin1String("</link>") + crlf;
         out += QLatin1String("  <description>The latest entries of ") + title +
                QLatin1String("</description>") + crlf;
-        out += QLatin1String("  <language>") + xmlText(feedLanguage(v.rsslanguage)) +
+        out += QLatin1String("  <language>") + toPageText(xmlText(feedLanguage(v.rsslanguage))) +
                QLatin1String("</language>") + crlf;
         out +=
             QLatin1String("  <lastBuildDate>") + nowText + QLatin1String("</lastBuildDate>") + crlf;

@@ -173,6 +173,26 @@ TEST(RssFeed, AddressAndTitleAreWrittenAsXmlText) {
     ASSERT_EQ(parsed.items.size(), 1);
     EXPECT_EQ(parsed.items[0].link,
               f.values.blogfolurl + QStringLiteral("/index.php#") + bookmarkOf(f.session));
+
+    // Letters outside ASCII, in the address and the language, read back as they were typed,
+    // in the spliced feed as in the first; the file stays ASCII.
+    BlogFixture g;
+    g.values.blogfolurl = QStringLiteral("https://example.org/caf\u00e9?x=1&y=\u00fc");
+    g.values.rsslanguage = QStringLiteral("\u4e2d\u6587");
+    for (int day : {17, 18}) {
+        g.beginEntry(2026, 12, day);
+        QString text = QStringLiteral("<p>Hello</p>");
+        ASSERT_TRUE(RssFeed(g.ctx).GenXML(text, entryTitleOf(g.session), bookmarkOf(g.session)));
+    }
+    EXPECT_TRUE(isAscii(g.read(QStringLiteral("rss.xml"))));
+    const ParsedFeed other = readFeed(g);
+    EXPECT_EQ(other.link, g.values.blogfolurl);
+    ASSERT_EQ(other.items.size(), 2);
+    for (const auto& item : other.items)
+        EXPECT_TRUE(item.link.startsWith(g.values.blogfolurl + QStringLiteral("/index.php#")))
+            << item.link.toStdString();
+    EXPECT_TRUE(
+        g.read(QStringLiteral("rss.xml")).contains("<language>&#20013;&#25991;</language>"));
 }
 
 TEST(RssFeed, VisibleItemsAndTheCommentThatKeepsTheRest) {
