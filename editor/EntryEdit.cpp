@@ -209,7 +209,7 @@ void EntryEdit::setText(const QString& text) {
         }
         noteSpaceChange(static_cast<int>(prefix), static_cast<int>(prefix + middle.size()));
     }
-    setTextCursor(QTextCursor(document()));
+    setCaret(QTextCursor(document()));
     horizontalScrollBar()->setValue(horizontal);
     verticalScrollBar()->setValue(vertical);
 }
