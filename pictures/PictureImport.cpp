@@ -56,6 +56,15 @@ bool nameInUse(const QString& path) {
     return false;
 }
 
+// A picture the image readers decode whose file declares a size no JPEG can hold. A JPEG is
+// copied as it is and a metafile drawn at a size of its own: their files are not opened here.
+bool declaresMoreThanAJpegHolds(const QString& path, PictureKind kind) {
+    if (kind == PictureKind::Jpeg || kind == PictureKind::Wmf || kind == PictureKind::Emf)
+        return false;
+    const QSize declared = QImageReader(path).size();
+    return declared.width() > JpegMaxSide || declared.height() > JpegMaxSide;
+}
+
 bool isJpegExtension(const QString& e) {
     return e == QLatin1String("jpg") || e == QLatin1String("jpeg") || e == QLatin1String("jpe") ||
            e == QLatin1String("jfif");
@@ -382,9 +391,7 @@ void PictureImport::cmdImage() {
                     // file as they are.
                     busy.reset();
                     insertBitmap(bitmap);
-                } else if (const QSize declared = QImageReader(P).size();
-                           kind != PictureKind::Jpeg &&
-                           (declared.width() > JpegMaxSide || declared.height() > JpegMaxSide)) {
+                } else if (declaresMoreThanAJpegHolds(P, kind)) {
                     // It could never be written as a JPEG; a file that declares such a size
                     // may take long to decode, so it is refused before it is read.
                     busy.reset();

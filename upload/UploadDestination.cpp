@@ -125,13 +125,16 @@ QString UploadDestination::displayName() const {
     return m_kind == Kind::Ssh ? m_host : m_folder;
 }
 
+QString UploadDestination::loginAt(const QString& host) const {
+    return m_user.isEmpty() ? host : m_user + QLatin1Char('@') + host;
+}
+
 QString UploadDestination::sshLogin() const {
     // rsync wants an IPv6 address in brackets; ssh takes the bare address, and only that
     // matches the address's Host blocks in the person's ssh configuration.
-    QString host = m_host;
-    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
-        host = host.mid(1, host.size() - 2);
-    return m_user.isEmpty() ? host : m_user + QLatin1Char('@') + host;
+    if (m_host.startsWith(QLatin1Char('[')) && m_host.endsWith(QLatin1Char(']')))
+        return loginAt(m_host.mid(1, m_host.size() - 2));
+    return loginAt(m_host);
 }
 
 QString UploadDestination::rsyncTarget() const {
@@ -149,10 +152,7 @@ QString UploadDestination::rsyncTarget() const {
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     folder += QLatin1Char('.');
-    if (m_kind != Kind::Ssh)
-        return folder;
-    return (m_user.isEmpty() ? m_host : m_user + QLatin1Char('@') + m_host) + QLatin1Char(':') +
-           folder;
+    return m_kind == Kind::Ssh ? loginAt(m_host) + QLatin1Char(':') + folder : folder;
 }
 
 } // namespace inkwick

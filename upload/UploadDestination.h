@@ -35,6 +35,8 @@ public:
     QString sshLogin() const;
 
 private:
+    QString loginAt(const QString& host) const; // [user@]host
+
     Kind m_kind = Kind::None;
     QString m_user;
     QString m_host;
