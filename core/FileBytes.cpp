@@ -2,6 +2,7 @@
 #include "core/FileBytes.h"
 
 #include "core/FileError.h"
+#include "core/UniqueFd.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -102,28 +104,31 @@ QString resolvedTarget(const QString& file) {
 
 QByteArray readFileBytes(const QString& file) {
     // One open, one fstat and the reads: a page is read on every Add Entry.
-    const int fd = ::open(native(file).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueFd fd(::open(native(file).constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
         if (errno == ENOENT)
             return QByteArray();
         fail(file, errno);
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    return readOpenFileBytes(fd.get(), file);
+}
+
+QByteArray readOpenFileBytes(int fd, const QString& file, qsizetype most) {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         fail(file, errno);
     if (S_ISDIR(st.st_mode))
         fail(file, EISDIR);
+    const qsizetype limit = most < 0 ? std::numeric_limits<qsizetype>::max() / 2 : most + 1;
     QByteArray bytes;
     qsizetype size = 0;
     // The size is only where reading starts: a file that has grown meanwhile is read on.
-    bytes.resize(S_ISREG(st.st_mode) ? qsizetype(st.st_size) + 1 : 16384);
+    bytes.resize(std::min(limit, S_ISREG(st.st_mode) ? qsizetype(st.st_size) + 1 : 16384));
     for (;;) {
+        if (size == limit)
+            break;
         if (size == bytes.size())
-            bytes.resize(bytes.size() * 2);
+            bytes.resize(std::min(limit, bytes.size() * 2));
         const ssize_t n = ::read(fd, bytes.data() + size, size_t(bytes.size() - size));
         if (n < 0) {
             if (errno == EINTR)

@@ -18,6 +18,9 @@ namespace inkwick {
 
 // The file's bytes; a missing file reads as nothing and is not created.
 QByteArray readFileBytes(const QString& file);
+// The bytes of an open file, named `file` in errors. With `most` set, no more than most + 1
+// bytes are read, so a caller can tell a file larger than it accepts without holding it.
+QByteArray readOpenFileBytes(int fd, const QString& file, qsizetype most = -1);
 
 // Replaces the file with the bytes: written and synced beside it under a temporary name,
 // renamed over it, then the folder synced. The old file's permissions are kept; a symbolic

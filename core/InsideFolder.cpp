@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/InsideFolder.h"
 
+#include "core/BlogPath.h"
 #include "core/FileError.h"
 
 #include <QDir>
@@ -67,8 +68,7 @@ bool isPlainOrFree(const char* path) {
 } // namespace
 
 bool isLeafName(const QString& leaf) {
-    return !leaf.isEmpty() && !leaf.contains(QLatin1Char('/')) && !leaf.contains(QChar(0)) &&
-           leaf != QLatin1String(".") && leaf != QLatin1String("..");
+    return BlogPath::isLeaf(leaf);
 }
 
 bool isInsideFolder(const QString& folder, const QString& path) {

@@ -8,7 +8,7 @@ namespace inkwick {
 // Every file the program writes into the blog folder must stay inside it, whatever a name
 // from the settings file or a symbolic link in the folder says.
 
-// A plain file name: not empty, no "/" and no NUL, neither "." nor "..".
+// A plain file name by the rule of BlogPath::isLeaf.
 bool isLeafName(const QString& leaf);
 
 // Whether path lies inside folder, both as written (".." taken lexically) and once every
