@@ -2,8 +2,10 @@
 #include "publish/AddEntry.h"
 
 #include "core/BlogFolderLock.h"
+#include "core/BlogPath.h"
 #include "core/FileBytes.h"
 #include "core/FileError.h"
+#include "core/Legalise.h"
 #include "core/PageText.h"
 #include "core/TextFile.h"
 #include "publish/BlogFolder.h"
@@ -76,6 +78,32 @@ QString closingTextFor(const QString& entryTitle) {
 // The feed title the header shows; "Blog" for a blog that has none.
 QString blogTitle(const QString& rsstitle) {
     return rsstitle.trimmed().isEmpty() ? QStringLiteral("Blog") : rsstitle;
+}
+
+// Why a note of a journal found in the blog folder cannot be taken: the folder may come from
+// anyone, so its notes are cleaned as names from the settings file and upload lines are.
+QString noteFault(const QString& key, const QString& value) {
+    if (key == titleNote) {
+        const bool control =
+            std::any_of(value.begin(), value.end(), [](QChar c) { return c.unicode() < 0x20; });
+        return control || value.size() > 200 ? QStringLiteral("it is no date of an entry")
+                                             : QString();
+    }
+    if (key == monthNote || key == archivedNote) {
+        QString legal = value;
+        if (value.isEmpty() || Legalise(legal, false) != value || !BlogPath::isLeaf(value))
+            return QStringLiteral("'%1' is no month of the blog").arg(value.left(80));
+        return QString();
+    }
+    if (key == uploadsNote) {
+        for (const QString& line : value.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QString path = line.startsWith(QLatin1String("DELETE: ")) ? line.mid(8) : line;
+            if (const QString fault = BlogPath::pathFault(path); !fault.isEmpty())
+                return QStringLiteral("the file to upload '%1' %2").arg(line.left(80), fault);
+        }
+        return QString();
+    }
+    return QStringLiteral("it is not one Inkwick writes");
 }
 
 QString noteOf(const Transaction::Notes& notes, const QString& key) {
@@ -208,9 +236,23 @@ AddEntry::Recovered AddEntry::recover(Transaction::StaleFiles stale, bool inEdit
     const QString& blog = m_context.values.blog;
     if (blog.isEmpty() || !QFileInfo(blog).isDir())
         return Recovered::Nothing;
+    Transaction::Checks checks;
+    checks.noteFault = noteFault;
+    checks.confirmForeign = [this, &blog](const QString& changes) {
+        return m_context.ui.message(
+                   MsgIcon::Question, title,
+                   QStringLiteral(
+                       "The blog folder '%1' holds the journal of an unfinished Add Entry that "
+                       "was not written in this folder: it may come from a copy, a backup or "
+                       "another computer.\n\nFinishing it would leave these files of the blog "
+                       "folder %2.\n\nFinish it now?  If you choose No, the journal is set "
+                       "aside and nothing else in the blog folder changes.")
+                       .arg(blog, changes),
+                   MsgButtons::YesNo) == MsgResult::Yes;
+    };
     Transaction::Recovery r;
     try {
-        r = Transaction::recover(blog, m_context.files, stale);
+        r = Transaction::recover(blog, m_context.files, stale, checks);
     } catch (const FileError& e) {
         m_context.ui.message(
             MsgIcon::Critical, title,
@@ -224,6 +266,15 @@ AddEntry::Recovered AddEntry::recover(Transaction::StaleFiles stale, bool inEdit
     switch (r.outcome) {
     case Transaction::Outcome::Nothing:
         return Recovered::Nothing;
+    case Transaction::Outcome::Refused:
+        m_context.ui.message(
+            MsgIcon::Exclamation, title,
+            QStringLiteral("The blog folder '%1' holds a journal of an unfinished change, '%2', "
+                           "that Inkwick did not act on: %3.\n\nIt has been set aside as "
+                           "'%4'; nothing else in the blog folder was changed.  If the blog "
+                           "folder came from elsewhere, please check its files.")
+                .arg(blog, Transaction::journalLeaf(), r.reason, r.refusedAs));
+        return Recovered::Refused;
     case Transaction::Outcome::RolledBack:
         m_context.ui.message(
             MsgIcon::Information, title,

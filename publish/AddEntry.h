@@ -52,7 +52,7 @@ public:
     // folder is known) and tells the person what became of it. After Completed the upload
     // list and the stored month follow the blog folder, the session says that no entry is
     // under way, and the session has been saved.
-    enum class Recovered { Nothing, Completed, RolledBack, Failed };
+    enum class Recovered { Nothing, Completed, RolledBack, Refused, Failed };
     Recovered recover() { return recover(Transaction::StaleFiles::Remove); }
     // recover() at start-up, holding the blog folder's lock (another program on the same
     // folder may be adding an entry right now: its files are then left alone).

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "publish/Transaction.h"
 
+#include "core/BlogPath.h"
 #include "core/FileBytes.h"
 #include "core/FileError.h"
+#include "core/UniqueFd.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <utility>
 
@@ -242,18 +247,31 @@ void Transaction::setNote(const QString& key, const QString& value) {
     m_notes.append({key, value});
 }
 
-QByteArray Transaction::journalText(const QList<Step>& steps, const Notes& notes) {
+std::optional<Transaction::FolderId> Transaction::folderId(const QString& folder) {
+    struct stat st {};
+    if (::stat(native(folder).constData(), &st) != 0)
+        return std::nullopt;
+    return FolderId{quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+QByteArray Transaction::journalText() const {
     // Appended in place: the journal is written on every Add Entry, before any rename.
     QByteArray text;
-    text.reserve(256 + 128 * (steps.size() + notes.size()));
+    text.reserve(256 + 128 * (m_steps.size() + m_notes.size()));
     text.append(journalMagic).append('\n');
-    for (const auto& note : notes)
+    if (const std::optional<FolderId> id = folderId(m_folder))
+        text.append("folder ")
+            .append(QByteArray::number(id->device))
+            .append(' ')
+            .append(QByteArray::number(id->inode))
+            .append('\n');
+    for (const auto& note : m_notes)
         text.append("note ")
             .append(field(note.first))
             .append(' ')
             .append(field(note.second))
             .append('\n');
-    for (const Step& step : steps) {
+    for (const Step& step : m_steps) {
         text.append("step ").append(field(step.temp)).append(' ').append(field(step.target));
         text.append(' ').append(field(step.backup)).append(' ').append(step.kept ? '1' : '0');
         text.append(' ').append(QByteArray::number(step.inode)).append('\n');
@@ -261,35 +279,127 @@ QByteArray Transaction::journalText(const QList<Step>& steps, const Notes& notes
     return text.append("end\n");
 }
 
-bool Transaction::parseJournal(const QByteArray& text, QList<Step>& steps, Notes& notes,
-                               bool& rollingBack) {
+namespace {
+
+// Why a name of a step cannot be acted on: every name is a plain leaf of the folder, the
+// temporary and kept names are this program's own, and the target is none of them.
+QString nameFault(const QString& name, bool temporary) {
+    const QString shown = name.left(80);
+    if (const QString fault = BlogPath::leafFault(name); !fault.isEmpty())
+        return QStringLiteral("the name '%1' %2").arg(shown, fault);
+    if (temporary != isTemporaryName(name))
+        return temporary ? QStringLiteral("'%1' is not a temporary name of Inkwick's").arg(shown)
+                         : QStringLiteral("'%1' is a temporary name, not a page").arg(shown);
+    if (!temporary && name.startsWith(QLatin1String(".inkwick-")))
+        return QStringLiteral("'%1' is a file of Inkwick's own, not a page").arg(shown);
+    return QString();
+}
+
+} // namespace
+
+QString Transaction::parseJournal(const QByteArray& text, Journal& journal, const Checks& checks) {
     const QList<QByteArray> lines = text.split('\n');
-    if (lines.size() < 3 || lines.first() != journalMagic || !lines.last().isEmpty() ||
-        lines.at(lines.size() - 2) != "end")
-        return false;
-    rollingBack = false;
+    if (lines.first() != journalMagic)
+        return QStringLiteral("it is not a journal of this program");
+    if (lines.size() < 3 || !lines.last().isEmpty() || lines.at(lines.size() - 2) != "end")
+        return QStringLiteral("it is incomplete (its last line is missing)");
+    QSet<QString> names;
     for (qsizetype i = 1; i < lines.size() - 2; ++i) {
         const QList<QByteArray> f = lines.at(i).split(' ');
-        if (f.size() == 3 && f[0] == "note") {
-            notes.append({unfield(f[1]), unfield(f[2])});
+        const QString line = QStringLiteral("line %1").arg(i + 1);
+        if (f.size() == 3 && f[0] == "folder" && i == 1) {
+            bool okDevice = false;
+            bool okInode = false;
+            journal.folder = FolderId{f[1].toULongLong(&okDevice), f[2].toULongLong(&okInode)};
+            if (!okDevice || !okInode)
+                return line + QStringLiteral(" is damaged");
+        } else if (f.size() == 3 && f[0] == "note") {
+            const QString key = unfield(f[1]);
+            const QString value = unfield(f[2]);
+            const QString fault = checks.noteFault ? checks.noteFault(key, value)
+                                                   : QStringLiteral("it is not expected");
+            if (!fault.isEmpty())
+                return QStringLiteral("its note '%1' cannot be taken: %2").arg(key.left(40), fault);
+            journal.notes.append({key, value});
         } else if (f.size() == 6 && f[0] == "step") {
             Step step;
             step.temp = unfield(f[1]);
             step.target = unfield(f[2]);
             step.backup = unfield(f[3]);
+            if (f[4] != "0" && f[4] != "1")
+                return line + QStringLiteral(" is damaged");
             step.kept = f[4] == "1";
             bool ok = false;
             step.inode = f[5].toULongLong(&ok);
-            if (!ok || step.temp.isEmpty() || step.target.isEmpty())
-                return false;
-            steps.append(step);
+            // An inode of 0 would stand for every name that names nothing.
+            if (!ok || step.inode == 0)
+                return line + QStringLiteral(" names no file it wrote");
+            QString fault = nameFault(step.temp, true);
+            if (fault.isEmpty())
+                fault = nameFault(step.target, false);
+            if (fault.isEmpty() && !step.backup.isEmpty())
+                fault = nameFault(step.backup, true);
+            if (!fault.isEmpty())
+                return line + QStringLiteral(": ") + fault;
+            // Each name stands for one file: a name twice would move one file over another.
+            for (const QString& name : {step.temp, step.target}) {
+                if (names.contains(name))
+                    return line + QStringLiteral(": '%1' is named twice").arg(name);
+                names.insert(name);
+            }
+            if (!step.backup.isEmpty() && step.backup != step.temp) {
+                if (names.contains(step.backup))
+                    return line + QStringLiteral(": '%1' is named twice").arg(step.backup);
+                names.insert(step.backup);
+            }
+            journal.steps.append(step);
         } else if (f.size() == 1 && f[0] == "rollback") {
-            rollingBack = true;
+            journal.rollingBack = true;
         } else {
-            return false;
+            return line + QStringLiteral(" is not understood");
         }
     }
-    return true;
+    return QString();
+}
+
+QString Transaction::stateFault(const QString& folder, const Journal& journal) {
+    // Only plain files are renamed or removed: a link, a pipe or a folder under a name of
+    // the journal means the folder is not as this program left it.
+    for (const Step& step : journal.steps) {
+        for (const QString& name : {step.temp, step.target, step.backup}) {
+            if (name.isEmpty())
+                continue;
+            struct stat st {};
+            if (::lstat(native(folder + QLatin1Char('/') + name).constData(), &st) != 0) {
+                if (errno == ENOENT)
+                    continue;
+                return QStringLiteral("'%1' cannot be looked at: %2")
+                    .arg(name, qt_error_string(errno));
+            }
+            if (!S_ISREG(st.st_mode))
+                return QStringLiteral("'%1' is %2, not a plain file")
+                    .arg(name, S_ISLNK(st.st_mode)   ? QStringLiteral("a symbolic link")
+                               : S_ISDIR(st.st_mode) ? QStringLiteral("a folder")
+                                                     : QStringLiteral("a special file"));
+        }
+    }
+    return QString();
+}
+
+QString Transaction::setAside(const QString& folder, FileOps& ops) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString journal = folder + QLatin1Char('/') + journalLeaf();
+    for (int n = 0;; ++n) {
+        const QString leaf = journalLeaf() + QStringLiteral(".refused-") + stamp +
+                             (n ? QLatin1Char('-') + QString::number(n) : QString());
+        if (ops.renameNoReplace(native(journal).constData(),
+                                native(folder + QLatin1Char('/') + leaf).constData()) == 0) {
+            syncFolder(folder, ops);
+            return leaf;
+        }
+        if (errno != EEXIST || n == 99)
+            fail(journal, errno);
+    }
 }
 
 void Transaction::commit() {
@@ -302,8 +412,7 @@ void Transaction::commit() {
         // The journal names only files whose data is on the disk, and is in place before
         // anything is renamed: one data sync for each file and the journal, then the
         // journal's name and the temporary names synced with the folder.
-        TempFile journal(journalText(m_steps, m_notes), path(journalLeaf()), m_ops,
-                         TempFile::Sync::Later);
+        TempFile journal(journalText(), path(journalLeaf()), m_ops, TempFile::Sync::Later);
         QList<TempFile*> files;
         for (const Step& step : m_steps) {
             if (step.unsynced)
@@ -400,7 +509,7 @@ void Transaction::keepReplaced(Step& step) {
 
 void Transaction::markRollingBack() {
     // The journal is replaced whole, so a crash during the rollback goes on rolling back.
-    QByteArray text = journalText(m_steps, m_notes);
+    QByteArray text = journalText();
     text.insert(text.size() - 4, "rollback\n");
     writeFileBytes(text, path(journalLeaf()), m_ops);
 }
@@ -464,15 +573,38 @@ void Transaction::removeLeftovers(const QString& folder, const QList<Step>& step
     }
 }
 
-Transaction::Recovery Transaction::recover(const QString& folder, FileOps& ops, StaleFiles stale) {
+Transaction::Recovery Transaction::recover(const QString& folder, FileOps& ops, StaleFiles stale,
+                                           const Checks& checks) {
     Recovery recovery;
-    const QString journal = folder + QLatin1Char('/') + journalLeaf();
-    if (inodeOf(journal) != 0) {
-        QList<Step> steps;
-        bool rollingBack = false;
-        if (!parseJournal(readFileBytes(journal), steps, recovery.notes, rollingBack))
-            throw FileError(journal, QStringLiteral("is not a journal this program can read; "
-                                                    "please check the blog folder and remove it"));
+    const QString journalPath = folder + QLatin1Char('/') + journalLeaf();
+    struct stat st {};
+    if (::lstat(native(journalPath).constData(), &st) == 0) {
+        const auto refuse = [&](const QString& reason) {
+            recovery = Recovery{};
+            recovery.outcome = Outcome::Refused;
+            recovery.reason = reason;
+            recovery.refusedAs = setAside(folder, ops);
+            return recovery;
+        };
+        if (!S_ISREG(st.st_mode))
+            return refuse(QStringLiteral("it is not a plain file"));
+        if (st.st_size > mostJournalBytes)
+            return refuse(QStringLiteral("it is larger than any journal Inkwick writes"));
+        // Never more than the limit in memory, whatever the file grows to meanwhile.
+        const UniqueFd fd(BlogPath::open(folder, journalLeaf(), O_RDONLY | O_CLOEXEC | O_NONBLOCK,
+                                         BlogPath::Links::None));
+        if (!fd)
+            fail(journalPath, errno);
+        const QByteArray text = readOpenFileBytes(fd.get(), journalPath, mostJournalBytes);
+        if (text.size() > mostJournalBytes)
+            return refuse(QStringLiteral("it is larger than any journal Inkwick writes"));
+        Journal journal;
+        if (QString fault = parseJournal(text, journal, checks); !fault.isEmpty())
+            return refuse(fault);
+        if (QString fault = stateFault(folder, journal); !fault.isEmpty())
+            return refuse(fault);
+        recovery.notes = journal.notes;
+        const QList<Step>& steps = journal.steps;
         // The journal is complete, so every new file was there when the renames began: what
         // is neither in place nor waiting to be renamed was put back by a rollback.
         bool canForward = true;
@@ -483,18 +615,35 @@ Transaction::Recovery Transaction::recover(const QString& folder, FileOps& ops, 
             canForward = canForward && (inPlace || waiting);
             canBack = canBack && (!inPlace || step.kept);
         }
-        if ((rollingBack || !canForward) && canBack) {
+        const bool back = (journal.rollingBack || !canForward) && canBack;
+        if (!back && !canForward)
+            throw FileError(journalPath, QStringLiteral("names files that are missing from the "
+                                                        "blog folder; please check it"));
+        // A journal written in another folder (a copy, a backup, a folder from elsewhere) is
+        // acted on only when the writer says so.
+        if (!journal.folder || journal.folder != folderId(folder)) {
+            QStringList targets;
+            for (const Step& step : steps)
+                targets.append(step.target);
+            const QString changes =
+                (back ? QStringLiteral("put back as they were: %1")
+                      : QStringLiteral("replaced by the files the journal names: %1"))
+                    .arg(targets.isEmpty() ? QStringLiteral("(none)")
+                                           : targets.join(QStringLiteral(", ")));
+            if (!checks.confirmForeign || !checks.confirmForeign(changes))
+                return refuse(QStringLiteral("it was not written in this blog folder"));
+        }
+        if (back) {
             rollBack(folder, steps, ops);
             removeJournal(folder, ops);
             syncFolder(folder, ops);
             recovery.outcome = Outcome::RolledBack;
-        } else if (canForward) {
+        } else {
             rollForward(folder, steps, ops);
             recovery.outcome = Outcome::Completed;
-        } else {
-            throw FileError(journal, QStringLiteral("names files that are missing from the "
-                                                    "blog folder; please check it"));
         }
+    } else if (errno != ENOENT) {
+        fail(journalPath, errno);
     }
     if (stale == StaleFiles::Remove)
         removeStaleTemporaryFiles(folder, ops);

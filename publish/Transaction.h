@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -72,11 +73,28 @@ public:
     // Removes the journal once the caller has recorded what the transaction did.
     void finish();
 
-    enum class Outcome { Nothing, Completed, RolledBack };
+    enum class Outcome { Nothing, Completed, RolledBack, Refused };
     struct Recovery {
         Outcome outcome = Outcome::Nothing;
-        Notes notes; // the interrupted transaction's notes
+        Notes notes;       // the interrupted transaction's notes
+        QString refusedAs; // Refused: the leaf the journal was set aside as
+        QString reason;    // Refused: why it was not acted on
     };
+    // A blog folder may come from anyone, so its journal is outside input: it is acted on
+    // only when every name in it is a plain leaf of the folder, every temporary or kept name
+    // one of this program's own, every file it names a plain file, and every note one the
+    // caller takes. Otherwise it is set aside, and nothing else in the folder changes.
+    struct Checks {
+        // Why the caller cannot take a note; empty when it can. Without it, no note is taken.
+        std::function<QString(const QString& key, const QString& value)> noteFault;
+        // Asked before a journal that was not written in this folder (a copy, a backup, a
+        // folder from elsewhere) is acted on; `changes` says what acting on it would change.
+        // Without it, such a journal is set aside.
+        std::function<bool(const QString& changes)> confirmForeign;
+    };
+    // The largest journal acted on: far beyond what a change of every page of a long blog
+    // writes, and still small to hold.
+    static constexpr qsizetype mostJournalBytes = 8 * 1024 * 1024;
     // Finishes a transaction that a crash interrupted in the folder, and removes temporary
     // files left there. After Completed the journal stays until the caller has recorded the
     // notes and calls removeJournal(); after RolledBack it is gone. Throws FileError when
@@ -86,7 +104,7 @@ public:
     // crash can have left any since, so a later check may keep them (StaleFiles::Keep).
     enum class StaleFiles { Remove, Keep };
     static Recovery recover(const QString& folder, FileOps& ops,
-                            StaleFiles stale = StaleFiles::Remove);
+                            StaleFiles stale = StaleFiles::Remove, const Checks& checks = {});
     static void removeJournal(const QString& folder, FileOps& ops);
 
 private:
@@ -102,9 +120,24 @@ private:
         quint64 inode = 0;     // of the temporary file, to tell whether it reached its place
         std::shared_ptr<TempFile> unsynced; // written by this run, its data not yet synced
     };
-    static QByteArray journalText(const QList<Step>& steps, const Notes& notes);
-    static bool parseJournal(const QByteArray& text, QList<Step>& steps, Notes& notes,
-                             bool& rollingBack);
+    // What ties a journal to the folder it was written in.
+    struct FolderId {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FolderId&) const = default;
+    };
+    struct Journal {
+        QList<Step> steps;
+        Notes notes;
+        bool rollingBack = false;
+        std::optional<FolderId> folder;
+    };
+    static std::optional<FolderId> folderId(const QString& folder);
+    QByteArray journalText() const;
+    // Why the text is no journal to act on; empty when it is one.
+    static QString parseJournal(const QByteArray& text, Journal& journal, const Checks& checks);
+    static QString stateFault(const QString& folder, const Journal& journal);
+    static QString setAside(const QString& folder, FileOps& ops);
     static void rollForward(const QString& folder, const QList<Step>& steps, FileOps& ops);
     static void rollBack(const QString& folder, const QList<Step>& steps, FileOps& ops);
     static void removeLeftovers(const QString& folder, const QList<Step>& steps, FileOps& ops);

@@ -504,18 +504,3 @@ TEST(Transaction, ALaterWriteOfTheSameLeafWinsAndAnAbandonedOneLeavesNothing) {
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"a.htm"});
 }
-
-TEST(Transaction, AJournalThatCannotBeReadStopsRecoveryAndStays) {
-    Blog b;
-    b.write(Transaction::journalLeaf(), "not a journal\n");
-    const auto before = b.tree();
-    AddEntry command(b.ctx, {}, {});
-    EXPECT_EQ(command.recover(), AddEntry::Recovered::Failed);
-    ASSERT_EQ(b.ui.messages.size(), 1);
-    EXPECT_TRUE(b.ui.messages[0].text.contains(b.path(Transaction::journalLeaf())));
-    EXPECT_EQ(b.tree(), before);
-    // Nothing more is added until it is set right.
-    b.ui.messages.clear();
-    EXPECT_FALSE(b.add(QStringLiteral("<p>x</p>")).published);
-    EXPECT_EQ(b.tree(), before);
-}

@@ -90,6 +90,8 @@ QMap<QString, QByteArray> BlogFixture::tree() const {
             files.insert(name, "-> " + QFile::encodeName(info.symLinkTarget()));
         else if (info.isDir())
             files.insert(name, "<folder>");
+        else if (!info.isFile())
+            files.insert(name, "<special>"); // a FIFO would block a read
         else
             files.insert(name, read(name));
     }
