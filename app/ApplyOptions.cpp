@@ -315,7 +315,7 @@ ApplyOptions::Outcome ApplyOptions::apply(OptionsFields fields, const FormerOpti
             // extension too. Passing each former name as the old index page sends such a
             // link to the index page and, the item's month being past, on to its month page
             // under the new extension.
-            const QString feedText = GetFileContents(values.blogFile(RssFeed::leafName()));
+            const QString feedText = QString::fromLatin1(values.readBlogFile(RssFeed::leafName()));
             for (const QString& page : renamedMonthPages) {
                 if (!written)
                     break;

@@ -111,6 +111,7 @@ QByteArray BlogPath::readBytes(const QString& folder, QStringView path, Links li
     if (const QString fault = pathFault(path); !fault.isEmpty())
         throw FileError(file, fault);
     // Not blocking on the open: a FIFO planted where a page belongs would wait for ever.
+    // (A plain file's reads ignore the flag.)
     const UniqueFd fd(open(folder, path, O_RDONLY | O_CLOEXEC | O_NONBLOCK, links));
     if (!fd) {
         if (errno == ENOENT)
@@ -128,7 +129,6 @@ QByteArray BlogPath::readBytes(const QString& folder, QStringView path, Links li
     if (!S_ISREG(st.st_mode))
         throw FileError(file, S_ISDIR(st.st_mode) ? qt_error_string(EISDIR)
                                                   : QStringLiteral("is not a plain file"));
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     return readOpenFileBytes(fd.get(), file);
 }
 

@@ -33,6 +33,9 @@ struct PublicValues {
     // blogFile(leaf) for a file about to be written or renamed into place: also throws
     // FileError when a symbolic link under that name leads outside the blog folder.
     QString blogTarget(const QString& leaf) const;
+    // The bytes of a file of the blog folder, read beneath the folder without following a
+    // link out of it (BlogPath::readBytes); a missing file reads as nothing.
+    QByteArray readBlogFile(const QString& leaf) const;
 };
 
 } // namespace inkwick

@@ -340,7 +340,7 @@ QString AddEntry::read(const Transaction& t, const QString& leaf) const {
 QByteArray AddEntry::readBytes(const Transaction& t, const QString& leaf) const {
     if (std::optional<QByteArray> bytes = t.staged(leaf))
         return *std::move(bytes);
-    return readFileBytes(m_context.values.blogFile(leaf));
+    return m_context.values.readBlogFile(leaf);
 }
 
 void AddEntry::copyMissingTemplates(Transaction& t, Outcome& out) {
@@ -430,7 +430,7 @@ QString AddEntry::mergedEntry(const QString& entryTemplate, const QString& entry
 void AddEntry::requireNoArchiveAt(const QString& leaf) const {
     // A page that holds entries is a month's archive; only a redirect page may be replaced.
     const QString path = m_context.values.blogFile(leaf);
-    if (findBytes(readFileBytes(path), newEntryMarker.toLatin1()) >= 0) // nothing when missing
+    if (findBytes(m_context.values.readBlogFile(leaf), newEntryMarker.toLatin1()) >= 0)
         throw MonthPageTaken{path};
 }
 
@@ -509,9 +509,9 @@ void AddEntry::staticForm(Transaction& t, const QString& header, const QString& 
     const StaticPages::Parts parts{header, navigationText(t), footer};
     // What the pages hold now is what these files held when they were last written.
     const StaticPages::Parts published{
-        GetFileContents(v.blogFile(QStringLiteral("header.") + v.ext)),
-        GetFileContents(v.blogFile(navLeaf)),
-        GetFileContents(v.blogFile(QStringLiteral("footer.") + v.ext))};
+        QString::fromLatin1(v.readBlogFile(QStringLiteral("header.") + v.ext)),
+        QString::fromLatin1(v.readBlogFile(navLeaf)),
+        QString::fromLatin1(v.readBlogFile(QStringLiteral("footer.") + v.ext))};
     if (parts.nav != published.nav && !t.staged(navLeaf)) {
         put(t, navLeaf, fileBytesOf(parts.nav));
         out.uploads.append(navLeaf);
@@ -522,7 +522,7 @@ void AddEntry::staticForm(Transaction& t, const QString& header, const QString& 
     if (!out.archive.isEmpty()) {
         // The old index page as its month's archive, with the new navigation.
         put(t, out.archive,
-            fileBytesOf(StaticPages::toStatic(GetFileContents(v.blogFile(index)), parts)));
+            fileBytesOf(StaticPages::toStatic(QString::fromLatin1(v.readBlogFile(index)), parts)));
     }
     if (parts == published)
         return;
@@ -532,7 +532,7 @@ void AddEntry::staticForm(Transaction& t, const QString& header, const QString& 
     for (const QString& leaf : folder.monthPages()) {
         if (staged.contains(leaf))
             continue;
-        const QString page = GetFileContents(v.blogFile(leaf));
+        const QString page = QString::fromLatin1(v.readBlogFile(leaf));
         const QString updated = StaticPages::toStatic(page, parts);
         if (updated == page)
             continue;

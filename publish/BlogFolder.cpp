@@ -80,8 +80,9 @@ QString BlogFolder::redirectPage() const {
 void BlogFolder::redirect() {
     const PublicValues& v = m_context.values;
     const QString leaf = redirectPage();
-    WriteFileContents(redirectText(GetFileContents(v.blogFile(QStringLiteral("~redirect.php")))),
-                      v.blogTarget(leaf), m_context.files);
+    WriteFileContents(
+        redirectText(QString::fromLatin1(v.readBlogFile(QStringLiteral("~redirect.php")))),
+        v.blogTarget(leaf), m_context.files);
     m_context.uploads.FTP(leaf);
 }
 

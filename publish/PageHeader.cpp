@@ -33,8 +33,9 @@ QString PageHeader::headerText(const QString& headerTemplate) const {
 void PageHeader::GenHeader() {
     const PublicValues& v = m_context.values;
     const QString header = QStringLiteral("header.") + v.ext;
-    WriteFileContents(headerText(GetFileContents(v.blogFile(QStringLiteral("~header.php")))),
-                      v.blogTarget(header), m_context.files);
+    WriteFileContents(
+        headerText(QString::fromLatin1(v.readBlogFile(QStringLiteral("~header.php")))),
+        v.blogTarget(header), m_context.files);
     m_context.uploads.FTP(header);
 
     const QString footer = QStringLiteral("footer.") + v.ext;

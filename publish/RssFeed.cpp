@@ -1185,7 +1185,7 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
     try {
         QByteArray old;
         try {
-            old = readFileBytes(path);
+            old = v.readBlogFile(leafName());
         } catch (const FileError& e) {
             throw FeedFailure{e.message(), ReadFailed};
         }

@@ -213,9 +213,9 @@ StaticPages::Parts StaticPages::currentParts() const {
     const PublicValues& v = m_context.values;
     Parts parts;
     parts.header = PageHeader(m_context).headerText(
-        GetFileContents(v.blogFile(QStringLiteral("~header.php"))));
+        QString::fromLatin1(v.readBlogFile(QStringLiteral("~header.php"))));
     parts.nav = MonthNavigation(m_context).text(BlogFolder(m_context).monthPages());
-    parts.footer = GetFileContents(v.blogFile(QStringLiteral("~footer.php")));
+    parts.footer = QString::fromLatin1(v.readBlogFile(QStringLiteral("~footer.php")));
     return parts;
 }
 
@@ -224,13 +224,13 @@ void StaticPages::bringUpToDate(const Renames& renames) {
     BlogFolder folder(m_context);
     const bool toStaticForm = isStatic(v.ext);
     const Parts parts = toStaticForm ? currentParts() : Parts{};
-    const QString indexTemplate = GetFileContents(v.blogFile(QStringLiteral("~index.php")));
+    const QString indexTemplate = QString::fromLatin1(v.readBlogFile(QStringLiteral("~index.php")));
     QStringList pages = folder.monthPages();
     if (QFileInfo::exists(v.blogFile(folder.indexPage())))
         pages.append(folder.indexPage());
     for (const QString& leaf : pages) {
         const QString path = v.blogTarget(leaf);
-        const QString text = GetFileContents(path);
+        const QString text = QString::fromLatin1(v.readBlogFile(leaf));
         QString updated = renameLinks(text, renames);
         updated = toStaticForm ? toStatic(updated, parts) : toPhp(updated, indexTemplate);
         if (updated == text)
@@ -246,7 +246,7 @@ void StaticPages::renameFeedLinks(const Renames& renames) {
         const QString path = m_context.values.blogTarget(leaf);
         if (!QFileInfo::exists(path))
             continue;
-        const QString text = GetFileContents(path);
+        const QString text = QString::fromLatin1(m_context.values.readBlogFile(leaf));
         const QString updated = renameLinks(text, renames);
         if (updated == text)
             continue;

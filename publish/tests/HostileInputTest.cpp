@@ -166,6 +166,31 @@ TEST(HostileInput, ALinkOutOfTheBlogFolderIsNotWrittenThrough) {
     EXPECT_TRUE(b.ui.messages.back().text.contains(b.path(QStringLiteral("header.php"))));
 }
 
+// A page or template that is a link out of the folder is not read: what it points to would
+// be merged into pages and the feed, and published.
+TEST(HostileInput, ALinkOutOfTheBlogFolderIsNotReadIntoThePages) {
+    for (const char* leaf : {"~blogentry.htm", "index.php", "~header.php"}) {
+        SCOPED_TRACE(leaf);
+        NestedBlog b;
+        ASSERT_TRUE(b.add(QStringLiteral("<p>First</p>")).published);
+        const QString secret = b.dir.filePath(QStringLiteral("id_rsa"));
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("PRIVATE KEY <!--New blog entry--> {blogentrytext}\n");
+        f.close();
+        ASSERT_TRUE(QFile::remove(b.path(QString::fromLatin1(leaf))));
+        ASSERT_TRUE(QFile::link(secret, b.path(QString::fromLatin1(leaf))));
+
+        b.beginEntry(2026, 12, 18);
+        EXPECT_FALSE(b.add(QStringLiteral("<p>Second</p>")).published);
+        for (auto [name, bytes] : b.tree().asKeyValueRange())
+            EXPECT_FALSE(bytes.contains("PRIVATE KEY")) << name.toStdString();
+        ASSERT_FALSE(b.ui.messages.isEmpty());
+        EXPECT_TRUE(b.ui.messages.back().text.contains(QLatin1String("outside the blog folder")))
+            << b.ui.messages.back().text.toStdString();
+    }
+}
+
 TEST(HostileInput, TheStampIsRenewedOnlyBetweenMarkersBeforeTheEntrysPlace) {
     const char* stamp = "Thursday 17 December 2026 09:41:07 PM";
     const struct {
