@@ -105,9 +105,9 @@ void BlogFolderLock::unlock() {
 QString BlogFolderLock::message() const {
     switch (m_state) {
     case State::Busy:
-        return QStringLiteral("The blog folder '%1' is in use by another Inkwick%2, which is "
-                              "writing into it.  Nothing was changed.  Please try again when "
-                              "it has finished.")
+        return QStringLiteral("Another program is adding an entry to this blog or changing its "
+                              "files: the blog folder '%1' is in use by another Inkwick%2.  "
+                              "Nothing was changed.  Please try again when it has finished.")
             .arg(m_folder,
                  m_holder > 0 ? QStringLiteral(" (process %1)").arg(m_holder) : QString());
     case State::Failed:

@@ -170,7 +170,7 @@ AddEntryResult AddEntry::run(const QString& entryText) {
         t.setNote(uploadsNote, out.uploads.join(QLatin1Char('\n')));
         t.commit();
     } catch (const FileError& e) {
-        const bool left = QFileInfo::exists(v.blogFile(Transaction::journalLeaf()));
+        const bool left = t.leftJournal(); // not another program's journal in the way
         m_journalLeft = left;
         m_context.ui.message(
             MsgIcon::Critical, title,

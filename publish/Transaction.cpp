@@ -421,8 +421,15 @@ void Transaction::commit() {
         files.append(&journal);
         syncData(files);
         if (m_ops.renameNoReplace(native(journal.path()).constData(),
-                                  native(path(journalLeaf())).constData()) != 0)
-            fail(path(journalLeaf()), errno); // EEXIST: an unfinished one is in the way
+                                  native(path(journalLeaf())).constData()) != 0) {
+            // Recovery has just run under the folder's lock: a journal now is another
+            // program's, one that writes without the lock.
+            if (errno == EEXIST)
+                throw FileError(path(journalLeaf()),
+                                QStringLiteral("another program is adding an entry to this "
+                                               "blog at this moment"));
+            fail(path(journalLeaf()), errno);
+        }
         journal.release();
     }
     try {

@@ -70,6 +70,9 @@ public:
     // Journal, data syncs, renames, one folder sync. On failure the folder is put back as it was
     // and FileError is thrown; when even that fails the journal stays for recover().
     void commit();
+    // Whether the journal of this transaction stays in the folder for recover(): a commit
+    // that failed and could not put the folder back.
+    bool leftJournal() const { return m_journalWritten; }
     // Removes the journal once the caller has recorded what the transaction did.
     void finish();
 

@@ -504,3 +504,32 @@ TEST(Transaction, ALaterWriteOfTheSameLeafWinsAndAnAbandonedOneLeavesNothing) {
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"a.htm"});
 }
+
+// A program that writes without the folder's lock puts its journal in place while this one
+// commits: the writer hears that another program is adding an entry, and the entry stays.
+TEST(AddEntryTransaction, AnotherProgramsJournalInTheWayIsSaidAndNothingChanges) {
+    FaultyBlog b;
+    ASSERT_TRUE(b.add(QStringLiteral("<p>first</p>")).published);
+    b.beginEntry(2026, 12, 18);
+    const QByteArray others("inkwick-journal 1\nend\n");
+    bool planted = false;
+    b.ops.after = [&](Step step, int) {
+        if (step == Step::DataSync && !planted) {
+            planted = true;
+            b.write(Transaction::journalLeaf(), others);
+        }
+    };
+    QMap<QString, QByteArray> expected = b.tree();
+    expected.insert(Transaction::journalLeaf(), others);
+    b.ui.messages.clear();
+
+    EXPECT_FALSE(b.addFaulty(QStringLiteral("<p>second</p>")).published);
+    EXPECT_FALSE(b.leftJournal); // the journal in the way is not this entry's
+    EXPECT_EQ(b.tree(), expected);
+    ASSERT_EQ(b.ui.messages.size(), 1);
+    const QString text = b.ui.messages[0].text;
+    EXPECT_TRUE(text.contains(QLatin1String("another program is adding an entry to this blog")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("The entry stays in the editor")))
+        << text.toStdString();
+}
