@@ -284,7 +284,11 @@ namespace {
 // Why a name of a step cannot be acted on: every name is a plain leaf of the folder, the
 // temporary and kept names are this program's own, and the target is none of them.
 QString nameFault(const QString& name, bool temporary) {
-    const QString shown = name.left(80);
+    QString shown = name.left(80);
+    for (QChar& c : shown) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QChar::ReplacementCharacter; // shown, never acted on
+    }
     if (const QString fault = BlogPath::leafFault(name); !fault.isEmpty())
         return QStringLiteral("the name '%1' %2").arg(shown, fault);
     if (temporary != isTemporaryName(name))
