@@ -550,57 +550,75 @@ void AddEntry::updateIndexPage(Transaction& t, const QByteArray& page, const QBy
     const QByteArray stampMarker = updatedMarker.toLatin1();
     const QByteArray stampEndMarker = updatedEndMarker.toLatin1();
 
-    const qsizetype entryAt = findBytes(page, entryMarker);
-    if (entryAt < 0)
+    QList<qsizetype> entryAts;
+    for (qsizetype at = findBytes(page, entryMarker); at >= 0;
+         at = findBytes(page, entryMarker, at + entryMarker.size()))
+        entryAts.append(at);
+    if (entryAts.isEmpty())
         throw NoPlaceForEntry{indexPath, newEntryMarker};
 
-    // The stamp is renewed only between markers that stand before the entry's place, so that
-    // neither the new entry nor older ones can be taken for the old stamp.
-    QByteArray stamp;
-    qsizetype stampFrom = -1; // the old stamp is page[stampFrom, stampTo)
-    qsizetype stampTo = -1;
-    const qsizetype p = findBytes(page, stampMarker);
-    if (p >= 0 && p + stampMarker.size() <= entryAt) {
+    // The stamp is renewed between every pair of markers, wherever the page's layout puts
+    // them (at the top, or a "Last updated" line at the foot). A pair that encloses an entry
+    // marker (a misspelt end marker, say) would take the entries for the old stamp: the
+    // command stops before anything is written.
+    struct Range {
+        qsizetype from, to; // the old stamp is page[from, to)
+    };
+    QList<Range> stamps;
+    for (qsizetype p = findBytes(page, stampMarker); p >= 0;) {
         // The end marker is looked for behind the opening one: one standing before it would
         // repeat the text between them.
         const qsizetype q = findBytes(page, stampEndMarker, p + stampMarker.size());
-        if (q >= 0 && q + stampEndMarker.size() > entryAt)
-            throw MarkersOutOfOrder{indexPath};
-        if (q < 0) {
-            m_context.ui.message(
-                MsgIcon::Exclamation, QStringLiteral("Last Updated Error"),
-                QStringLiteral("Unable to set new updated date.  Please check the presence of "
-                               "'<!--lastupdated-->' followed by '<!--/lastupdated-->' in your "
-                               "index file."),
-                MsgButtons::Ok);
-        } else {
-            stamp = fileBytesOf(toPageText(EntryDates(m_context).timestamp()));
-            stampFrom = p + stampMarker.size();
-            stampTo = q;
+        if (q < 0)
+            break;
+        for (const qsizetype at : entryAts) {
+            if (at >= p && at < q + stampEndMarker.size())
+                throw MarkersOutOfOrder{indexPath};
         }
+        stamps.append({p + stampMarker.size(), q});
+        p = findBytes(page, stampMarker, q + stampEndMarker.size());
     }
-    // Every entry marker gets the entry. The page is written in pieces, never copied: up to the
-    // old stamp, the new stamp, and from there on with the entry at each marker. No marker
-    // stands before the stamp's end, and a stamp without "<" cannot make one with the bytes
-    // around it; one with "<" is put in first, so the markers are looked for in the page as
-    // stamped.
-    QByteArrayView rest(page);
+    if (stamps.isEmpty() && findBytes(page, stampMarker) >= 0)
+        m_context.ui.message(
+            MsgIcon::Exclamation, QStringLiteral("Last Updated Error"),
+            QStringLiteral("Unable to set new updated date.  Please check the presence of "
+                           "'<!--lastupdated-->' followed by '<!--/lastupdated-->' in your "
+                           "index file."),
+            MsgButtons::Ok);
+    const QByteArray stamp = stamps.isEmpty()
+                                 ? QByteArray()
+                                 : fileBytesOf(toPageText(EntryDates(m_context).timestamp()));
+
+    // Every entry marker gets the entry. The page is written in pieces, never copied: the
+    // page's own bytes, a new stamp in place of each old one, the entry at each marker. No
+    // marker stands inside a stamp's place, and a stamp without "<" cannot make one with the
+    // bytes around it; one with "<" is put in first, so the markers are looked for in the
+    // page as stamped.
     QByteArray stamped;
-    qsizetype restFrom = 0;
-    if (stampFrom >= 0 && stamp.contains('<')) {
-        stamped = page.left(stampFrom) + stamp + page.mid(stampTo);
-        rest = stamped;
-    } else if (stampFrom >= 0) {
-        restFrom = stampTo;
-    }
+    QByteArrayView rest(page);
     BytePieces pieces;
-    if (restFrom > 0)
-        pieces << QByteArrayView(page).first(stampFrom) << QByteArrayView(stamp);
-    qsizetype from = restFrom;
-    for (qsizetype at = findBytes(rest, entryMarker, restFrom); at >= 0;
-         at = findBytes(rest, entryMarker, at + entryMarker.size())) {
+    qsizetype from = 0;
+    if (stamp.contains('<')) {
+        for (const Range& r : stamps) {
+            stamped.append(QByteArrayView(page).sliced(from, r.from - from)).append(stamp);
+            from = r.to;
+        }
+        stamped.append(QByteArrayView(page).sliced(from));
+        rest = stamped;
+        from = 0;
+        stamps.clear();
+    }
+    qsizetype nextStamp = 0;
+    for (qsizetype at = findBytes(rest, entryMarker); at >= 0 || nextStamp < stamps.size();) {
+        if (nextStamp < stamps.size() && (at < 0 || stamps[nextStamp].from < at)) {
+            const Range& r = stamps[nextStamp++];
+            pieces << rest.sliced(from, r.from - from) << QByteArrayView(stamp);
+            from = r.to;
+            continue;
+        }
         pieces << rest.sliced(from, at - from) << QByteArrayView(merged);
         from = at + entryMarker.size();
+        at = findBytes(rest, entryMarker, from);
     }
     pieces << rest.sliced(from);
     put(t, leaf, pieces, {page, stamp, merged, stamped});

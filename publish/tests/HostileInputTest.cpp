@@ -191,7 +191,7 @@ TEST(HostileInput, ALinkOutOfTheBlogFolderIsNotReadIntoThePages) {
     }
 }
 
-TEST(HostileInput, TheStampIsRenewedOnlyBetweenMarkersBeforeTheEntrysPlace) {
+TEST(HostileInput, TheStampIsRenewedWhereverItsMarkersStandButNeverAcrossTheEntrysPlace) {
     const char* stamp = "Thursday 17 December 2026 09:41:07 PM";
     const struct {
         const char* what;
@@ -208,9 +208,17 @@ TEST(HostileInput, TheStampIsRenewedOnlyBetweenMarkersBeforeTheEntrysPlace) {
          nullptr},
         {"the end marker only after the entry",
          "<!--lastupdated-->old|<!--New blog entry-->|older<!--/lastupdated-->", nullptr},
-        {"a pair only after the entry stays as it is",
+        {"a pair at the foot, after the entries",
          "top|<!--New blog entry-->|older<!--lastupdated-->old<!--/lastupdated-->",
-         "top|#|older<!--lastupdated-->old<!--/lastupdated-->"},
+         "top|#|older<!--lastupdated-->@<!--/lastupdated-->"},
+        {"a pair at the top and one at the foot",
+         "<!--lastupdated--><!--/lastupdated-->|<!--New blog entry-->|older"
+         "<!--lastupdated-->old<!--/lastupdated-->foot",
+         "<!--lastupdated-->@<!--/lastupdated-->|#|older<!--lastupdated-->@<!--/lastupdated-->"
+         "foot"},
+        {"an opening marker alone after a pair",
+         "<!--lastupdated-->old<!--/lastupdated-->|<!--New blog entry-->|<!--lastupdated-->",
+         "<!--lastupdated-->@<!--/lastupdated-->|#|<!--lastupdated-->"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
