@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QMap>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <tarrow/Tarrow.h>
@@ -149,6 +150,8 @@ struct BenchBlog {
         }
         rss = get(file("rss.xml"));
         settings.SetValue(AddEntry::lastBlogMonthKey(), "2026_12");
+        for (const QString& leaf : QDir(values.blog).entryList(QDir::Files | QDir::Hidden))
+            before.insert(leaf, get(file(leaf)));
     }
 
     QString file(const char* leaf) const { return values.blogFile(QLatin1String(leaf)); }
@@ -167,16 +170,19 @@ struct BenchBlog {
         session.longdate = session.ld[0] + QStringLiteral("<sup>th</sup> ") + session.blogmonthfull;
     }
 
-    // The folder and settings as they stood before the timed command.
+    // The whole folder and the settings as they stood before the timed command: every file
+    // a command changed (pages, navigation, header, footer, feed) put back, every file it made
+    // removed, so each iteration times the same work.
     void restore() {
-        if (ext != QLatin1String("php")) {
-            for (const QString& leaf : monthPages)
-                put(file(leaf), monthPage, onDisk);
+        const QStringList now = QDir(values.blog).entryList(QDir::Files | QDir::Hidden);
+        for (const QString& leaf : now) {
+            if (!before.contains(leaf))
+                QFile::remove(file(leaf));
         }
-        put(file(page("index")), index, onDisk);
-        put(file("rss.xml"), rss, onDisk);
-        put(file(page("2026_12")), redirect, onDisk);
-        QFile::remove(file(page("2027_01")));
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (!now.contains(it.key()) || get(file(it.key())) != it.value())
+                put(file(it.key()), it.value(), onDisk);
+        }
         if (onDisk)
             syncPath(values.blog);
         settings.SetValue(AddEntry::lastBlogMonthKey(), "2026_12");
@@ -199,6 +205,7 @@ struct BenchBlog {
     QByteArray index;
     QByteArray rss;
     QByteArray redirect;
+    QMap<QString, QByteArray> before; // every file of the folder, by leaf
 };
 
 void runAddEntry(benchmark::State& state, Where where, const QDate& day,
