@@ -477,7 +477,8 @@ bool frmBlog::startUp() {
     m_started = true;
     std::optional<int> picSize;
     EditorLook look = m_look;
-    Session::load(m_settings, m_values, m_session, m_uploads, look, picSize);
+    const Session::LoadReport loaded =
+        Session::load(m_settings, m_values, m_session, m_uploads, look, picSize);
     m_savedSession = m_session;
     setEditorLook(look);
     m_aids->load();
@@ -496,6 +497,8 @@ bool frmBlog::startUp() {
                                      "with its default settings.")
                           .arg(m_settings.brokenReason(), kept));
     }
+    if (const QString refused = loaded.message(m_values.datfile); !refused.isEmpty())
+        m_ui->message(MsgIcon::Exclamation, QStringLiteral("Inkwick"), refused);
     // A signal or the end of the desktop session may close the window while any question of
     // start-up is open; start-up then goes no further.
     if (m_shutDownDone)

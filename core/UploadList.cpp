@@ -1,9 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/UploadList.h"
 
+#include "core/BlogPath.h"
+
 namespace inkwick {
 
 UploadList::UploadList(QObject* parent) : QObject(parent) {}
+
+QString UploadList::lineFault(const QString& line) {
+    const QStringView path = line.startsWith(deletePrefix())
+                                 ? QStringView(line).mid(deletePrefix().size())
+                                 : QStringView(line);
+    return BlogPath::pathFault(path);
+}
+
+QString UploadList::shown(const QString& line) {
+    constexpr qsizetype MaxShown = 200;
+    QString text;
+    for (const QChar c : QStringView(line).left(MaxShown)) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            text += c;
+    }
+    if (line.size() > MaxShown)
+        text += QStringLiteral("...");
+    return text;
+}
 
 bool UploadList::append(const QString& line) {
     if (m_present.contains(line)) // QString compares exactly, case-sensitively

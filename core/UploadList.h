@@ -8,14 +8,25 @@
 
 namespace inkwick {
 
-// The files-to-upload list: leaf names (and "DELETE: " lines), each at most once,
-// in the order they were added. Lines compare exactly and case-sensitively.
+// The files-to-upload list: paths relative to the blog folder (and "DELETE: " lines), each at
+// most once, in the order they were added. Lines compare exactly and case-sensitively.
 // A set beside the list answers "is it there?" at once, so a long list saved by an
 // earlier run loads in time linear in its length.
 class UploadList : public QObject {
     Q_OBJECT
 public:
     explicit UploadList(QObject* parent = nullptr);
+
+    // The prefix of a line whose file is to be removed on the server.
+    static QString deletePrefix() { return QStringLiteral("DELETE: "); }
+    // Why the line cannot stand on the list: the path it names (after an optional "DELETE: ")
+    // is no relative path of plain names inside the blog folder (BlogPath's rule). Empty when
+    // it can. Lines read from a file (the settings file, a journal) pass this before they are
+    // listed, so that none can make Upload send or remove anything outside the folder.
+    static QString lineFault(const QString& line);
+    // The line as a message shows it: control characters as \x.. escapes and a very long line
+    // cut short, so that a crafted line can neither hide nor flood the rest of the message.
+    static QString shown(const QString& line);
 
     // Adds FleNme unless an identical line is already there.
     void FTP(const QString& FleNme);

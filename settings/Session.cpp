@@ -88,10 +88,12 @@ void readInto(const SettingsFile& settings, const QString& key, T& target, Conve
         target = *value;
 }
 
-// The upload items as "Upload1" .. "Upload<n>" give them, with the same outcome as asking for
-// every key in turn (missing keys give one empty name, at the place of the first one), but
-// without walking a damaged count of millions.
-void loadUploads(const SettingsFile& settings, UploadList& uploads) {
+// The upload items as "Upload1" .. "Upload<n>" give them, in the order of asking for every
+// key in turn, but without walking a damaged count of millions. The file may come from
+// anyone: an item that is no path inside the blog folder is refused, and an empty one (what
+// a missing key reads as) names nothing to refuse.
+void loadUploads(const SettingsFile& settings, UploadList& uploads,
+                 QList<Session::LoadReport::Refused>& refused) {
     const std::optional<qint32> count = toWhole<qint32>(settings.GetValue(kUploads));
     if (!count || *count < 1)
         return;
@@ -109,16 +111,16 @@ void loadUploads(const SettingsFile& settings, UploadList& uploads) {
     std::sort(stored.begin(), stored.end());
 
     QStringList lines;
-    lines.reserve(qsizetype(stored.size()) + 1);
-    qint64 next = 1;
+    lines.reserve(qsizetype(stored.size()));
     for (const qint32 i : stored) {
-        if (i > next)
-            lines.append(QString());
-        lines.append(settings.GetValue(kUpload + QString::number(i)));
-        next = qint64(i) + 1;
+        QString line = settings.GetValue(kUpload + QString::number(i));
+        if (line.isEmpty())
+            continue;
+        if (const QString fault = UploadList::lineFault(line); !fault.isEmpty())
+            refused.append({std::move(line), fault});
+        else
+            lines.append(std::move(line));
     }
-    if (next <= *count)
-        lines.append(QString());
     uploads.add(lines);
 }
 
@@ -141,8 +143,25 @@ QString Session::monthFilePattern(const QString& ext) {
     return QStringLiteral("20*.") + ext;
 }
 
-void Session::load(SettingsFile& settings, PublicValues& values, SessionValues& session,
-                   UploadList& uploads, EditorLook& look, std::optional<int>& picSizeIndex) {
+QString Session::LoadReport::message(const QString& datfile) const {
+    if (refusedUploads.isEmpty())
+        return QString();
+    // A crafted file may hold any number of such lines: the first ones tell what happened.
+    constexpr qsizetype MaxNamed = 20;
+    QStringList named;
+    for (const Refused& r : refusedUploads.mid(0, MaxNamed))
+        named << QStringLiteral("'%1': %2").arg(UploadList::shown(r.line), r.reason);
+    if (refusedUploads.size() > MaxNamed)
+        named << QStringLiteral("and %1 more").arg(refusedUploads.size() - MaxNamed);
+    return QStringLiteral("The settings file '%1' lists files to upload that are no paths inside "
+                          "the blog folder. They were left off the upload list:\r\n%2")
+        .arg(datfile, named.join(QStringLiteral("\r\n")));
+}
+
+Session::LoadReport Session::load(SettingsFile& settings, PublicValues& values,
+                                  SessionValues& session, UploadList& uploads, EditorLook& look,
+                                  std::optional<int>& picSizeIndex) {
+    LoadReport report;
     // Names that become paths in the blog folder are cleaned as the options dialog cleans
     // them, so that a hand-edited or crafted file cannot lead a write outside the folder.
     // The stored month is read by Add Entry from the store itself: it is cleaned there.
@@ -168,7 +187,7 @@ void Session::load(SettingsFile& settings, PublicValues& values, SessionValues& 
     session.ld[1] = settings.GetValue(QStringLiteral("ld(1)"));
 
     // 4. The files still to upload.
-    loadUploads(settings, uploads);
+    loadUploads(settings, uploads, report.refusedUploads);
 
     // 5. The editor's look. An empty font name or a size that is no size would be refused.
     readInto(settings, QStringLiteral("FontName"), look.fontName,
@@ -214,6 +233,7 @@ void Session::load(SettingsFile& settings, PublicValues& values, SessionValues& 
     // 10. Where Upload sends the files.
     values.uploaddest = settings.GetValue(QStringLiteral("uploaddest"));
     values.uploadport = settings.GetValue(QStringLiteral("uploadport"));
+    return report;
 }
 
 Session::SaveResult Session::save(SettingsFile& settings, const Snapshot& snapshot) {

@@ -32,12 +32,24 @@ public:
     // path ("~" and "~/..." are the home folder) is taken as not set. Keys of the values and the
     // session give their defaults when absent; a value that does not convert, and any absent key of
     // the editor's look, leaves what the caller passed in (start from default-constructed values).
-    // Saved upload items are added as FTP adds them, so names already listed are skipped.
+    // Saved upload items are added as FTP adds them, so names already listed are skipped;
+    // an item that is no path inside the blog folder (UploadList::lineFault) is left off and
+    // reported, an empty one (a gap in the numbering) is left off without a word.
     // picSizeIndex becomes a stored choice 0..6 (absent counts as 0), is reset by a stored
     // -1, and is left as it was by any other value; the caller applies a choice as if the
     // person had made it.
-    static void load(SettingsFile& settings, PublicValues& values, SessionValues& session,
-                     UploadList& uploads, EditorLook& look, std::optional<int>& picSizeIndex);
+    struct LoadReport {
+        struct Refused {
+            QString line;
+            QString reason;
+        };
+        QList<Refused> refusedUploads; // in the order of the settings file
+        // What to tell the person, naming the settings file and the lines; empty when
+        // nothing was left off.
+        QString message(const QString& datfile) const;
+    };
+    static LoadReport load(SettingsFile& settings, PublicValues& values, SessionValues& session,
+                           UploadList& uploads, EditorLook& look, std::optional<int>& picSizeIndex);
 
     // The settings key of the month whose entries the index page shows.
     static QString lastBlogMonthKey() { return QStringLiteral("lastblogmonth"); }

@@ -60,6 +60,12 @@ std::optional<UploadDestination> fail(QString* error, const QString& text) {
     return std::nullopt;
 }
 
+std::optional<UploadDestination> daemon(QString* error, const QString& text) {
+    return fail(error, QStringLiteral("'%1' names an rsync daemon; Inkwick uploads over SSH only: "
+                                      "use user@host:folder.")
+                           .arg(text));
+}
+
 } // namespace
 
 std::optional<UploadDestination> UploadDestination::parse(const QString& typed,
@@ -71,6 +77,9 @@ std::optional<UploadDestination> UploadDestination::parse(const QString& typed,
         return d;
     if (hasControl(text))
         return fail(error, QStringLiteral("The upload destination holds a control character."));
+    // rsync reads "rsync://" in any case as its plain daemon protocol: no ssh, no host key.
+    if (text.startsWith(QLatin1String("rsync://"), Qt::CaseInsensitive))
+        return daemon(error, text);
 
     if (text.startsWith(QLatin1Char('/')) || text == QLatin1String("~") ||
         text.startsWith(QLatin1String("~/"))) {
@@ -96,9 +105,7 @@ std::optional<UploadDestination> UploadDestination::parse(const QString& typed,
     const QString folder = text.mid(colon + 1);
     // "host::module" would reach an rsync daemon without ssh.
     if (folder.startsWith(QLatin1Char(':')))
-        return fail(error, QStringLiteral("'%1' names an rsync daemon; Inkwick uploads over SSH "
-                                          "only: use user@host:folder.")
-                               .arg(text));
+        return daemon(error, text);
     const qsizetype at = login.lastIndexOf(QLatin1Char('@'));
     const QString user = at >= 0 ? login.left(at) : QString();
     const QString host = login.mid(at + 1);

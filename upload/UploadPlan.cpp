@@ -1,40 +1,44 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "upload/UploadPlan.h"
 
-#include <QFile>
+#include "core/BlogPath.h"
+#include "core/UniqueFd.h"
+#include "core/UploadList.h"
+
 #include <QHash>
+
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace inkwick {
 
 namespace {
 
-// A name relative to the blog folder that stays inside it.
-bool insideFolder(const QString& name) {
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')))
-        return false;
-    for (const QString& part : name.split(QLatin1Char('/'))) {
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
-            return false;
-    }
-    return true;
-}
-
 struct FileState {
-    bool exists = false;
-    bool regular = false;
+    bool exists = false; // anything by that name, a link too
+    QString fault;       // why it is not to be sent; empty for a plain file
     qint64 size = 0;
-    qint64 modified = 0;
+    qint64 modified = 0; // nanoseconds since the epoch
 };
 
-// Through a symbolic link, as rsync sends it.
-FileState stateOf(const QString& path) {
-    struct stat st;
+// The file as Upload may send it: reached without any symbolic link, and plain. A link, or a
+// file behind one, exists but has a fault, whatever it points to.
+FileState stateOf(const QString& blogFolder, const QString& name) {
     FileState state;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    const UniqueFd fd(BlogPath::open(blogFolder, name, O_PATH | O_CLOEXEC, BlogPath::Links::None));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0) {
+        state.exists = errno != ENOENT && errno != ENOTDIR;
+        if (state.exists)
+            state.fault = BlogPath::plainFileFault(blogFolder, name);
         return state;
+    }
     state.exists = true;
-    state.regular = S_ISREG(st.st_mode);
+    if (S_ISDIR(st.st_mode))
+        state.fault = QStringLiteral("it is a folder, not a file");
+    else if (!S_ISREG(st.st_mode))
+        state.fault = BlogPath::plainFileFault(blogFolder, name);
     state.size = st.st_size;
     state.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return state;
@@ -52,12 +56,15 @@ UploadPlan UploadPlan::make(const QStringList& lines, const QString& blogFolder)
     QHash<QString, Entry> entries;
     UploadPlan plan;
     for (const QString& line : lines) {
-        const bool isDelete = line.startsWith(deletePrefix());
-        const QString name = isDelete ? line.mid(deletePrefix().size()) : line;
-        if (!insideFolder(name)) {
-            plan.kept.append({line, QStringLiteral("it names no file inside the blog folder")});
+        // The settings file and a journal are checked when they are read; this is the last
+        // word before a name reaches rsync.
+        if (const QString fault = UploadList::lineFault(line); !fault.isEmpty()) {
+            plan.kept.append(
+                {line, QStringLiteral("it names no file inside the blog folder (%1)").arg(fault)});
             continue;
         }
+        const bool isDelete = line.startsWith(deletePrefix());
+        const QString name = isDelete ? line.mid(deletePrefix().size()) : line;
         auto it = entries.find(name);
         if (it == entries.end()) {
             order.append(name);
@@ -69,19 +76,16 @@ UploadPlan UploadPlan::make(const QStringList& lines, const QString& blogFolder)
 
     for (const QString& name : order) {
         const Entry& entry = entries[name];
-        const FileState state = stateOf(blogFolder + QLatin1Char('/') + name);
+        const FileState state = stateOf(blogFolder, name);
         if (entry.remove && !(entry.send && state.exists)) {
             plan.deletes.append({name, entry.lines, 0, 0});
             continue;
         }
-        if (!state.exists) {
+        if (!state.exists || !state.fault.isEmpty()) {
+            const QString reason =
+                state.exists ? state.fault : QStringLiteral("the file is not in the blog folder");
             for (const QString& line : entry.lines)
-                plan.kept.append({line, QStringLiteral("the file is not in the blog folder")});
-            continue;
-        }
-        if (!state.regular) {
-            for (const QString& line : entry.lines)
-                plan.kept.append({line, QStringLiteral("it is a folder, not a file")});
+                plan.kept.append({line, reason});
             continue;
         }
         plan.sends.append({name, entry.lines, state.size, state.modified});
@@ -91,8 +95,9 @@ UploadPlan UploadPlan::make(const QStringList& lines, const QString& blogFolder)
 }
 
 bool UploadPlan::unchanged(const Item& item, const QString& blogFolder) {
-    const FileState state = stateOf(blogFolder + QLatin1Char('/') + item.name);
-    return state.exists && state.size == item.size && state.modified == item.modified;
+    const FileState state = stateOf(blogFolder, item.name);
+    return state.exists && state.fault.isEmpty() && state.size == item.size &&
+           state.modified == item.modified;
 }
 
 } // namespace inkwick

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/UploadList.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,7 +13,9 @@ namespace inkwick {
 // server, and the lines it leaves alone. Each file is named once. The list keeps a line at
 // its first place when it is added again, so its order cannot say whether a file that has
 // both kinds of line was last written or last renamed away; the blog folder can: a file
-// that is there is sent, one that is gone is removed.
+// that is there is sent, one that is gone is removed. Only a plain file reached without any
+// symbolic link is sent: a link, or a file behind one, may lead outside the blog folder, so
+// its line stays with the reason.
 struct UploadPlan {
     struct Item {
         QString name;        // relative to the blog folder
@@ -36,7 +40,7 @@ struct UploadPlan {
     static bool unchanged(const Item& item, const QString& blogFolder);
 
     // The line prefix of files to remove on the server.
-    static QString deletePrefix() { return QStringLiteral("DELETE: "); }
+    static QString deletePrefix() { return UploadList::deletePrefix(); }
 };
 
 } // namespace inkwick

@@ -18,6 +18,9 @@ struct UploadTools {
     QString ssh = QStringLiteral("ssh");
     QStringList sshOptions;   // added after Inkwick's own ssh options
     QStringList rsyncOptions; // added after Inkwick's own rsync options
+    // False: every file is copied into the run's folder, as where the blog folder and the
+    // temporary folder share no file system (tests take this way too).
+    bool hardLinks = true;
 
     // ssh's words, program first. Never prompts (a prompt has no terminal to go to), notices
     // a dead connection, and never turns host-key checking off: `strict` forces the check

@@ -3,6 +3,10 @@
 
 #include "upload/UploadFailure.h"
 
+#include "core/BlogPath.h"
+#include "core/UniqueFd.h"
+#include "core/UploadList.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +45,118 @@ bool makeParents(const QString& root, const QList<UploadPlan::Item>& items) {
     return true;
 }
 
+// How a file of the blog folder went into the run's folder, from which rsync sends it.
+struct Staged {
+    enum class Result { Staged, Refused, Missing, Failed };
+    Result result = Result::Failed;
+    QString reason; // Refused: why it is not sent; Failed: the system's reason
+    QString file;   // Failed: the file the reason is about
+    struct stat st {};
+};
+
+// A file that is a link, lies behind one, or is no plain file is not sent: it may lead
+// outside the blog folder.
+Staged refused(const QString& blogFolder, const QString& name) {
+    QString reason = BlogPath::plainFileFault(blogFolder, name);
+    if (reason.isEmpty()) // it was put back meanwhile; this run does not send it
+        reason = QStringLiteral("it was changed while the upload was prepared");
+    return {Staged::Result::Refused, reason, {}, {}};
+}
+
+Staged fromError(int error, const QString& blogFolder, const QString& name) {
+    if (error == ENOENT || error == ENOTDIR)
+        return {Staged::Result::Missing, {}, {}, {}};
+    if (error == ELOOP || error == EXDEV)
+        return refused(blogFolder, name);
+    return {
+        Staged::Result::Failed, qt_error_string(error), blogFolder + QLatin1Char('/') + name, {}};
+}
+
+// File systems without hard links between these folders; the file is copied instead.
+bool noHardLink(int error) {
+    return error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP ||
+           error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// A copy of an open plain file with its mode and time, which decide what the server gets and
+// whether rsync sends the file at all. 0, or the reason it failed: negative when reading.
+int copyInto(int from, const struct stat& st, int stage, const QByteArray& name) {
+    const UniqueFd to(::openat(stage, name.constData(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!to)
+        return errno;
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), size_t(buffer.size()));
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return -errno;
+        }
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t n = ::write(to.get(), buffer.constData() + put, size_t(got - put));
+            if (n < 0 && errno != EINTR)
+                return errno;
+            put += qMax<ssize_t>(n, 0);
+        }
+    }
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::fchmod(to.get(), st.st_mode & 0777) != 0 || ::futimens(to.get(), times) != 0)
+        return errno;
+    return 0;
+}
+
+// Puts the blog folder's file `name` into the run's folder as what rsync sends: a hard link to
+// the very file (or, where there can be none, a copy of it), reached without following any
+// symbolic link. rsync is not told to follow links and skips anything but plain files, so a
+// link that appears in the blog folder after this cannot redirect what is sent.
+Staged stage(const QString& blogFolder, const QString& name, int stageDir, bool hardLinks) {
+    const QByteArray staged = QFile::encodeName(name);
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    if (hardLinks) {
+        const UniqueFd at(slash < 0 ? ::open(QFile::encodeName(blogFolder).constData(),
+                                             O_PATH | O_DIRECTORY | O_CLOEXEC)
+                                    : BlogPath::open(blogFolder, QStringView(name).left(slash),
+                                                     O_PATH | O_DIRECTORY | O_CLOEXEC,
+                                                     BlogPath::Links::None));
+        if (!at)
+            return fromError(errno, blogFolder, name);
+        // Without AT_SYMLINK_FOLLOW a link is linked as itself, never what it points to.
+        const QByteArray leaf = QFile::encodeName(name.mid(slash + 1));
+        if (::linkat(at.get(), leaf.constData(), stageDir, staged.constData(), 0) == 0) {
+            Staged s;
+            if (::fstatat(stageDir, staged.constData(), &s.st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(s.st.st_mode)) {
+                s.result = Staged::Result::Staged;
+                return s;
+            }
+            ::unlinkat(stageDir, staged.constData(), 0);
+            return refused(blogFolder, name);
+        }
+        if (!noHardLink(errno))
+            return fromError(errno, blogFolder, name);
+    }
+    // Not blocking on the open: a FIFO where a page belongs would wait for ever.
+    const UniqueFd from(BlogPath::open(
+        blogFolder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, BlogPath::Links::None));
+    if (!from)
+        return fromError(errno, blogFolder, name);
+    Staged s;
+    if (::fstat(from.get(), &s.st) != 0)
+        return fromError(errno, blogFolder, name);
+    if (!S_ISREG(s.st.st_mode))
+        return refused(blogFolder, name);
+    if (const int error = copyInto(from.get(), s.st, stageDir, staged))
+        return {Staged::Result::Failed,
+                qt_error_string(qAbs(error)),
+                error < 0 ? blogFolder + QLatin1Char('/') + name : QDir::tempPath(),
+                {}};
+    s.result = Staged::Result::Staged;
+    return s;
+}
+
 } // namespace
 
 Uploader::Uploader(UploadTools tools, QObject* parent)
@@ -62,17 +179,25 @@ bool Uploader::start(const UploadJob& job) {
     m_checking = false;
     m_plan = UploadPlan::make(job.lines, job.blogFolder);
     begin();
-    m_progress.filesTotal = int(m_plan.sends.size() + m_plan.deletes.size());
-    m_progress.bytesTotal = m_plan.bytes;
-    for (qsizetype i = 0; i < m_plan.sends.size(); ++i)
-        m_sendIndex.insert(m_plan.sends[i].name, i);
     for (qsizetype i = 0; i < m_plan.deletes.size(); ++i)
         m_deleteIndex.insert(m_plan.deletes[i].name, i);
+    m_deleteDone.fill(false, m_plan.deletes.size());
+    indexSends();
+    return true;
+}
+
+void Uploader::indexSends() {
+    m_sendIndex.clear();
+    m_plan.bytes = 0;
+    for (qsizetype i = 0; i < m_plan.sends.size(); ++i) {
+        m_sendIndex.insert(m_plan.sends[i].name, i);
+        m_plan.bytes += m_plan.sends[i].size;
+    }
     m_sendDone.fill(false, m_plan.sends.size());
     m_sent.fill(false, m_plan.sends.size());
     m_sentBytes.fill(0, m_plan.sends.size());
-    m_deleteDone.fill(false, m_plan.deletes.size());
-    return true;
+    m_progress.filesTotal = int(m_plan.sends.size() + m_plan.deletes.size());
+    m_progress.bytesTotal = m_plan.bytes;
 }
 
 bool Uploader::check(const UploadDestination& destination) {
@@ -226,23 +351,47 @@ void Uploader::runSend() {
     m_stage = std::make_unique<QTemporaryDir>(QDir::tempPath() +
                                               QStringLiteral("/inkwick-upload-XXXXXX"));
     const QString root = m_stage->path() + QStringLiteral("/send");
-    bool ok = m_stage->isValid() && QDir().mkpath(root) && makeParents(root, m_plan.sends);
-    for (qsizetype i = 0; ok && i < m_plan.sends.size(); ++i) {
-        const QString& name = m_plan.sends[i].name;
-        ok = QFile::link(QDir(m_job.blogFolder).absoluteFilePath(name),
-                         root + QLatin1Char('/') + name);
-    }
-    if (!ok)
+    const UniqueFd stageDir(
+        m_stage->isValid() && QDir().mkpath(root) && makeParents(root, m_plan.sends)
+            ? ::open(QFile::encodeName(root).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)
+            : -1);
+    if (!stageDir)
         return endWith(QStringLiteral("The upload could not be prepared in '%1': %2")
                            .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno))));
+    QList<UploadPlan::Item> staged;
+    for (UploadPlan::Item& item : m_plan.sends) {
+        const Staged s = stage(m_job.blogFolder, item.name, stageDir.get(), m_tools.hardLinks);
+        if (s.result == Staged::Result::Failed)
+            return endWith(
+                QStringLiteral("The upload could not be prepared: '%1': %2").arg(s.file, s.reason));
+        if (s.result == Staged::Result::Staged) {
+            // What is sent now is what a later look at the file compares with.
+            item.size = s.st.st_size;
+            item.modified = qint64(s.st.st_mtim.tv_sec) * 1000000000 + s.st.st_mtim.tv_nsec;
+            staged.append(item);
+            continue;
+        }
+        const QString reason = s.result == Staged::Result::Missing
+                                   ? QStringLiteral("the file is not in the blog folder")
+                                   : s.reason;
+        for (const QString& line : item.lines)
+            m_plan.kept.append({line, reason});
+    }
+    m_plan.sends = staged;
+    indexSends();
+    if (m_plan.sends.isEmpty()) {
+        m_phase = Phase::Send;
+        return next();
+    }
 
     QStringList args = rsyncCommon();
-    // -L sends what the links name; --remove-source-files makes the receiver confirm each
-    // file, and the link goes only then. -t keeps the times, so unchanged files are skipped.
-    // --delay-updates puts every file in place together once all have arrived: readers never
-    // see a new page without its pictures, and a run that breaks off changes nothing there
-    // (what arrived waits in .~tmp~, and the next run sends only the rest).
-    args << QStringLiteral("-t") << QStringLiteral("-L") << QStringLiteral("--omit-dir-times")
+    // No -L or -l: the folder holds plain files only, and rsync would skip anything else
+    // rather than follow it. --remove-source-files makes the receiver confirm each file, and
+    // its name in the run's folder goes only then. -t keeps the times, so unchanged files are
+    // skipped. --delay-updates puts every file in place together once all have arrived:
+    // readers never see a new page without its pictures, and a run that breaks off changes
+    // nothing there (what arrived waits in .~tmp~, and the next run sends only the rest).
+    args << QStringLiteral("-t") << QStringLiteral("--omit-dir-times")
          << QStringLiteral("--delay-updates") << QStringLiteral("--remove-source-files")
          << QStringLiteral("--files-from=-") << QStringLiteral("--from0")
          << QStringLiteral("--info=name1,remove1,progress1");
@@ -511,7 +660,7 @@ void Uploader::end() {
     } else {
         QStringList notes;
         for (const UploadPlan::Kept& kept : m_plan.kept)
-            notes << QStringLiteral("'%1': %2").arg(kept.line, kept.reason);
+            notes << QStringLiteral("'%1': %2").arg(UploadList::shown(kept.line), kept.reason);
         for (const QString& name : m_changed)
             notes << QStringLiteral("'%1': it was written again during the upload").arg(name);
         if (!notes.isEmpty())

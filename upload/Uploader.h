@@ -42,9 +42,12 @@ struct UploadOutcome {
 // One upload at a time, run by the system's rsync (over ssh, or to a local folder) as child
 // processes while the caller's event loop goes on. The file names go to rsync on its
 // standard input, NUL-separated, and the remote side gets its arguments protected, so no
-// name can become an option or a shell word. The files are sent from a folder of links
-// that rsync empties as the receiver confirms each file; what was confirmed is exactly what
-// linesDone reports, also when the run is cancelled or the connection is lost. The receiver
+// name can become an option or a shell word. The files are sent from a folder of hard links
+// to them (copies where the file system has none) that rsync empties as the receiver
+// confirms each file; what was confirmed is exactly what linesDone reports, also when the
+// run is cancelled or the connection is lost. Only plain files of the blog folder reached
+// without any symbolic link go into that folder, and rsync follows no link: a link on the
+// list, or a file behind one, is not sent, and its line stays with the reason. The receiver
 // puts the files in place together at the end, so a run that breaks off leaves the site as
 // it was. Then the files of "DELETE: " lines are removed on the receiver, each reported once
 // it is gone.
@@ -80,6 +83,7 @@ private:
     void begin();
     void next();
     void runConfig();
+    void indexSends();
     void runSend();
     void runDelete();
     void runList();

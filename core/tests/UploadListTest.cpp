@@ -61,4 +61,44 @@ TEST(UploadListTest, RemoveTakesOffExactlyTheNamedLines) {
     EXPECT_EQ(list.lines(), (QStringList{"rss.xml", "DELETE: index.php", "index.php"}));
 }
 
+// The rule the settings file, a journal and Upload itself apply to every line: the path after
+// an optional "DELETE: " is a relative path of plain names inside the blog folder.
+TEST(UploadListTest, ALineIsAcceptedOnlyWhenItsPathStaysInsideTheBlogFolder) {
+    const struct {
+        QString line;
+        bool accepted;
+    } cases[] = {
+        {"index.php", true},
+        {"pics/2026/a.jpg", true},
+        {"DELETE: old.php", true},
+        {QString::fromUtf8("caf\xc3\xa9 page.htm"), true},
+        {"DELETE:../x", true}, // no prefix: one odd name inside the folder
+        {"../../../etc/passwd", false},
+        {"DELETE: ../../*", false},
+        {"/root/.ssh/id_rsa", false},
+        {"DELETE: /etc/passwd", false},
+        {"pics/../../x", false},
+        {"./index.php", false},
+        {"pics//a.jpg", false},
+        {"pics/", false},
+        {"", false},
+        {"DELETE: ", false},
+        {"DELETE: DELETE: ../x", true}, // the prefix is taken once: a name inside
+        {"a\nb.php", false},
+        {QString("nul") + QChar(0) + ".php", false},
+        {QString("esc") + QChar(0x1b) + ".php", false},
+        {QString(256, 'a'), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UploadList::lineFault(c.line).isEmpty(), c.accepted) << c.line.toStdString();
+}
+
+TEST(UploadListTest, ShownLinesCannotBreakOrFloodAMessage) {
+    EXPECT_EQ(UploadList::shown(QString("a\r\nb") + QChar(0x1b) + QChar(0x7f)),
+              "a\\x0d\\x0ab\\x1b\\x7f");
+    EXPECT_EQ(UploadList::shown(QString::fromUtf8("caf\xc3\xa9")),
+              QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_EQ(UploadList::shown(QString(10000, 'x')), QString(200, 'x') + "...");
+}
+
 } // namespace

@@ -25,7 +25,7 @@ protected:
         uploads.clear();
         look = EditorLook{};
         pic.reset();
-        Session::load(settings, values, session, uploads, look, pic);
+        report = Session::load(settings, values, session, uploads, look, pic);
     }
     // Loads into the values as they are.
     void loadInto(SettingsFile settings) {
@@ -57,6 +57,7 @@ protected:
     PublicValues values;
     SessionValues session;
     UploadList uploads;
+    Session::LoadReport report;
     EditorLook look;
     std::optional<int> pic;
 };
@@ -222,7 +223,7 @@ TEST_F(SessionTest, UploadItemsFollowTheStoredCount) {
         {"3", {"a.php", "b.php"}}, // a name already listed is skipped
         {"2", {"a.php", "b.php"}},
         {"1", {"a.php"}},
-        {"5", {"a.php", "b.php", ""}}, // missing item keys add one empty name
+        {"5", {"a.php", "b.php"}}, // missing item keys name nothing
         {"0", {}},
         {"-4", {}},
         {"abc", {}},
@@ -240,15 +241,17 @@ TEST_F(SessionTest, UploadItemsFollowTheStoredCount) {
 }
 
 TEST_F(SessionTest, UploadItemsWithGapsAndAHugeCountLoadAsIfEveryKeyWereAsked) {
-    // Upload2 is missing: its empty name stands where it was asked for. Keys not written by
-    // the list sequence ("Upload03", "Upload 4") are not items.
+    // Upload2 is missing: it names nothing, and nothing is refused. Keys not written by the
+    // list sequence ("Upload03", "Upload 4") are not items.
     loadFrom(storeWith({{"Uploads", "4"},
                         {"Upload1", "a.php"},
                         {"Upload3", "c.php"},
                         {"Upload03", "x.php"},
                         {"Upload 4", "y.php"},
                         {"Upload4", "d.php"}}));
-    EXPECT_EQ(uploads.lines(), (QStringList{"a.php", "", "c.php", "d.php"}));
+    EXPECT_EQ(uploads.lines(), (QStringList{"a.php", "c.php", "d.php"}));
+    EXPECT_TRUE(report.refusedUploads.isEmpty());
+    EXPECT_EQ(report.message(datfile), QString());
 
     // A damaged count of two thousand million neither hangs nor fills the list.
     QElapsedTimer timer;
@@ -256,13 +259,67 @@ TEST_F(SessionTest, UploadItemsWithGapsAndAHugeCountLoadAsIfEveryKeyWereAsked) {
     loadFrom(
         storeWith({{"Uploads", "2000000000"}, {"Upload1", "a.php"}, {"Upload1999999999", "z"}}));
     EXPECT_LT(timer.elapsed(), 1000);
-    EXPECT_EQ(uploads.lines(), (QStringList{"a.php", "", "z"}));
+    EXPECT_EQ(uploads.lines(), (QStringList{"a.php", "z"}));
 
     // Items already in the list (restored before) are not added twice.
     uploads.clear();
     uploads.FTP("b.php");
     loadInto(storeWith({{"Uploads", "2"}, {"Upload1", "a.php"}, {"Upload2", "b.php"}}));
     EXPECT_EQ(uploads.lines(), (QStringList{"b.php", "a.php"}));
+}
+
+// A settings file may come from anyone: an upload line that is no path inside the blog
+// folder never reaches the list, and the message names the file and each line with its
+// reason, control characters shown as escapes.
+TEST_F(SessionTest, UploadLinesThatLeadOutOfTheBlogFolderAreLeftOffAndNamed) {
+    const QStringList stored = {"index.php",       "../../../etc/passwd",
+                                "DELETE: ../../*", "/root/.ssh/id_rsa",
+                                "pics/2026/a.jpg", "pics//a.jpg",
+                                "DELETE: old.php", "DELETE: ",
+                                "./index.php",     "sub/",
+                                "evil\n.php",      QString("esc") + QChar(0x1b) + "[2J.php",
+                                "delete: ../x"}; // no "DELETE: " line: a name inside
+    const QStringList accepted = {"index.php", "pics/2026/a.jpg", "DELETE: old.php",
+                                  "delete: ../x"};
+    SettingsFile settings;
+    settings.SetValue("Uploads", QString::number(stored.size()));
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        settings.SetValue("Upload" + QString::number(i + 1), stored[i]);
+    loadFrom(settings);
+
+    EXPECT_EQ(uploads.lines(), accepted);
+    QStringList refused;
+    for (const Session::LoadReport::Refused& r : report.refusedUploads) {
+        refused << r.line;
+        EXPECT_FALSE(r.reason.isEmpty()) << r.line.toStdString();
+    }
+    QStringList expected = stored;
+    for (const QString& line : accepted)
+        expected.removeOne(line);
+    EXPECT_EQ(refused, expected);
+
+    const QString message = report.message(datfile);
+    EXPECT_TRUE(message.startsWith("The settings file '" + datfile + "' "))
+        << message.toStdString();
+    for (const char* named : {"'../../../etc/passwd': names a folder, not a file",
+                              "'/root/.ssh/id_rsa': is an absolute path",
+                              "'DELETE: ../../*': ", "'pics//a.jpg': is an empty name",
+                              "'evil\\x0a.php': contains a control character",
+                              "'esc\\x1b[2J.php': contains a control character"})
+        EXPECT_TRUE(message.contains(QString::fromLatin1(named))) << named;
+    EXPECT_FALSE(message.contains(QChar(0x1b)));
+
+    // A file full of them names the first ones and counts the rest.
+    SettingsFile flood;
+    flood.SetValue("Uploads", "25");
+    for (int i = 1; i <= 25; ++i)
+        flood.SetValue("Upload" + QString::number(i), "../" + QString::number(i));
+    loadFrom(flood);
+    EXPECT_TRUE(uploads.lines().isEmpty());
+    EXPECT_EQ(report.refusedUploads.size(), 25);
+    EXPECT_TRUE(
+        report.message(datfile).endsWith("'../20': names a folder, not a file\r\nand 5 more"))
+        << report.message(datfile).toStdString();
 }
 
 TEST_F(SessionTest, AHundredThousandUploadItemsComeBackInOrderEachOnce) {

@@ -68,7 +68,6 @@ TEST(UploadDestination, RefusesWhatWouldBecomeAnOptionOrAnotherTransport) {
         {"-oProxyCommand=touch${IFS}x:blog", ""},
         {"ann@-oProxyCommand=x:blog", ""},
         {"-l@host:blog", ""},
-        {"host::module/blog", ""},
         {"blog/out", ""},
         {"relative-folder", ""},
         {"ann@:blog", ""},
@@ -85,6 +84,17 @@ TEST(UploadDestination, RefusesWhatWouldBecomeAnOptionOrAnotherTransport) {
             UploadDestination::parse(QString::fromUtf8(text), QString::fromUtf8(port), &error))
             << text;
         EXPECT_FALSE(error.isEmpty()) << text;
+    }
+    // rsync's daemon protocol, which rsync takes for "rsync://" in any case, has no ssh and
+    // no host key to check.
+    for (const char* text : {"host::module/blog", "rsync://host/blog", "RSYNC://host/blog",
+                             "Rsync://ann@host:873/blog", "  rsync://host/"}) {
+        QString error;
+        EXPECT_FALSE(UploadDestination::parse(QString::fromUtf8(text), QString(), &error)) << text;
+        EXPECT_EQ(error.toStdString(),
+                  ("'" + QString::fromUtf8(text).trimmed() +
+                   "' names an rsync daemon; Inkwick uploads over SSH only: use user@host:folder.")
+                      .toStdString());
     }
 }
 

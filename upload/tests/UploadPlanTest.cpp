@@ -2,6 +2,7 @@
 #include "upload/UploadPlan.h"
 #include "UploadRun.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -50,6 +51,53 @@ TEST(UploadPlan, SendsWhatIsThereAndRemovesWhatIsGone) {
     EXPECT_TRUE(UploadPlan::unchanged(plan.sends[0], dir.path()));
     writeFile(dir.filePath("index.php"), "123456");
     EXPECT_FALSE(UploadPlan::unchanged(plan.sends[0], dir.path()));
+}
+
+QMap<QString, QString> keptReasons(const UploadPlan& plan) {
+    QMap<QString, QString> kept;
+    for (const UploadPlan::Kept& k : plan.kept)
+        kept.insert(k.line, k.reason);
+    return kept;
+}
+
+// Lines that name something outside the blog folder, or a way through a symbolic link, send
+// and remove nothing: each stays with its reason. The settings file and a journal refuse such
+// lines already; the plan is the last word before rsync.
+TEST(UploadPlan, NothingOutsideTheBlogFolderAndNoLinkIsSentOrRemoved) {
+    QTemporaryDir root;
+    const QString blog = root.filePath("blog");
+    writeFile(root.filePath("secret.txt"), "secret");
+    writeFile(root.filePath("outside/page.htm"), "outside");
+    writeFile(blog + "/index.php", "page");
+    ASSERT_TRUE(QFile::link("../secret.txt", blog + "/notes.htm"));
+    ASSERT_TRUE(QFile::link(root.filePath("outside"), blog + "/out"));
+    ASSERT_TRUE(QFile::link("index.php", blog + "/same.php")); // a link that stays inside
+    ASSERT_TRUE(QFile::link("nowhere", blog + "/dangling.htm"));
+    const QStringList hostile = {"../../../etc/passwd",
+                                 "DELETE: ../../*",
+                                 "/root/.ssh/id_rsa",
+                                 "DELETE: /etc/passwd",
+                                 "pics//a.jpg",
+                                 "./index.php",
+                                 "DELETE: ",
+                                 "",
+                                 QString("a") + QChar(0x1b) + "b.php",
+                                 "index\n.php"};
+    const QStringList links = {"notes.htm", "out/page.htm", "same.php", "dangling.htm"};
+    const UploadPlan plan = UploadPlan::make(
+        QStringList{"index.php"} + hostile + links + QStringList{"DELETE: out/old.htm"}, blog);
+
+    EXPECT_EQ(names(plan.sends), QStringList{"index.php"});
+    // Removing on the server goes by name inside the destination: a link here changes nothing.
+    EXPECT_EQ(names(plan.deletes), QStringList{"out/old.htm"});
+    const QMap<QString, QString> kept = keptReasons(plan);
+    EXPECT_EQ(kept.size(), hostile.size() + links.size());
+    for (const QString& line : hostile)
+        EXPECT_TRUE(kept.value(line).startsWith("it names no file inside the blog folder ("))
+            << str(line) << ": " << str(kept.value(line));
+    for (const QString& line : links)
+        EXPECT_TRUE(kept.value(line).contains("symbolic link"))
+            << str(line) << ": " << str(kept.value(line));
 }
 
 } // namespace

@@ -14,7 +14,8 @@ namespace inkwick::test {
 namespace {
 
 UploadRun wait(Uploader& uploader, const std::function<bool()>& begin,
-               const std::function<void(const UploadRun&)>& onProgress) {
+               const std::function<void(const UploadRun&)>& onProgress,
+               const std::function<void()>& afterStart = {}) {
     UploadRun run;
     QEventLoop loop;
     const auto c1 = QObject::connect(&uploader, &Uploader::linesDone,
@@ -31,6 +32,8 @@ UploadRun wait(Uploader& uploader, const std::function<bool()>& begin,
         loop.quit();
     });
     if (begin()) {
+        if (afterStart)
+            afterStart();
         QTimer::singleShot(120000, &loop, &QEventLoop::quit);
         if (!run.finished)
             loop.exec();
@@ -44,9 +47,10 @@ UploadRun wait(Uploader& uploader, const std::function<bool()>& begin,
 } // namespace
 
 UploadRun UploadRun::upload(Uploader& uploader, const UploadJob& job,
-                            const std::function<void(const UploadRun&)>& onProgress) {
+                            const std::function<void(const UploadRun&)>& onProgress,
+                            const std::function<void()>& afterStart) {
     return wait(
-        uploader, [&] { return uploader.start(job); }, onProgress);
+        uploader, [&] { return uploader.start(job); }, onProgress, afterStart);
 }
 
 UploadRun UploadRun::check(Uploader& uploader, const UploadDestination& destination) {
@@ -102,6 +106,30 @@ QStringList makeBlog(const QString& folder) {
     writeFile(folder + "/~index.php", "template");
     writeFile(folder + "/temp.htm", "preview");
     return {"index.php", "2026_11.php", "rss.xml", "blog.css", "20261217a.jpg"};
+}
+
+LinkedBlog::LinkedBlog(const QString& root)
+    : folder(root + "/blog"), secret("outside the blog folder") {
+    writeFile(root + "/secret.txt", secret + " (secret.txt)");
+    writeFile(root + "/private/key.htm", secret + " (key.htm)");
+    writeFile(folder + "/index.php", "<html>index</html>\r\n");
+    writeFile(folder + "/pics/a.jpg", "a picture");
+    QFile::link("../secret.txt", folder + "/notes.htm");
+    QFile::link(root + "/private", folder + "/private");
+    QFile::link("index.php", folder + "/same.php");
+    plain = {"index.php", "pics/a.jpg"};
+    linked = {"notes.htm", "private/key.htm", "private", "same.php"};
+}
+
+bool holds(const QString& folder, const QByteArray& bytes) {
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(bytes))
+            return true;
+    }
+    return false;
 }
 
 } // namespace inkwick::test

@@ -19,9 +19,11 @@ struct UploadRun {
     UploadOutcome outcome;
     bool finished = false;
 
-    // Runs the job; onProgress may act on the run (cancel it, stop the server) as it goes.
+    // Runs the job; onProgress may act on the run (cancel it, stop the server) as it goes,
+    // afterStart on the blog folder once the run has made its plan.
     static UploadRun upload(Uploader& uploader, const UploadJob& job,
-                            const std::function<void(const UploadRun&)>& onProgress = {});
+                            const std::function<void(const UploadRun&)>& onProgress = {},
+                            const std::function<void()>& afterStart = {});
     static UploadRun check(Uploader& uploader, const UploadDestination& destination);
 
     // The list as the program leaves it: the lines not reported done.
@@ -41,5 +43,19 @@ QMap<QString, QByteArray> tree(const QString& folder);
 void writeFile(const QString& path, const QByteArray& bytes);
 // A blog folder's worth of pages and a picture, with the list that names them.
 QStringList makeBlog(const QString& folder);
+
+// A blog folder as someone else may have prepared it, in root/blog beside files outside it:
+// notes.htm -> ../secret.txt, private -> ../private (a folder), and same.php -> index.php
+// (a link that stays inside, still not sent).
+struct LinkedBlog {
+    explicit LinkedBlog(const QString& root);
+    QString folder;
+    QStringList plain;  // lines of plain files: sent
+    QStringList linked; // lines through links: never sent, they stay
+    QByteArray secret;  // what the outside files begin with
+    QStringList lines() const { return plain + linked; }
+};
+// Whether any file under the folder holds these bytes.
+bool holds(const QString& folder, const QByteArray& bytes);
 
 } // namespace inkwick::test

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UploadRun.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -84,6 +86,90 @@ TEST_F(FolderUpload, LinesWithoutAFileStayAndAreNamed) {
     EXPECT_EQ(run.left(lines), QStringList{"lost.php"});
     EXPECT_TRUE(run.outcome.message.contains("'lost.php': the file is not in the blog folder"))
         << run.outcome.message.toStdString();
+}
+
+// Links to a file and a folder outside the blog folder send nothing of them to a local
+// folder either, by hard link or by copy into the run's folder; their lines stay, named.
+TEST_F(FolderUpload, LinksToOutsideTheBlogFolderSendNothingAndStayNamed) {
+    for (const bool hardLinks : {true, false}) {
+        SCOPED_TRACE(hardLinks ? "hard links" : "copies");
+        QTemporaryDir root;
+        QTemporaryDir to;
+        const LinkedBlog linked(root.path());
+        UploadTools t;
+        t.hardLinks = hardLinks;
+        Uploader u(t);
+        UploadJob j = job(linked.lines(), to.path());
+        j.blogFolder = linked.folder;
+        const UploadRun run = UploadRun::upload(u, j);
+
+        ASSERT_EQ(run.outcome.result, UploadOutcome::Result::Done) << str(run.outcome.message);
+        EXPECT_EQ(tree(to.path()),
+                  (QMap<QString, QByteArray>{{"index.php", "<html>index</html>\r\n"},
+                                             {"pics/a.jpg", "a picture"}}));
+        EXPECT_FALSE(holds(to.path(), linked.secret));
+        EXPECT_EQ(run.left(linked.lines()), linked.linked);
+        for (const QString& line : linked.linked)
+            EXPECT_TRUE(run.outcome.message.contains("'" + line +
+                                                     "': is a symbolic link, or lies behind one"))
+                << str(line) << " in " << str(run.outcome.message);
+        // What the server gets keeps the file's time, so the next run sends nothing again.
+        EXPECT_EQ(QFileInfo(to.filePath("index.php")).lastModified(),
+                  QFileInfo(linked.folder + "/index.php").lastModified());
+
+        // When the only plain file turns into a link after the plan, no rsync runs and the
+        // lines are still named.
+        writeFile(linked.folder + "/late.htm", "a page");
+        j.lines = linked.linked + QStringList{"late.htm"};
+        const UploadRun late = UploadRun::upload(u, j, {}, [&] {
+            QFile::remove(linked.folder + "/late.htm");
+            QFile::link("../secret.txt", linked.folder + "/late.htm");
+        });
+        EXPECT_EQ(late.outcome.result, UploadOutcome::Result::Done);
+        EXPECT_EQ(late.left(j.lines), j.lines);
+        EXPECT_TRUE(late.outcome.message.contains("'late.htm': is a symbolic link"))
+            << str(late.outcome.message);
+        EXPECT_TRUE(late.progress.isEmpty());
+        EXPECT_FALSE(holds(to.path(), linked.secret));
+    }
+}
+
+// A file that turns into a link while rsync is at work: what goes out is the file as it was
+// when the run took it, never what the link points to, and its line stays for the next run.
+TEST_F(FolderUpload, AFileSwappedForALinkDuringTheRunSendsNothingOfTheLinksTarget) {
+    for (const bool hardLinks : {true, false}) {
+        SCOPED_TRACE(hardLinks ? "hard links" : "copies");
+        QTemporaryDir root;
+        QTemporaryDir to;
+        const QByteArray secret = "outside the blog folder";
+        writeFile(root.filePath("secret.txt"), secret);
+        QStringList lines;
+        for (int i = 0; i < 4; ++i) {
+            lines << QStringLiteral("big%1.jpg").arg(i);
+            writeFile(root.filePath("blog/" + lines.last()), QByteArray(256 * 1024, char('a' + i)));
+        }
+        const QString last = root.filePath("blog/big3.jpg");
+        UploadTools t = tools({}, {"--bwlimit=1024"});
+        t.hardLinks = hardLinks;
+        Uploader slow(t);
+        UploadJob j = job(lines, to.path());
+        j.blogFolder = root.filePath("blog");
+        bool swapped = false;
+        const UploadRun run = UploadRun::upload(slow, j, [&](const UploadRun&) {
+            if (!swapped) {
+                swapped = true;
+                QFile::remove(last);
+                QFile::link("../secret.txt", last);
+            }
+        });
+        ASSERT_TRUE(swapped);
+        EXPECT_FALSE(holds(to.path(), secret));
+        EXPECT_EQ(tree(to.path()).value("big3.jpg"), QByteArray(256 * 1024, 'd'));
+        EXPECT_EQ(run.left(lines), QStringList{"big3.jpg"});
+        EXPECT_TRUE(
+            run.outcome.message.contains("'big3.jpg': it was written again during the upload"))
+            << str(run.outcome.message);
+    }
 }
 
 // rsync keeps a folder that is not empty, says so and still ends with 0: the line stays.

@@ -83,6 +83,35 @@ TEST_F(SshUpload, SendsTheListByteForByteAndRemovesTheDeletedFiles) {
     EXPECT_EQ(confirmed, sent);
 }
 
+// A blog folder from elsewhere with links to a file and a folder outside it: nothing of
+// those files reaches the server, their lines stay and the message names each with its
+// reason, and the plain files are sent. A file that becomes a link after the plan was made
+// (while ssh reads its configuration) is caught as well.
+TEST_F(SshUpload, LinksToOutsideTheBlogFolderSendNothingAndStayNamed) {
+    QTemporaryDir root;
+    const LinkedBlog linked(root.path());
+    writeFile(linked.folder + "/late.htm", "a page");
+    const QStringList lines = linked.lines() << "late.htm";
+    Uploader uploader(tools(server.clientOptions()));
+    const UploadRun run =
+        UploadRun::upload(uploader, {linked.folder, lines, destination(remote)}, {}, [&] {
+            QFile::remove(linked.folder + "/late.htm");
+            QFile::link("../secret.txt", linked.folder + "/late.htm");
+        });
+
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.outcome.result, UploadOutcome::Result::Done) << str(run.outcome.message);
+    EXPECT_EQ(tree(remote), (QMap<QString, QByteArray>{{"index.php", "<html>index</html>\r\n"},
+                                                       {"pics/a.jpg", "a picture"}}));
+    EXPECT_FALSE(holds(server.folder(), linked.secret));
+    EXPECT_EQ(run.left(lines), linked.linked + QStringList{"late.htm"});
+    const QString message = run.outcome.message;
+    EXPECT_TRUE(message.startsWith("These lines stay on the list:")) << str(message);
+    for (const QString& line : run.left(lines))
+        EXPECT_TRUE(message.contains("'" + line + "': is a symbolic link, or lies behind one"))
+            << str(line) << " in " << str(message);
+}
+
 TEST_F(SshUpload, RefusedHostsAndLoginsLeaveTheListWhole) {
     const QStringList lines = makeBlog(blog.path());
     const QString unknown = server.folder() + "/empty_known_hosts";
