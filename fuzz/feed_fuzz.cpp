@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An existing feed read back while a new entry goes in front. Whatever "rss.xml" held, the
 // command either writes the feed with the new entry first, or says why and leaves the old
-// file byte for byte; a feed that a reader could read stays readable, with no two items alike.
+// file byte for byte; a feed that a reader could read stays readable, old items keep their
+// guids and the new item has one of its own.
 // A feed that the splice takes comes out byte for byte as reading every item back makes it.
 //
 // Input: the old rss.xml, then (after the bytes 01 02) the new entry's summary as UTF-8.
@@ -68,7 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!parts[0].isEmpty() && !test::parseFeed(parts[0]).wellFormed)
         return 0;
     FUZZ_REQUIRE(feed.wellFormed, feed.error + QStringLiteral("\n") + QString::fromLatin1(after));
-    FUZZ_REQUIRE(feed.guidsUnique(), feed.guids().join(QLatin1Char(' ')));
+    // Old items keep their guids as they were, so repeats among them stay; the new item's is
+    // one no other item has.
+    FUZZ_REQUIRE(summary.isEmpty() || feed.guids().count(feed.guids().value(0)) == 1,
+                 feed.guids().join(QLatin1Char(' ')));
     // An empty summary adds no item; the feed is only written again.
     FUZZ_REQUIRE(summary.isEmpty() || (!feed.items.isEmpty() && feed.items.first().title == title),
                  QString::fromLatin1(after));

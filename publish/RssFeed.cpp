@@ -14,7 +14,6 @@
 
 #include <cstring>
 #include <functional>
-#include <vector>
 
 #ifdef __SSE2__
 #include <immintrin.h>
@@ -139,34 +138,6 @@ QString uniqueGuid(const QString& wanted, const QString& stamp,
     }
 }
 
-// Items of feeds written with the bare month as guid get the month, "#" and their link's
-// bookmark, so that no two items share a guid; the oldest keeps the plain form. An item whose
-// guid a newer item already has (two made alike by hand) gets one the same way, so that readers
-// keep both.
-void ownGuids(QList<Item>& items) {
-    QSet<QString> taken;
-    QList<bool> renewed(items.size(), false);
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const QString& guid = items.at(i).guid;
-        if (!guid.contains(QLatin1Char('#')) || taken.contains(guid))
-            renewed[i] = true;
-        else
-            taken.insert(guid);
-    }
-    for (qsizetype i = items.size() - 1; i >= 0; --i) {
-        if (!renewed.at(i))
-            continue;
-        Item& item = items[i];
-        const qsizetype hash = item.link.lastIndexOf(QLatin1Char('#'));
-        QString bookmark = hash >= 0 ? item.link.mid(hash + 1) : QString();
-        if (bookmark.isEmpty())
-            bookmark = QStringLiteral("item");
-        item.guid = uniqueGuid(monthOf(item.guid) + QLatin1Char('#') + bookmark, QString(),
-                               [&taken](const QString& guid) { return taken.contains(guid); });
-        taken.insert(item.guid);
-    }
-}
-
 // "Thu, 17 Dec 2026 21:41:07 +0100": English names whatever the locale, as feeds need. Put
 // together by hand for years of four digits, exactly as the C locale writes them: the locale
 // parses the pattern and looks the names up on every call.
@@ -231,7 +202,8 @@ void appendItem(QString& out, const Item& item) {
 // The feed as its bytes. A feed this program wrote is taken over where it stays the same:
 // every item is found exactly as the reading above finds it, and each one that comes out
 // unchanged is copied as it stands. What the reading would change in an item (text XML
-// forbids, a bare guid, a comment of an earlier version) sends the feed the long way.
+// forbids, a comment of an earlier version) sends the feed the long way. Guids are taken
+// over as they stand, whatever their form: readers know the items by them.
 namespace bytes {
 
 const QByteArrayView itemHead = "  <item>\r\n    <title>";
@@ -702,46 +674,6 @@ bool markupBesideSections(QByteArrayView text) {
     return false;
 }
 
-// Whether two of the texts may be alike. Only hashes are compared, in a table twice the texts'
-// number or more: two that are equal send the feed the long way, which settles it. A hash of a
-// word at a time: with Qt's, this check took five of the splice's sixty-five microseconds.
-bool mayRepeat(const QList<QByteArray>& texts) {
-    const auto hashOf = [](QByteArrayView text) {
-        quint64 h = quint64(text.size()) * 0x9e3779b97f4a7c15ULL;
-        const auto mix = [&h](quint64 word) {
-            h = (h ^ word) * 0xbf58476d1ce4e5b9ULL;
-            h ^= h >> 31;
-        };
-        qsizetype at = 0;
-        for (; at + 8 <= text.size(); at += 8) {
-            quint64 word;
-            std::memcpy(&word, text.data() + at, 8);
-            mix(word);
-        }
-        quint64 rest = 0;
-        if (at < text.size())
-            std::memcpy(&rest, text.data() + at, size_t(text.size() - at));
-        mix(rest);
-        return h | 1; // 0 marks a free slot
-    };
-    size_t slots = 16;
-    while (slots < size_t(texts.size()) * 2)
-        slots *= 2;
-    std::vector<quint64> table(slots, 0);
-    for (const QByteArray& text : texts) {
-        const quint64 h = hashOf(text);
-        for (size_t i = size_t(h >> 32) & (slots - 1);; i = (i + 1) & (slots - 1)) {
-            if (table[i] == h)
-                return true;
-            if (table[i] == 0) {
-                table[i] = h;
-                break;
-            }
-        }
-    }
-    return false;
-}
-
 // The old feed's items as the reading takes them, or nothing when the reading would change
 // one (or fail on it: the long way then says why).
 std::optional<QList<OldItem>> readItems(QByteArrayView xml, int keepOld) {
@@ -802,9 +734,6 @@ std::optional<QList<OldItem>> readItems(QByteArrayView xml, int keepOld) {
             if (!readsBackAsItStands(textOf(xml, *span), inComment))
                 return std::nullopt;
         }
-        // A guid without the bookmark is one of the first feeds': the long way gives it one.
-        if (!textOf(xml, item.guid).contains('#'))
-            return std::nullopt;
         findLines(xml, itemStart, item);
         items.append(item);
     }
@@ -996,9 +925,6 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         guids.reserve(items.size());
         for (const bytes::OldItem& item : items)
             guids.append(shownText(item, item.guid));
-        // Items made alike by hand: the long way gives the older a guid of its own.
-        if (bytes::mayRepeat(guids))
-            return std::nullopt;
 
         bytes::Splice out(oldBytes);
         out += channelHead().toLatin1();
@@ -1144,7 +1070,9 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
             }
             items.append(item);
         }
-        ownGuids(items);
+        // Every guid stays as the old feed has it, the bare months of the first feeds and
+        // repeats among them too: readers know the items by their guids, and one changed is a
+        // new item to them. Only the new item gets a guid, one no old item has.
 
         if (withNew) {
             QSet<QString> taken;

@@ -328,7 +328,7 @@ TEST(RssFeed, ChannelNamesItselfAndHiddenItemsComeBackExactly) {
     EXPECT_EQ(parsed.items[0].description, text);
 }
 
-TEST(RssFeed, OldFeedWithBareMonthGuidsReadsBackAndLinksFollowTheIndexName) {
+TEST(RssFeed, OldFeedWithBareMonthGuidsKeepsThemAndLinksFollowTheIndexName) {
     BlogFixture f;
     // A feed as earlier versions wrote it: the month alone as guid, no dates, two entries
     // of one month, links to a former index page name.
@@ -356,7 +356,8 @@ TEST(RssFeed, OldFeedWithBareMonthGuidsReadsBackAndLinksFollowTheIndexName) {
     RssFeed feed(f.ctx);
     ASSERT_TRUE(feed.GenXML(QStringLiteral("home.php")));
 
-    const ParsedFeed parsed = readFeed(f);
+    const ParsedFeed parsed = parseFeed(f.read(QStringLiteral("rss.xml")));
+    ASSERT_TRUE(parsed.wellFormed) << parsed.error.toStdString();
     ASSERT_EQ(parsed.items.size(), 3); // nothing added
     EXPECT_EQ(parsed.title, QLatin1String("Field Notes"));
     EXPECT_EQ(parsed.visibleCount(), 2);
@@ -364,10 +365,8 @@ TEST(RssFeed, OldFeedWithBareMonthGuidsReadsBackAndLinksFollowTheIndexName) {
               QLatin1String("https://blog.example.org/index.php#wednesday_16th_december_2026"));
     EXPECT_EQ(parsed.items[1].link,
               QLatin1String("https://blog.example.org/2026_11.php#monday_30th_november_2026"));
-    // Unique guids that keep the month in front; the oldest keeps the plain form.
-    EXPECT_EQ(parsed.guids(), (QStringList{QStringLiteral("2026_12#wednesday_16th_december_2026"),
-                                           QStringLiteral("2026_11#monday_30th_november_2026_2"),
-                                           QStringLiteral("2026_11#monday_30th_november_2026")}));
+    // Readers know these items by their guids: they stay as they are, repeats included.
+    EXPECT_EQ(parsed.guids(), (QStringList{"2026_12", "2026_11", "2026_11"}));
     // Dates stay with their own items: none is made up, none borrowed from the next item.
     EXPECT_EQ(parsed.items[1].pubDate, QString());
     EXPECT_EQ(parsed.items[2].pubDate, QLatin1String("Mon, 30 Nov 2026 08:00:00 +0000"));
@@ -377,6 +376,18 @@ TEST(RssFeed, OldFeedWithBareMonthGuidsReadsBackAndLinksFollowTheIndexName) {
     const QByteArray first = f.read(QStringLiteral("rss.xml"));
     ASSERT_TRUE(feed.GenXML());
     EXPECT_EQ(f.read(QStringLiteral("rss.xml")), first);
+
+    // New entries get guids of their own beside them; the old ones still stand as they were.
+    f.beginEntry(2026, 12, 17);
+    for (int n = 0; n < 2; ++n) {
+        QString content = QStringLiteral("<p>new</p>");
+        ASSERT_TRUE(feed.GenXML(content, entryTitleOf(f.session), bookmarkOf(f.session)));
+    }
+    const ParsedFeed continued = parseFeed(f.read(QStringLiteral("rss.xml")));
+    EXPECT_EQ(continued.guids(), (QStringList{"2026_12#thursday_17th_december_2026_20261217T214107",
+                                              "2026_12#thursday_17th_december_2026", "2026_12",
+                                              "2026_11", "2026_11"}));
+    f.checkFeedAtEnd = false; // the repeats are the old feed's own
 }
 
 TEST(RssFeed, AnEntryOnADayThatAlreadyHasOneGetsItsOwnGuid) {
@@ -650,13 +661,26 @@ TEST(RssFeed, ASplicedFeedIsByteForByteTheRebuiltOne) {
              days(f, 1, 2, plain);
              edit(f, "#[^<]*</guid>", "</guid>", true);
          },
-         false},
+         true},
+        {"guids of the bare month in the layout of the first feeds, one hidden",
+         [&](BlogFixture& f) {
+             f.values.rssentries = 1;
+             days(f, 1, 3, plain);
+             edit(f, " isPermaLink=\"false\">2026_01#[^<]*</guid>", ">2026_01</guid>", true);
+         },
+         true},
         {"two items made alike by hand",
          [&](BlogFixture& f) {
              days(f, 1, 3, plain);
              edit(f, "#friday_2nd_january_2026</guid>", "#saturday_3rd_january_2026</guid>");
          },
-         false},
+         true},
+        {"an old guid that the new entry's would repeat",
+         [&](BlogFixture& f) {
+             days(f, 1, 3, plain);
+             edit(f, "#friday_2nd_january_2026</guid>", "#tuesday_20th_january_2026</guid>");
+         },
+         true},
         {"markup put into a title by hand",
          [&](BlogFixture& f) {
              days(f, 1, 3, plain);
@@ -752,7 +776,14 @@ TEST(RssFeed, ASplicedFeedIsByteForByteTheRebuiltOne) {
         EXPECT_TRUE(f.ui.messages.isEmpty());
         const ParsedFeed parsed = parseFeed(*rebuilt);
         EXPECT_TRUE(parsed.wellFormed || !c.spliced) << parsed.error.toStdString();
-        EXPECT_TRUE(parsed.guidsUnique()) << parsed.guids().join(' ').toStdString();
-        f.checkFeedAtEnd = c.spliced;
+        // The old items keep their guids, whatever they are; the new one has one of its own.
+        const ParsedFeed before = parseFeed(f.read(QStringLiteral("rss.xml")));
+        const QStringList guids = parsed.guids();
+        ASSERT_FALSE(guids.isEmpty());
+        EXPECT_EQ(guids.count(guids.first()), 1) << guids.join(' ').toStdString();
+        if (before.wellFormed) {
+            EXPECT_EQ(guids.mid(1), before.guids().mid(0, guids.size() - 1));
+        }
+        f.checkFeedAtEnd = c.spliced && before.guidsUnique();
     }
 }
