@@ -290,7 +290,7 @@ AddEntry::Recovered AddEntry::recover(Transaction::StaleFiles stale, bool inEdit
     Outcome out;
     const QString uploads = noteOf(r.notes, uploadsNote);
     if (!uploads.isEmpty())
-        out.uploads = uploads.split(QLatin1Char('\n'));
+        out.uploads = uploads.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QString month = noteOf(r.notes, monthNote);
     if (!month.isEmpty())
         out.storedMonth = month;
