@@ -4,7 +4,10 @@
 # with Qt's test mode, so no test touches the user's own settings.
 function(inkwick_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/testsupport/TestDefaults.cpp)
+  # The same environment when the program is run on its own (see TestDefaults.cpp).
+  target_compile_definitions(${name} PRIVATE
+      INKWICK_TEST_ENCHANT_DIR="${PROJECT_BINARY_DIR}/tests/enchant")
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})

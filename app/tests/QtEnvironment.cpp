@@ -11,10 +11,6 @@ namespace {
 class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        // Run on its own as well as through ctest: without a display the tests use Qt's
-        // offscreen screen, as ctest sets it.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
         m_app = std::make_unique<QApplication>(m_argc, m_argv);
         QCoreApplication::setApplicationName(QStringLiteral("inkwick"));
         QStandardPaths::setTestModeEnabled(true);
