@@ -97,9 +97,9 @@ QString noteFault(const QString& key, const QString& value) {
     }
     if (key == uploadsNote) {
         for (const QString& line : value.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const QString path = line.startsWith(QLatin1String("DELETE: ")) ? line.mid(8) : line;
-            if (const QString fault = BlogPath::pathFault(path); !fault.isEmpty())
-                return QStringLiteral("the file to upload '%1' %2").arg(line.left(80), fault);
+            if (const QString fault = UploadList::lineFault(line); !fault.isEmpty())
+                return QStringLiteral("the file to upload '%1' %2")
+                    .arg(UploadList::shown(line), fault);
         }
         return QString();
     }
