@@ -5,6 +5,7 @@
 #include "core/TextFile.h"
 #include "publish/BlogFolder.h"
 #include "publish/EntryDates.h"
+#include "publish/FrontPage.h"
 
 #include <algorithm>
 
@@ -88,7 +89,9 @@ QString MonthNavigation::text(const QStringList& monthPages) const {
     const QString firstYear = toPageText(year.toString());
     NavigationWriter nav(firstYear.size() + (monthPages.size() + 1) * usualLine);
     nav << headingStart << firstYear << headingEnd;
-    nav << QLatin1StringView("<p><a href=\".\">Current Month</a></p>") << crlf;
+    // The front page: "." where the host serves the index page for the folder.
+    nav << linkStart << FrontPage::address(m_context.values)
+        << QLatin1StringView("\">Current Month</a></p>") << crlf;
     // The newest page is the current month's own; "Current Month" stands for it.
     for (qsizetype i = monthPages.size() - 2; i >= 0; --i) {
         const QString& leaf = monthPages.at(i);

@@ -9,7 +9,7 @@
 namespace inkwick {
 
 // "blognav.htm": links to every month page but the current one, grouped under year
-// headings, newest first, behind a "Current Month" link to the blog's default page.
+// headings, newest first, behind a "Current Month" link to the front page (FrontPage).
 class MonthNavigation {
 public:
     explicit MonthNavigation(PublishContext& context);

@@ -414,5 +414,59 @@ TEST_F(RealPartsTest, StaticBlogWorksOnAPlainServerAndInARealFeedClient) {
     EXPECT_TRUE(checked.output.trimmed().isEmpty()) << checked.output.toStdString();
 }
 
+TEST_F(RealPartsTest, FrontPageLinksReachARenamedIndexPageOnAPlainServer) {
+    // A plain host serves "journal.htm" only when asked for it by name: the folder itself
+    // gives a listing of every file in it, the templates too.
+    values.ext = "htm";
+    values.indx = "journal";
+    values.rsstitle = "Field notes";
+    publish(2026, 10, 14, "<p>October.</p>");
+    publish(2026, 11, 12, "<p>November.</p>");
+    publish(2026, 12, 3, "<p>December.</p>");
+    publish(2026, 12, 17, "<p>Later in December.</p>");
+
+    LocalServer server(QStringLiteral("/usr/bin/python3"), [&](quint16 p) {
+        return QStringList{"-m",          "http.server", "--bind", "127.0.0.1", QString::number(p),
+                           "--directory", dir.path()};
+    });
+    ASSERT_TRUE(server.ready()) << server.log().toStdString();
+    const std::optional<Reply> front = httpGet(server.port(), "/journal.htm");
+    ASSERT_TRUE(front && front->status == 200);
+    ASSERT_TRUE(front->body.contains("<p>Later in December.</p>"));
+
+    // The links that stand for the front page: the site title, "Current Month", and the
+    // current month's page, which sends readers on.
+    static const QRegularExpression frontLinks(QStringLiteral(
+        "class=\"site-title\"><a href=\"([^\"]*)\"|<a href=\"([^\"]*)\">Current Month<|"
+        "http-equiv=\"refresh\" content=\"0; url=([^\"]*)\""));
+    const QUrl base(QStringLiteral("http://127.0.0.1:%1/").arg(server.port()));
+    const QStringList pages{"journal.htm", "2026_10.htm", "2026_11.htm", "2026_12.htm"};
+    for (const QString& leaf : pages) {
+        SCOPED_TRACE(leaf.toStdString());
+        const std::optional<Reply> page = httpGet(server.port(), "/" + leaf);
+        ASSERT_TRUE(page && page->status == 200);
+        QStringList found;
+        for (auto it = frontLinks.globalMatch(QString::fromLatin1(page->body)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            found << m.captured(1) + m.captured(2) + m.captured(3);
+        }
+        // Title and "Current Month" on every page; the redirect page has its refresh and link.
+        EXPECT_EQ(found.size(), leaf == "2026_12.htm" ? 1 : 2) << found.join(' ').toStdString();
+        for (const QString& address : addressesIn(page->body)) {
+            const QUrl url = base.resolved(QUrl(leaf)).resolved(QUrl(address));
+            if (url.host() != base.host() || url.port() != base.port())
+                continue;
+            const std::optional<Reply> target = httpGet(server.port(), url.path());
+            ASSERT_TRUE(target) << address.toStdString();
+            EXPECT_EQ(target->status, 200) << address.toStdString();
+            // No link of ours lands on a listing of the folder.
+            EXPECT_FALSE(target->body.contains("Directory listing for")) << address.toStdString();
+            if (found.contains(address)) {
+                EXPECT_EQ(target->body, front->body) << address.toStdString();
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace inkwick
