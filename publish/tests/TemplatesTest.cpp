@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped templates carry what the publishing steps rely on.
 #include "PagesFixture.h"
+#include "publish/AddEntry.h"
 #include "publish/BlogFolder.h"
+#include "publish/EntryDates.h"
+#include "publish/PreviewPage.h"
+#include "publish/RssFeed.h"
+#include "testsupport/MemoryEntryBox.h"
 
+#include <QDir>
 #include <QImage>
 
 namespace inkwick {
@@ -11,6 +17,19 @@ namespace {
 QByteArray master(const char* leaf) {
     return test::PagesFixture::bytesOf(QStringLiteral(INKWICK_TEST_TEMPLATES_DIR "/") + leaf);
 }
+
+// Where the text has a line break that is not CR LF, or -1.
+qsizetype bareBreak(const QByteArray& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == '\n' && (i == 0 || text.at(i - 1) != '\r'))
+            return i;
+        if (text.at(i) == '\r' && (i + 1 == text.size() || text.at(i + 1) != '\n'))
+            return i;
+    }
+    return -1;
+}
+
+class TemplatesTest : public test::PagesFixture {};
 
 TEST(Templates, AreAsciiAndDeclareUtf8) {
     for (const QString& leaf : BlogFolder::templateNames()) {
@@ -26,6 +45,44 @@ TEST(Templates, AreAsciiAndDeclareUtf8) {
     const QImage icon = QImage::fromData(master("rss.png"), "PNG");
     EXPECT_FALSE(icon.isNull());
     EXPECT_GE(icon.width(), 16);
+}
+
+TEST_F(TemplatesTest, TheyAndEverythingMadeFromThemBreakLinesWithCrLf) {
+    for (const QString& leaf : BlogFolder::templateNames()) {
+        if (leaf != "rss.png") {
+            EXPECT_EQ(bareBreak(master(leaf.toLatin1().constData())), -1) << leaf.toStdString();
+        }
+    }
+    // Both forms of a blog, made through a new month with a day's second entry, the feed's
+    // comment and the preview page.
+    for (const char* ext : {"php", "htm"}) {
+        SCOPED_TRACE(ext);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        values.ext = ext;
+        values.indx = QStringLiteral("journal");
+        values.rssentries = 1;
+        settings.SetValue(QStringLiteral("lastblogmonth"), QString());
+        const QDate days[] = {{2026, 11, 12}, {2026, 11, 12}, {2026, 12, 17}};
+        for (const QDate& day : days) {
+            clock.set(QDateTime(day, QTime(20, 15, 0)));
+            test::MemoryEntryBox box;
+            EntryDates(context).New(box, {});
+            AddEntry add(context, {}, [] {});
+            ASSERT_TRUE(add.run("<h4>Frost</h4>\r\n<p>One</p>\r\n<p>Two</p>").published)
+                << ui.messageTexts().join("\n").toStdString();
+        }
+        values.indx = QStringLiteral("index");
+        ASSERT_TRUE(RssFeed(context).GenXML(QStringLiteral("journal.") + ext));
+        PreviewPage(context).write("<p>Draft</p>\r\n<p>More</p>");
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        EXPECT_GE(files.size(), 15) << files.join(' ').toStdString();
+        for (const QString& leaf : files) {
+            if (leaf != "rss.png") {
+                EXPECT_EQ(bareBreak(get(leaf)), -1) << leaf.toStdString();
+            }
+        }
+    }
 }
 
 TEST(Templates, CarryTheirPlaceholdersAndMarkers) {
