@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/metafile/Sandbox.h"
 
+#include <QDir>
+
+#include <linux/landlock.h>
 #include <seccomp.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
+// AddressSanitizer builds, which here always come with UndefinedBehaviorSanitizer.
 #if defined(__SANITIZE_ADDRESS__)
 #define INKWICK_ASAN 1
 #elif defined(__has_feature)
@@ -55,59 +60,186 @@ void applyLimits() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-void forbidWriting() {
-    scmp_filter_ctx filter = ::seccomp_init(SCMP_ACT_ALLOW);
-    if (!filter)
-        return;
-    const uint32_t denied = SCMP_ACT_ERRNO(EACCES);
-    bool ok = true;
-    const auto rule = [&](uint32_t action, int call, unsigned count = 0,
-                          scmp_arg_cmp condition = {}) {
-        if (call == __NR_SCMP_ERROR)
-            return;
-        const int rc = count ? ::seccomp_rule_add(filter, action, call, 1, condition)
-                             : ::seccomp_rule_add(filter, action, call, 0);
-        ok = ok && (rc == 0 || rc == -EDOM || rc == -EFAULT);
+namespace {
+
+// Conditions on one argument of a system call.
+scmp_arg_cmp is(unsigned arg, scmp_datum_t value) {
+    return {arg, SCMP_CMP_EQ, value, 0};
+}
+
+scmp_arg_cmp hasNone(unsigned arg, scmp_datum_t bits) {
+    return {arg, SCMP_CMP_MASKED_EQ, bits, 0};
+}
+
+scmp_arg_cmp hasAll(unsigned arg, scmp_datum_t bits) {
+    return {arg, SCMP_CMP_MASKED_EQ, bits, bits};
+}
+
+// A call the filter lets through, when the condition holds (an `op` of 0 is none).
+struct Allowed {
+    int call;
+    scmp_arg_cmp when = {};
+};
+
+QString systemError(const char* what, int error) {
+    return QStringLiteral("The drawing process could not shut itself off (%1: %2).")
+        .arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// Landlock rights newer than the system's headers; the kernel says which it knows.
+#ifndef LANDLOCK_ACCESS_FS_TRUNCATE
+#define LANDLOCK_ACCESS_FS_TRUNCATE (1ULL << 14)
+#endif
+#ifndef LANDLOCK_ACCESS_FS_IOCTL_DEV
+#define LANDLOCK_ACCESS_FS_IOCTL_DEV (1ULL << 15)
+#endif
+#ifndef LANDLOCK_ACCESS_NET_BIND_TCP
+#define LANDLOCK_ACCESS_NET_BIND_TCP (1ULL << 0)
+#define LANDLOCK_ACCESS_NET_CONNECT_TCP (1ULL << 1)
+#endif
+#ifndef LANDLOCK_SCOPE_ABSTRACT_UNIX_SOCKET
+#define LANDLOCK_SCOPE_ABSTRACT_UNIX_SOCKET (1ULL << 0)
+#define LANDLOCK_SCOPE_SIGNAL (1ULL << 1)
+#endif
+
+// struct landlock_ruleset_attr as the newest kernels have it; an older kernel reads the part
+// it knows and takes the rest, which must then be zero.
+struct LandlockRuleset {
+    __u64 handledAccessFs = 0;
+    __u64 handledAccessNet = 0;
+    __u64 scoped = 0;
+};
+
+// The calls this process makes from the moment it reads the metafile to its end: those
+// measured with strace over the fuzz corpora of the metafile readers and over metafiles with
+// text in many fonts and large pictures, and those of the C library's own paths that the
+// measurement did not take (abort(), growing a large block, a signal handler's return, the
+// clock where the vDSO does not answer). Every other call fails with EPERM.
+QString filterSystemCalls() {
+    const scmp_datum_t self = scmp_datum_t(::getpid());
+    std::vector<Allowed> allowed = {
+        // The metafile comes in on standard input, the picture goes out on standard output,
+        // messages go to standard error.
+        {SCMP_SYS(read), is(0, STDIN_FILENO)},
+        {SCMP_SYS(write), is(0, STDOUT_FILENO)},
+        {SCMP_SYS(write), is(0, STDERR_FILENO)},
+        {SCMP_SYS(writev), is(0, STDERR_FILENO)}, // the C library's last words before abort()
+        {SCMP_SYS(close)},
+        // Memory, never executable: nothing written can become code.
+        {SCMP_SYS(brk)},
+        {SCMP_SYS(mmap), hasNone(2, PROT_EXEC)},
+        {SCMP_SYS(mprotect), hasNone(2, PROT_EXEC)},
+        {SCMP_SYS(munmap)},
+        {SCMP_SYS(mremap)},
+        {SCMP_SYS(madvise), is(2, MADV_DONTNEED)},
+        // Threads of this process, which Qt starts to convert and scale large pictures; each
+        // gets a counter its event loop is woken with, and a name.
+        {SCMP_SYS(clone), hasAll(0, CLONE_THREAD)},
+        {SCMP_SYS(set_robust_list)},
+        {SCMP_SYS(rseq)},
+        {SCMP_SYS(eventfd2)},
+        {SCMP_SYS(prctl), is(0, PR_SET_NAME)},
+        {SCMP_SYS(futex)},
+        {SCMP_SYS(sched_yield)},
+        {SCMP_SYS(sched_getaffinity)},
+        {SCMP_SYS(gettid)},
+        {SCMP_SYS(exit)},
+        // Signals within this process only (abort() sends itself SIGABRT), and its end.
+        {SCMP_SYS(rt_sigaction)},
+        {SCMP_SYS(rt_sigprocmask)},
+        {SCMP_SYS(rt_sigreturn)},
+        {SCMP_SYS(sigaltstack)},
+        {SCMP_SYS(getpid)},
+        {SCMP_SYS(tgkill), is(0, self)},
+        {SCMP_SYS(exit_group)},
+        // The clock, where the vDSO does not answer.
+        {SCMP_SYS(clock_gettime)},
     };
-    // Opening for anything but reading.
-    for (const int flag : {O_WRONLY, O_RDWR, O_CREAT, O_TRUNC, O_APPEND, __O_TMPFILE}) {
-        const scmp_datum_t bit = scmp_datum_t(flag);
-        rule(denied, SCMP_SYS(open), 1, SCMP_A1(SCMP_CMP_MASKED_EQ, bit, bit));
-        rule(denied, SCMP_SYS(openat), 1, SCMP_A2(SCMP_CMP_MASKED_EQ, bit, bit));
-    }
-    // Its flags lie in a structure a filter cannot read; the C library falls back to openat.
-    rule(SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(openat2));
-    for (const int call : {SCMP_SYS(creat),        SCMP_SYS(unlink),
-                           SCMP_SYS(unlinkat),     SCMP_SYS(rename),
-                           SCMP_SYS(renameat),     SCMP_SYS(renameat2),
-                           SCMP_SYS(mkdir),        SCMP_SYS(mkdirat),
-                           SCMP_SYS(rmdir),        SCMP_SYS(link),
-                           SCMP_SYS(linkat),       SCMP_SYS(symlink),
-                           SCMP_SYS(symlinkat),    SCMP_SYS(chmod),
-                           SCMP_SYS(fchmod),       SCMP_SYS(fchmodat),
-                           SCMP_SYS(chown),        SCMP_SYS(fchown),
-                           SCMP_SYS(lchown),       SCMP_SYS(fchownat),
-                           SCMP_SYS(truncate),     SCMP_SYS(ftruncate),
-                           SCMP_SYS(mknod),        SCMP_SYS(mknodat),
-                           SCMP_SYS(utime),        SCMP_SYS(utimes),
-                           SCMP_SYS(utimensat),    SCMP_SYS(futimesat),
-                           SCMP_SYS(setxattr),     SCMP_SYS(lsetxattr),
-                           SCMP_SYS(fsetxattr),    SCMP_SYS(removexattr),
-                           SCMP_SYS(lremovexattr), SCMP_SYS(fremovexattr),
-                           SCMP_SYS(socket),       SCMP_SYS(memfd_create),
-                           SCMP_SYS(mount),        SCMP_SYS(name_to_handle_at)})
-        rule(denied, call);
-    // No other program, and no process but threads of this one.
-    for (const int call : {SCMP_SYS(execve), SCMP_SYS(execveat), SCMP_SYS(fork), SCMP_SYS(vfork),
-                           SCMP_SYS(ptrace), SCMP_SYS(process_vm_writev)})
-        rule(SCMP_ACT_ERRNO(EPERM), call);
-    rule(SCMP_ACT_ERRNO(EPERM), SCMP_SYS(clone), 1,
-         SCMP_A0(SCMP_CMP_MASKED_EQ, scmp_datum_t(CLONE_THREAD), 0));
-    // Its flags lie in a structure too; threads then come from clone.
-    rule(SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3));
-    if (ok)
-        (void)::seccomp_load(filter);
+#ifdef INKWICK_ASAN
+    // The sanitizers check that memory can be read, before they print it, by writing it
+    // into a pipe of their own; and they keep their shadow memory out of core dumps and huge
+    // pages.
+    for (const Allowed& entry : {Allowed{SCMP_SYS(pipe2)}, Allowed{SCMP_SYS(write)},
+                                 Allowed{SCMP_SYS(madvise), is(2, MADV_DONTDUMP)},
+                                 Allowed{SCMP_SYS(madvise), is(2, MADV_NOHUGEPAGE)}})
+        allowed.push_back(entry);
+#endif
+
+    scmp_filter_ctx filter = ::seccomp_init(SCMP_ACT_ERRNO(EPERM));
+    if (!filter)
+        return systemError("seccomp", ENOMEM);
+    // Threads that already run get the filter too.
+    int rc = ::seccomp_attr_set(filter, SCMP_FLTATR_CTL_TSYNC, 1);
+    for (const Allowed& entry : allowed)
+        if (rc == 0)
+            rc = ::seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, entry.call,
+                                          entry.when.op != 0 ? 1 : 0, &entry.when);
+    // Its flags lie in a structure the filter cannot read; the C library then makes threads
+    // with clone, whose flags it can.
+    if (rc == 0)
+        rc = ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0);
+    if (rc == 0)
+        rc = ::seccomp_load(filter);
     ::seccomp_release(filter);
+    return rc == 0 ? QString() : systemError("seccomp", -rc);
+}
+
+} // namespace
+
+int restrictFileAccess(QString& error) {
+    const long abi =
+        ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+    if (abi <= 0) {
+        // Not built in, switched off, or refused by a container's own filter: the system-call
+        // filter still keeps files shut.
+        if (errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM)
+            error = systemError("Landlock", errno);
+        return 0;
+    }
+    LandlockRuleset ruleset;
+    ruleset.handledAccessFs =
+        LANDLOCK_ACCESS_FS_EXECUTE | LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_READ_FILE |
+        LANDLOCK_ACCESS_FS_READ_DIR | LANDLOCK_ACCESS_FS_REMOVE_DIR |
+        LANDLOCK_ACCESS_FS_REMOVE_FILE | LANDLOCK_ACCESS_FS_MAKE_CHAR |
+        LANDLOCK_ACCESS_FS_MAKE_DIR | LANDLOCK_ACCESS_FS_MAKE_REG | LANDLOCK_ACCESS_FS_MAKE_SOCK |
+        LANDLOCK_ACCESS_FS_MAKE_FIFO | LANDLOCK_ACCESS_FS_MAKE_BLOCK | LANDLOCK_ACCESS_FS_MAKE_SYM;
+    if (abi >= 2)
+        ruleset.handledAccessFs |= LANDLOCK_ACCESS_FS_REFER;
+    if (abi >= 3)
+        ruleset.handledAccessFs |= LANDLOCK_ACCESS_FS_TRUNCATE;
+    if (abi >= 4)
+        ruleset.handledAccessNet = LANDLOCK_ACCESS_NET_BIND_TCP | LANDLOCK_ACCESS_NET_CONNECT_TCP;
+    if (abi >= 5)
+        ruleset.handledAccessFs |= LANDLOCK_ACCESS_FS_IOCTL_DEV;
+    if (abi >= 6)
+        ruleset.scoped = LANDLOCK_SCOPE_ABSTRACT_UNIX_SOCKET | LANDLOCK_SCOPE_SIGNAL;
+    const long fd = ::syscall(SYS_landlock_create_ruleset, &ruleset, sizeof ruleset, 0);
+    if (fd < 0) {
+        error = systemError("Landlock", errno);
+        return 0;
+    }
+    const long restricted = ::syscall(SYS_landlock_restrict_self, int(fd), 0);
+    const int restrictError = errno;
+    ::close(int(fd));
+    if (restricted != 0) {
+        error = systemError("Landlock", restrictError);
+        return 0;
+    }
+    return int(abi);
+}
+
+QString lockDown() {
+    // Landlock works on the calling thread only.
+    const qsizetype threads =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    if (threads > 1)
+        return QStringLiteral("The drawing process could not shut itself off (%1 threads run).")
+            .arg(threads);
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return systemError("no new privileges", errno);
+    QString error;
+    restrictFileAccess(error);
+    return error.isEmpty() ? filterSystemCalls() : error;
 }
 
 GuardedInput::GuardedInput(int fd, qint64 maxBytes) {

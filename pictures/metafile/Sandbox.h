@@ -16,10 +16,24 @@ void closeInheritedFiles();
 // written), and no core dump.
 void applyLimits();
 
-// A system-call filter: no file or folder may be created, opened for writing, renamed,
-// removed or changed, no program started, no socket made. Calls that try fail with
-// EACCES or EPERM. Does nothing where the kernel has no filters.
-void forbidWriting();
+// Landlock alone, as lockDown() puts it in place: every access right of the kernel's Landlock
+// version is handled and no rule is added, so that no file or folder may be opened, listed,
+// run, made, changed or removed, no TCP port bound or connected to and no signal sent out of
+// the process, as far as the version knows these. Needs PR_SET_NO_NEW_PRIVS. Returns the
+// version, 0 where the kernel has no Landlock; `error` says why when the kernel has it but
+// refused the rules.
+int restrictFileAccess(QString& error);
+
+// Shuts the process off from everything but reading standard input, writing standard
+// output and error, memory, threads of its own and the clock: no privileges gained through
+// a program (PR_SET_NO_NEW_PRIVS); no file or folder opened, made, changed or removed
+// (Landlock, where the kernel has it, with no rule, so no file at all); and a system-call
+// filter with an allow list, under which every other call fails with EPERM. No file is
+// opened, no program started, no socket made, no signal sent to another process, no
+// io_uring set up. Whatever the drawing needs from files must be loaded before this.
+// Has to run while the process has a single thread. Returns why the process could not be
+// shut off, empty when it is; when it could not, it must not go on to read the metafile.
+QString lockDown();
 
 // The bytes of a file descriptor, read up to EOF, held read-only at the very end of a
 // mapping followed by an inaccessible page: a reader that runs past the end faults at

@@ -3,8 +3,9 @@
 // its own. The metafile libraries read past their buffers, crash and hang on crafted files;
 // here that ends this process only, and the program tells the person that the picture
 // could not be imported. The process gives itself limits on memory, processor time and
-// open files before it reads a byte of the metafile, writes no file, and keeps no file
-// but its standard input, output and error.
+// open files, loads what the drawing needs from files (fonts, Qt's plugins), and then shuts
+// itself off from every file, program, socket and other process before it reads a byte of
+// the metafile (Sandbox.h); it keeps no file but its standard input, output and error.
 #include "pictures/metafile/MetafileDraw.h"
 #include "pictures/metafile/MetafileProtocol.h"
 #include "pictures/metafile/Sandbox.h"
@@ -47,12 +48,8 @@ int run(int argc, char** argv) {
     }
     const MetafileKind kind = argv[1][0] == 'w' ? MetafileKind::Wmf : MetafileKind::Emf;
 
-    const sandbox::GuardedInput input(STDIN_FILENO, protocol::MaxInputBytes);
-    if (!input.error().isEmpty())
-        return refuse(input.error());
-
-    // Qt's warnings about what the filter refuses (a runtime folder, a session bus) are
-    // expected here and would only clutter the program's output.
+    // Only what Qt has to say before it dies; its warnings about what the sandbox refuses
+    // would only clutter the program's output.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
         if (type == QtFatalMsg)
             std::fprintf(stderr, "inkwick-metafile: %s\n", qPrintable(text));
@@ -62,8 +59,16 @@ int run(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QGuiApplication app(qtArgc, qtArgv);
+    // Everything the drawing reads from files is read now: from here on there are none.
+    MetafileDraw drawing(kind);
+    const QString shut = sandbox::lockDown();
+    if (!shut.isEmpty())
+        return refuse(shut);
 
-    const DrawnMetafile drawn = drawMetafile(input.data(), input.size(), kind);
+    const sandbox::GuardedInput input(STDIN_FILENO, protocol::MaxInputBytes);
+    if (!input.error().isEmpty())
+        return refuse(input.error());
+    const DrawnMetafile drawn = drawing.draw(input.data(), input.size());
     if (drawn.image.isNull())
         return refuse(drawn.reason);
 
@@ -86,7 +91,6 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     sandbox::closeInheritedFiles();
     sandbox::applyLimits();
-    sandbox::forbidWriting();
     const int rc = run(argc, argv);
     // Straight out: nothing is left to write, and the leak check that sanitizer builds run
     // at exit needs to trace this process, which the filter forbids.
