@@ -7,6 +7,7 @@
 #include "app/FlowLayout.h"
 #include "app/LivePreview.h"
 #include "app/MainAreaLayout.h"
+#include "app/ModalBoxes.h"
 #include "app/QtUi.h"
 #include "app/SaveReport.h"
 #include "app/UploadCommand.h"
@@ -35,7 +36,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -62,19 +62,14 @@ using Parts = WindowParts;
 } // namespace
 
 frmBlog::frmBlog(Setup setup, QWidget* parent)
-    : QMainWindow(parent), m_ui(setup.ui),
-      m_clock(setup.clock), m_context{m_values,
-                                      m_session,
-                                      m_uploads,
-                                      m_settings,
-                                      m_tarrow,
-                                      setup.clock ? *setup.clock : m_systemClock,
-                                      setup.ui ? *setup.ui
-                                               : *(m_ownUi = std::make_unique<QtUi>(this))},
+    : QMainWindow(parent), m_ownUi(setup.ui ? nullptr : std::make_unique<QtUi>(this)),
+      m_quitUi(setup.ui ? *setup.ui : *m_ownUi), m_ui(&m_quitUi),
+      m_clock(setup.clock), m_context{m_values,  m_session,
+                                      m_uploads, m_settings,
+                                      m_tarrow,  setup.clock ? *setup.clock : m_systemClock,
+                                      m_quitUi,  m_blogFiles},
       m_optionsDialog(std::move(setup.optionsDialog)) {
     initResources();
-    if (!m_ui)
-        m_ui = m_ownUi.get();
     if (!m_clock)
         m_clock = &m_systemClock;
     if (!m_optionsDialog) {
@@ -530,6 +525,8 @@ bool frmBlog::startUp() {
             throw *error;
     });
     refreshUploadList();
+    if (m_shutDownDone)
+        return false;
 
     // 7: continue the unfinished entry, or begin a new one; from now on it is kept saved.
     bool shownAsOnDisk = false;
@@ -661,18 +658,11 @@ void frmBlog::closeEvent(QCloseEvent* event) {
 
 void frmBlog::closeFromOutside() {
     m_closingFromOutside = true;
+    // Nothing more is asked, and what is open now counts as cancelled, so the commands (or
+    // start-up) behind the open boxes run out instead of acting on an answer.
+    m_quitUi.quit();
     m_previews->cancel();
-    // Cancel whatever dialog is open, innermost first, so the commands behind them end.
-    while (QWidget* modal = QApplication::activeModalWidget()) {
-        if (modal == this)
-            break;
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-        if (QApplication::activeModalWidget() == modal)
-            break; // it would not go: close anyway
-    }
+    ModalBoxes::closeAll(this);
     close();
 }
 
@@ -748,6 +738,9 @@ void frmBlog::lockEditor(const QString& closingText) {
 }
 
 void frmBlog::openOptions() {
+    // The program is closing: as if the dialog had been cancelled.
+    if (m_quitUi.quitting())
+        return;
     const DraftSaver::Hold hold(*m_draft); // the dialog saves the settings itself
     m_optionsDialog(*this);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/FreezableFileOps.h"
+#include "app/UiUntilQuit.h"
 #include "core/Clock.h"
 #include "core/EditorLook.h"
 #include "core/PublicValues.h"
@@ -211,6 +213,9 @@ private:
     tarrow::Tarrow m_tarrow;
     SystemClock m_systemClock;
     std::unique_ptr<Ui> m_ownUi;
+    UiUntilQuit m_quitUi; // every command's Ui: once the program is to quit, nothing is asked
+    // The blog folder's files: frozen once the quit has answered a question.
+    FreezableFileOps m_blogFiles{[this] { return m_quitUi.answeredAQuestion(); }};
     Ui* m_ui = nullptr;
     const Clock* m_clock = nullptr;
     PublishContext m_context;

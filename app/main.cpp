@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
+#include "app/ModalBoxes.h"
 #include "app/QuitSignals.h"
 #include "app/SaveOnExit.h"
 #include "app/SingleInstance.h"
@@ -85,6 +86,13 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.inkwick.Inkwick"));
     QCoreApplication::setApplicationVersion(QStringLiteral(INKWICK_VERSION));
 
+    // SIGTERM, SIGINT and SIGHUP end the program from the first box it can show on, each
+    // box then counting as cancelled. Until the window exists there is nothing to save.
+    inkwick::QuitSignals quitSignals;
+    const QMetaObject::Connection beforeWindow =
+        QObject::connect(&quitSignals, &inkwick::QuitSignals::quitRequested, &app,
+                         [] { inkwick::ModalBoxes::closeAll(); });
+
     inkwick::SingleInstance instance(inkwick::SingleInstance::defaultLockFile());
     if (instance.acquire() != inkwick::SingleInstance::Result::Acquired) {
         QMessageBox::warning(nullptr, QStringLiteral("Inkwick"), instance.message());
@@ -92,7 +100,9 @@ int main(int argc, char* argv[]) {
     }
 
     inkwick::frmBlog window;
-    inkwick::QuitSignals quitSignals;
+    // A signal that came in the meantime waits in the event loop of start-up's first box, or
+    // of the program, and closes the window there.
+    QObject::disconnect(beforeWindow);
     QObject::connect(&quitSignals, &inkwick::QuitSignals::quitRequested, &window,
                      [&window] { window.closeFromOutside(); });
     // The desktop session ending saves like a close; so does any other way out of the loop.

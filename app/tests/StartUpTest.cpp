@@ -3,9 +3,12 @@
 
 #include "app/AfterFirstFrame.h"
 #include "app/LivePreview.h"
+#include "app/ModalBoxes.h"
+#include "app/QtUi.h"
 #include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
 #include "app/WritingAids.h"
+#include "core/BlogFolderLock.h"
 #include "core/EntryFile.h"
 #include "core/FileOps.h"
 #include "editor/SpellCheck.h"
@@ -15,6 +18,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QSysInfo>
@@ -457,6 +462,24 @@ TEST_F(StartUpTest, ClosingFromOutsideDuringStartUpEndsIt) {
     }
 }
 
+// Closed from outside while Add Entry says the blog folder is gone, the command opens the
+// options dialog no more: the window closes with the entry saved.
+TEST_F(StartUpTest, ClosingFromOutsideDuringAddEntryOpensNothingMore) {
+    ClosingUi closing(ui, QStringLiteral("Add Entry to Blog"));
+    windowUi = &closing;
+    frmBlog& w = startedWindow(QStringLiteral("Day"));
+    closing.window = &w;
+    ASSERT_EQ(optionsOpened, 1); // the first start's
+    ASSERT_TRUE(QDir(blogFolder).removeRecursively());
+    w.mnuFileAdd_Click();
+    EXPECT_TRUE(ui.messages.last().text.startsWith(QStringLiteral("Unable to locate blog folder")));
+    EXPECT_EQ(optionsOpened, 1);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(readEntryFile(htmfile()), QStringLiteral("<h4>Day</h4>\r\n\r\n"));
+    window.reset();
+    windowUi = nullptr;
+}
+
 // The window's icon and the spelling dictionary are not needed for the first frame: they come
 // just after it, before the person can do anything with them.
 TEST_F(StartUpTest, WindowIconAndDictionaryComeJustAfterTheFirstFrame) {
@@ -497,6 +520,112 @@ TEST_F(StartUpTest, AWindowClosedBeforeItsFirstFrameStartsNothingMore) {
     EXPECT_FALSE(w.livePreview().isOpen());
     EXPECT_FALSE(aids->spelling().isLoading());
     EXPECT_EQ(dictionary.count(), 0);
+}
+
+// Every file of a folder with its bytes, one a line, the blog folder lock left out.
+std::string folderTree(const QString& folder) {
+    QStringList entries;
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (name == BlogFolderLock::leafName())
+            continue;
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::ReadOnly);
+        entries << name + QLatin1Char('=') + QString::fromLatin1(f.readAll().toHex());
+    }
+    return entries.join(QLatin1Char('\n')).toStdString();
+}
+
+// SIGTERM while start-up's recovery shows a real message box, handled in the box's own event
+// loop: the box closes, start-up goes no further (no other box, no window), the settings are
+// saved as loaded, the entry on disk stays as it was, and from the moment the box stood
+// nothing in the blog folder changes, not even for the question's No.
+TEST_F(StartUpTest, ASignalWhileARecoveryBoxIsOpenEndsStartUpAndChangesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        bool asks;         // the box is a question
+        QString shortdate; // "new": a new entry, with its prompt, would come next
+    };
+    const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
+    const Case cases[] = {
+        // A journal cut off before its end.
+        {"unfinished journal",
+         [this] { write(blogFolder + QStringLiteral("/.inkwick-journal"), "inkwick-journal 1\n"); },
+         false, QStringLiteral("new")},
+        // The journal of an Add Entry interrupted in another folder, copied here with its
+        // page: recovering it asks first.
+        {"journal of another folder",
+         [this, &elsewhere] {
+             QDir().mkpath(elsewhere);
+             {
+                 Transaction t(elsewhere, FileOps::system());
+                 t.write(QStringLiteral("index.php"), "<p>from elsewhere</p>");
+                 t.commit(); // no finish(): the journal stays, as a crash leaves it
+             }
+             for (const QString& leaf : {Transaction::journalLeaf(), QStringLiteral("index.php")})
+                 ASSERT_TRUE(QFile::copy(elsewhere + QLatin1Char('/') + leaf,
+                                         blogFolder + QLatin1Char('/') + leaf));
+         },
+         true, QStringLiteral("20261216")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(blogFolder).removeRecursively();
+        QDir(elsewhere).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(blogFolder));
+        c.prepare();
+        {
+            SettingsFile settings;
+            settings.SetValue(QStringLiteral("blog"), blogFolder);
+            settings.SetValue(QStringLiteral("shortdate"), c.shortdate);
+            settings.SaveFile(datfile());
+        }
+        write(htmfile(), "draft from before");
+
+        QtUi qtUi(nullptr);
+        windowUi = &qtUi;
+        frmBlog& w = makeWindow();
+        QuitSignals signals;
+        ASSERT_TRUE(signals.isActive());
+        QObject::connect(&signals, &QuitSignals::quitRequested, &w, [&w] { w.closeFromOutside(); });
+        QStringList titles; // every modal box that stood, in order
+        std::string whileOpen;
+        bool asked = false;
+        QPointer<QWidget> seen;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == seen)
+                return;
+            seen = modal;
+            titles << modal->windowTitle();
+            if (titles.size() > 1) {
+                ModalBoxes::closeAll(); // a box that should not have come: fail, do not hang
+                return;
+            }
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            asked = box && box->button(QMessageBox::No);
+            whileOpen = folderTree(blogFolder);
+            ::kill(::getpid(), SIGTERM);
+        });
+        poll.start(10);
+
+        EXPECT_FALSE(w.startUp());
+        poll.stop();
+        EXPECT_EQ(titles.join(QStringLiteral(", ")).toStdString(), "Add Entry to Blog");
+        EXPECT_EQ(asked, c.asks);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(folderTree(blogFolder), whileOpen);
+        EXPECT_FALSE(QFileInfo::exists(blogFolder + QLatin1Char('/') + BlogFolderLock::leafName()));
+        EXPECT_EQ(read(htmfile()), QByteArray("draft from before"));
+        const SettingsFile saved = savedSettings(datfile());
+        EXPECT_EQ(saved.GetValue(QStringLiteral("blog")), blogFolder);
+        EXPECT_EQ(saved.GetValue(QStringLiteral("shortdate")), c.shortdate);
+        window.reset();
+        windowUi = nullptr;
+    }
 }
 
 TEST_F(StartUpTest, SignalsArriveOnTheEventLoop) {
