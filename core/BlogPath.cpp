@@ -84,6 +84,10 @@ QString BlogPath::pathFault(QStringView path) {
     if (path.startsWith(QLatin1Char('/')))
         return QStringLiteral("is an absolute path");
     for (const QStringView name : path.split(QLatin1Char('/'))) {
+        if (name.isEmpty())
+            return QStringLiteral("has an empty part");
+        if (name == QLatin1String(".."))
+            return QStringLiteral("has a '..' that leads out of the folder");
         const QString fault = leafFault(name);
         if (!fault.isEmpty())
             return fault;

@@ -301,9 +301,9 @@ TEST_F(SessionTest, UploadLinesThatLeadOutOfTheBlogFolderAreLeftOffAndNamed) {
     const QString message = report.message(datfile);
     EXPECT_TRUE(message.startsWith("The settings file '" + datfile + "' "))
         << message.toStdString();
-    for (const char* named : {"'../../../etc/passwd': names a folder, not a file",
+    for (const char* named : {"'../../../etc/passwd': has a '..' that leads out of the folder",
                               "'/root/.ssh/id_rsa': is an absolute path",
-                              "'DELETE: ../../*': ", "'pics//a.jpg': is an empty name",
+                              "'DELETE: ../../*': ", "'pics//a.jpg': has an empty part",
                               "'evil\\x0a.php': contains a control character",
                               "'esc\\x1b[2J.php': contains a control character"})
         EXPECT_TRUE(message.contains(QString::fromLatin1(named))) << named;
@@ -317,8 +317,8 @@ TEST_F(SessionTest, UploadLinesThatLeadOutOfTheBlogFolderAreLeftOffAndNamed) {
     loadFrom(flood);
     EXPECT_TRUE(uploads.lines().isEmpty());
     EXPECT_EQ(report.refusedUploads.size(), 25);
-    EXPECT_TRUE(
-        report.message(datfile).endsWith("'../20': names a folder, not a file\r\nand 5 more"))
+    EXPECT_TRUE(report.message(datfile).endsWith(
+        "'../20': has a '..' that leads out of the folder\r\nand 5 more"))
         << report.message(datfile).toStdString();
 }
 
