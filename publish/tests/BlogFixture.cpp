@@ -98,6 +98,26 @@ QMap<QString, QByteArray> BlogFixture::tree() const {
     return files;
 }
 
+QMap<QString, QByteArray> BlogFixture::outside() const {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(dir.path(),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (file == values.blog || file.startsWith(values.blog + QLatin1Char('/')))
+            continue;
+        const QFileInfo info = it.fileInfo();
+        QFile f(file);
+        files.insert(file, info.isSymLink() ? "-> " + QFile::encodeName(info.symLinkTarget())
+                           : info.isDir()   ? QByteArray("<folder>")
+                           : !info.isFile() ? QByteArray("<special>")
+                           : f.open(QIODevice::ReadOnly) ? f.readAll()
+                                                         : QByteArray("<unreadable>"));
+    }
+    return files;
+}
+
 QString entryTitleOf(const SessionValues& session) {
     return session.ld[0] + session.ld[1] + QLatin1Char(' ') + session.blogmonthfull;
 }

@@ -49,6 +49,9 @@ struct BlogFixture {
     // Every file and folder under the blog folder, by relative path: a file's bytes, a
     // folder as "<folder>", a link as "-> target"; so two trees compare whole.
     QMap<QString, QByteArray> tree() const;
+    // Every file and folder under the temporary folder but outside the blog folder, by full
+    // path, for a blog folder made inside it: what no command may touch.
+    QMap<QString, QByteArray> outside() const;
 
     bool checkFeedAtEnd = true;
     QTemporaryDir dir;

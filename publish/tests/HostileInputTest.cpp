@@ -39,21 +39,6 @@ struct NestedBlog : BlogFixture {
         AddEntry command(ctx, {}, {});
         return command.run(entry);
     }
-
-    // Every file under root but inside the blog folder, with its bytes.
-    QMap<QString, QByteArray> outside() const {
-        QMap<QString, QByteArray> files;
-        QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            if (file == values.blog || file.startsWith(values.blog + QLatin1Char('/')))
-                continue;
-            QFile f(file);
-            files.insert(file, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<folder>"));
-        }
-        return files;
-    }
 };
 
 TEST(HostileInput, NamesFromACraftedSettingsFileNeverLeadOutOfTheBlogFolder) {

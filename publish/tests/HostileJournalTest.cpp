@@ -54,20 +54,6 @@ struct PlantedBlog : BlogFixture {
         struct stat st {};
         return ::lstat(QFile::encodeName(path(leaf)).constData(), &st) == 0 ? st.st_ino : 0;
     }
-    // Everything under root but the blog folder, with its bytes.
-    QMap<QString, QByteArray> outside() const {
-        QMap<QString, QByteArray> files;
-        QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            if (file == values.blog || file.startsWith(values.blog + QLatin1Char('/')))
-                continue;
-            QFile f(file);
-            files.insert(file, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<folder>"));
-        }
-        return files;
-    }
     // The journal in this folder's own words, so that only the hostile part differs.
     QByteArray journal(const QByteArray& body, bool ownFolder = true) const {
         struct stat st {};
