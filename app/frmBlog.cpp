@@ -502,17 +502,26 @@ bool frmBlog::startUp() {
     // 6: there must be a blog folder; the person chooses one or ends the program.
     if (m_values.blog.isEmpty() || !m_tarrow.DirExists(m_values.blog)) {
         show();
-        m_ui->message(
-            MsgIcon::Information, QStringLiteral("Blog Folder Required"),
-            QStringLiteral("Please now set the location of your blog folder (the folder that "
-                           "contains your blog's HTML/PHP files).  If you are using this program "
-                           "for the first time, this should be a new, empty folder that can be "
-                           "used from now on to store your blog files.  Otherwise, set the "
-                           "location to the one used by this program previously."));
+        QString text = QStringLiteral(
+            "Please now set the location of your blog folder (the folder that contains your "
+            "blog's HTML/PHP files).  If you are using this program for the first time, this "
+            "should be a new, empty folder that can be used from now on to store your blog "
+            "files.  Otherwise, set the location to the one used by this program previously.");
+        // A folder stored as a relative path by an earlier version is offered, filled in.
+        if (m_values.blog.isEmpty() && !loaded.blogUnderHome.isEmpty()) {
+            m_values.blog = loaded.blogUnderHome;
+            text += QStringLiteral("\n\nThe settings name the blog folder as '%1', which does "
+                                   "not say where it lies; the folder '%2' in your home folder "
+                                   "is filled in.")
+                        .arg(m_settings.GetValue(QStringLiteral("blog")), loaded.blogUnderHome);
+        }
+        m_ui->message(MsgIcon::Information, QStringLiteral("Blog Folder Required"), text);
         if (m_shutDownDone)
             return false;
         m_values.optexit = true;
         openOptions();
+        if (m_values.optexit && m_values.blog == loaded.blogUnderHome)
+            m_values.blog.clear(); // only offered: a cancel stores nothing new
         if (m_values.optexit || m_shutDownDone) {
             close();
             return false;

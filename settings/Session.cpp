@@ -7,6 +7,9 @@
 #include "core/UploadList.h"
 #include "settings/SettingsFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -169,7 +172,14 @@ Session::LoadReport Session::load(SettingsFile& settings, PublicValues& values,
 
     // 1. The blog and its page names. A folder that is not a full path would depend on
     // where the program is started: it counts as not set, and start-up asks for one.
-    values.blog = fullFolderPath(settings.GetValue(QStringLiteral("blog"))).value_or(QString());
+    const QString storedBlog = settings.GetValue(QStringLiteral("blog"));
+    values.blog = fullFolderPath(storedBlog).value_or(QString());
+    if (values.blog.isEmpty() && !storedBlog.trimmed().isEmpty()) {
+        const QString underHome = QDir::cleanPath(QDir::home().filePath(storedBlog.trimmed()));
+        if (underHome.startsWith(QDir::homePath() + QLatin1Char('/')) &&
+            QFileInfo(underHome).isDir())
+            report.blogUnderHome = underHome;
+    }
     values.css = settings.GetValue(QStringLiteral("css"));
     values.blogfolurl = settings.GetValue(QStringLiteral("blogfolurl"));
     values.ext = cleaned(settings.GetValue(QStringLiteral("ext"), QStringLiteral("php")), true);

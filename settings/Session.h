@@ -44,6 +44,9 @@ public:
             QString reason;
         };
         QList<Refused> refusedUploads; // in the order of the settings file
+        // A blog folder stored as a relative path (as an earlier version could store it)
+        // that names a folder under the home folder: start-up offers it. Empty otherwise.
+        QString blogUnderHome;
         // What to tell the person, naming the settings file and the lines; empty when
         // nothing was left off.
         QString message(const QString& datfile) const;

@@ -81,6 +81,41 @@ TEST_F(StartUpTest, MissingBlogFolderAsksAgainAndConfirmingBeginsANewEntry) {
     EXPECT_TRUE(w.txtEntry->hasFocus() || QApplication::focusWidget() == nullptr);
 }
 
+// A blog folder stored as a relative path by an earlier version is looked up under the home
+// folder and offered, filled in; a cancel stores nothing new.
+TEST_F(StartUpTest, ARelativeBlogFolderUnderTheHomeFolderIsOffered) {
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(root.path()));
+    QDir(blogFolder).mkpath(QStringLiteral("."));
+    for (const bool accepted : {false, true}) {
+        SCOPED_TRACE(accepted ? "accepted" : "cancelled");
+        {
+            SettingsFile settings;
+            settings.SetValue(QStringLiteral("blog"), QStringLiteral("blog"));
+            settings.SaveFile(datfile());
+        }
+        ui.messages.clear();
+        optionsAnswer = accepted ? blogFolder : QString();
+        ui.promptAnswers = {QStringLiteral("Sub")};
+        frmBlog& w = makeWindow();
+        EXPECT_EQ(w.startUp(), accepted);
+        ASSERT_FALSE(ui.messages.isEmpty());
+        EXPECT_EQ(ui.messages[0].title, QStringLiteral("Blog Folder Required"));
+        EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("'blog'")))
+            << ui.messages[0].text.toStdString();
+        EXPECT_TRUE(ui.messages[0].text.contains(blogFolder));
+        EXPECT_EQ(offeredBlog, blogFolder);
+        if (!accepted) {
+            window.reset();
+            EXPECT_NE(savedSettings(datfile()).GetValue(QStringLiteral("blog")), blogFolder);
+        } else {
+            EXPECT_EQ(w.values().blog, blogFolder);
+        }
+        window.reset();
+    }
+    qputenv("HOME", home);
+}
+
 struct RestoreCase {
     const char* name;
     const char* shortdate;

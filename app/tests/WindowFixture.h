@@ -41,6 +41,7 @@ protected:
         setup.previewProgram = previewProgram;
         setup.optionsDialog = [this](frmBlog& window) {
             ++optionsOpened;
+            offeredBlog = window.values().blog;
             if (optionsAnswer.isEmpty())
                 return;
             QDir().mkpath(optionsAnswer);
@@ -120,6 +121,7 @@ protected:
     QString blogFolder;
     QString optionsAnswer;
     int optionsOpened = 0;
+    QString offeredBlog; // the blog folder the options dialog opened with
     ScriptedUi ui;
     Ui* windowUi = nullptr; // another Ui for the window, when a test needs one
     QString previewProgram; // another preview helper, when a test needs one
