@@ -52,13 +52,15 @@ private:
     static constexpr int settleMs = 1500;
 
     void previewOnce() {
-        std::printf("inkwick: idle, resident %ld kB\n", inkwick::residentKiB());
+        std::printf("inkwick: idle, resident %ld kB, tree %ld kB\n", inkwick::residentKiB(),
+                    inkwick::treeProportionalKiB());
         std::fflush(stdout);
         inkwick::PreviewClient& client = m_window->previewClient();
         connect(&client, &inkwick::PreviewClient::pageLoaded, &client,
                 &inkwick::PreviewClient::closePage);
         m_window->mnuFilePreview_Click();
-        std::printf("inkwick: after the preview, resident %ld kB\n", inkwick::residentKiB());
+        std::printf("inkwick: after the preview, resident %ld kB, tree %ld kB\n",
+                    inkwick::residentKiB(), inkwick::treeProportionalKiB());
         std::fflush(stdout);
         m_window->close();
     }

@@ -32,7 +32,8 @@ protected:
             // Asked for its idle memory too: once it has drawn and settled, as the program is.
             if (qgetenv("INKWICK_STARTUP_PROBE") == "preview")
                 QTimer::singleShot(1500, &m_window, [this] {
-                    std::printf("bare window idle, resident %ld kB\n", inkwick::residentKiB());
+                    std::printf("bare window idle, resident %ld kB, tree %ld kB\n",
+                                inkwick::residentKiB(), inkwick::treeProportionalKiB());
                     std::fflush(stdout);
                     m_window.close();
                 });

@@ -65,6 +65,9 @@ struct Run {
     long residentKiB = -1;
     long idleKiB = -1; // once the work after the first frame has settled
     long afterPreviewKiB = -1;
+    // The same moments, as PSS summed over the program and every helper it started.
+    long idleTreeKiB = -1;
+    long afterPreviewTreeKiB = -1;
 };
 
 // argument: given to the program on its command line (the bare window's file to load).
@@ -89,10 +92,14 @@ Run launch(const fs::path& program, const ThrowAwayHome& home, const char* probe
             run.shown = true;
             run.residentKiB = numberAfter(line, "resident ");
         }
-        if (line.find("idle, resident") != std::string::npos) // either program's
+        if (line.find("idle, resident") != std::string::npos) { // either program's
             run.idleKiB = numberAfter(line, "resident ");
-        if (line.find("after the preview") != std::string::npos)
+            run.idleTreeKiB = numberAfter(line, "tree ");
+        }
+        if (line.find("after the preview") != std::string::npos) {
             run.afterPreviewKiB = numberAfter(line, "resident ");
+            run.afterPreviewTreeKiB = numberAfter(line, "tree ");
+        }
     }
     ::pclose(out);
     return run;
@@ -178,21 +185,30 @@ void BM_StartUpWithLongUploadList(benchmark::State& state) {
 
 // The program's memory when first shown, when idle (the dictionary loaded), and once a preview
 // has been shown and closed: the web engine lives in the helper, so the program itself should
-// come back to where it was. Idle is set beside the bare window's, drawn and settled alike.
+// come back to where it was, while the whole tree (the program and its helpers, PSS summed)
+// tells what the machine pays. Idle is set beside the bare window's, drawn and settled alike,
+// holding the same entry. The argument is the entry's length: a line, or a writer's 1 MB.
 void BM_MemoryAfterAPreview(benchmark::State& state) {
-    ThrowAwayHome home;
+    const std::size_t entryBytes = std::size_t(state.range(0));
+    ThrowAwayHome home(0, entryBytes);
+    const std::string entry =
+        entryBytes ? (home.root / "state/inkwick/Inkwick.htm").string() : std::string();
     for (auto _ : state) {
         const Run run = launch(besideBench("../bin/inkwick"), home, "preview");
         if (!run.shown || run.afterPreviewKiB < 0) {
             state.SkipWithError("the preview was never shown");
             return;
         }
-        const Run bare = launch(besideBench("bare_window"), home, "preview");
+        const Run bare = launch(besideBench("bare_window"), home, "preview", entry);
         state.counters["shown_MiB"] = double(run.residentKiB) / 1024.0;
         state.counters["idle_MiB"] = double(run.idleKiB) / 1024.0;
         state.counters["bare_idle_MiB"] = double(bare.idleKiB) / 1024.0;
         state.counters["idle_ratio"] = double(run.idleKiB) / double(bare.idleKiB);
         state.counters["after_preview_MiB"] = double(run.afterPreviewKiB) / 1024.0;
+        state.counters["idle_tree_MiB"] = double(run.idleTreeKiB) / 1024.0;
+        state.counters["bare_idle_tree_MiB"] = double(bare.idleTreeKiB) / 1024.0;
+        state.counters["idle_tree_ratio"] = double(run.idleTreeKiB) / double(bare.idleTreeKiB);
+        state.counters["after_preview_tree_MiB"] = double(run.afterPreviewTreeKiB) / 1024.0;
     }
 }
 
@@ -211,4 +227,8 @@ BENCHMARK(BM_StartUpWithLongUploadList)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK(BM_MemoryAfterAPreview)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemoryAfterAPreview)
+    ->Arg(0)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
