@@ -5,6 +5,7 @@
 #include "core/FileError.h"
 #include "core/PageText.h"
 #include "core/TextFile.h"
+#include "publish/FrontPage.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -870,7 +871,11 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         if (title.trimmed().isEmpty())
             title = url.isEmpty() ? QStringLiteral("Blog") : url;
         out += QLatin1String("  <title>") + title + QLatin1String("</title>") + crlf;
-        out += QLatin1String("  <link>") + url + QLatin1String("</link>") + crlf;
+        // The blog's front page, named where a plain host would list the folder instead.
+        const QString front = FrontPage::address(v);
+        const QString site =
+            url.isEmpty() || front == QLatin1String(".") ? url : url + QLatin1Char('/') + front;
+        out += QLatin1String("  <link>") + site + QLatin1String("</link>") + crlf;
         out += QLatin1String("  <description>The latest entries of ") + title +
                QLatin1String("</description>") + crlf;
         out += QLatin1String("  <language>") + toPageText(xmlText(feedLanguage(v.rsslanguage))) +

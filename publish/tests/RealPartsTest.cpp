@@ -417,6 +417,9 @@ TEST_F(RealPartsTest, StaticBlogWorksOnAPlainServerAndInARealFeedClient) {
 TEST_F(RealPartsTest, FrontPageLinksReachARenamedIndexPageOnAPlainServer) {
     // A plain host serves "journal.htm" only when asked for it by name: the folder itself
     // gives a listing of every file in it, the templates too.
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+    values.blogfolurl = QStringLiteral("http://127.0.0.1:%1").arg(port);
     values.ext = "htm";
     values.indx = "journal";
     values.rsstitle = "Field notes";
@@ -425,10 +428,14 @@ TEST_F(RealPartsTest, FrontPageLinksReachARenamedIndexPageOnAPlainServer) {
     publish(2026, 12, 3, "<p>December.</p>");
     publish(2026, 12, 17, "<p>Later in December.</p>");
 
-    LocalServer server(QStringLiteral("/usr/bin/python3"), [&](quint16 p) {
-        return QStringList{"-m",          "http.server", "--bind", "127.0.0.1", QString::number(p),
-                           "--directory", dir.path()};
-    });
+    LocalServer server(
+        QStringLiteral("/usr/bin/python3"),
+        [&](quint16 p) {
+            return QStringList{"-m",        "http.server",      "--bind",
+                               "127.0.0.1", QString::number(p), "--directory",
+                               dir.path()};
+        },
+        port);
     ASSERT_TRUE(server.ready()) << server.log().toStdString();
     const std::optional<Reply> front = httpGet(server.port(), "/journal.htm");
     ASSERT_TRUE(front && front->status == 200);
@@ -465,6 +472,15 @@ TEST_F(RealPartsTest, FrontPageLinksReachARenamedIndexPageOnAPlainServer) {
                 EXPECT_EQ(target->body, front->body) << address.toStdString();
             }
         }
+    }
+    // The feed names the front page as the blog's site, and this month's entries on it.
+    const test::ParsedFeed feed = test::parseFeed(get("rss.xml"));
+    ASSERT_EQ(feed.items.size(), 4);
+    EXPECT_EQ(feed.link, values.blogfolurl + "/journal.htm");
+    for (const QString& link : {feed.link, feed.items[0].link, feed.items[1].link}) {
+        const std::optional<Reply> target = httpGet(server.port(), QUrl(link).path());
+        ASSERT_TRUE(target) << link.toStdString();
+        EXPECT_EQ(target->body, front->body) << link.toStdString();
     }
 }
 
