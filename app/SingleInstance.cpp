@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SingleInstance.h"
 
+#include "core/UniqueFd.h"
+
 #include "core/AppPaths.h"
 
 #include <QFile>
@@ -19,10 +21,8 @@ namespace {
 QString reasonNoFileCanBeMade(const QString& lockFile) {
     const QByteArray probe =
         QFile::encodeName(lockFile + QStringLiteral(".probe-") + QString::number(::getpid()));
-    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (!UniqueFd(::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)))
         return QString::fromLocal8Bit(std::strerror(errno));
-    ::close(fd);
     ::unlink(probe.constData());
     return QStringLiteral("the lock file cannot be written");
 }

@@ -2,6 +2,7 @@
 #include "core/BlogFolderLock.h"
 
 #include "core/Ui.h"
+#include "core/UniqueFd.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,8 +36,8 @@ BlogFolderLock::~BlogFolderLock() {
 BlogFolderLock::State BlogFolderLock::tryOnce() {
     const QByteArray path = QFile::encodeName(m_path);
     // Never through a link: the lock file is ours, inside the folder.
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
+    UniqueFd fd(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (!fd) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR) {
             if (!QFileInfo(m_folder).isDir())
@@ -45,11 +46,10 @@ BlogFolderLock::State BlogFolderLock::tryOnce() {
         m_reason = systemReason(error);
         return State::Failed;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         QByteArray pid(32, '\0');
-        const ssize_t got = ::pread(fd, pid.data(), pid.size() - 1, 0);
-        ::close(fd);
+        const ssize_t got = ::pread(fd.get(), pid.data(), pid.size() - 1, 0);
         if (error == EWOULDBLOCK) {
             m_holder = got > 0 ? QByteArray(pid.constData()).trimmed().toLongLong() : 0;
             return State::Busy;
@@ -61,16 +61,15 @@ BlogFolderLock::State BlogFolderLock::tryOnce() {
     // lock then guards a file nobody else will find. Only the file under the name counts.
     struct stat held {};
     struct stat named {};
-    if (::fstat(fd, &held) != 0 || ::lstat(path.constData(), &named) != 0 ||
-        held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
-        ::close(fd);
+    if (::fstat(fd.get(), &held) != 0 || ::lstat(path.constData(), &named) != 0 ||
+        held.st_dev != named.st_dev || held.st_ino != named.st_ino)
         return State::Unlocked; // try again
-    }
     const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.constData(), size_t(pid.size()), 0) < 0) {
+    if (::ftruncate(fd.get(), 0) != 0 ||
+        ::pwrite(fd.get(), pid.constData(), size_t(pid.size()), 0) < 0) {
         // The lock is held all the same; the number only helps the message of another run.
     }
-    m_fd = fd;
+    m_fd = std::move(fd);
     return State::Locked;
 }
 
@@ -92,13 +91,12 @@ BlogFolderLock::State BlogFolderLock::lock(int waitMs) {
 }
 
 void BlogFolderLock::unlock() {
-    if (m_fd < 0)
+    if (!m_fd)
         return;
     // Removed while still locked, so a program that opens the name from now on makes a new
     // file and does not wait on this one.
     ::unlink(QFile::encodeName(m_path).constData());
-    ::close(m_fd);
-    m_fd = -1;
+    m_fd.reset();
     m_state = State::Unlocked;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/UniqueFd.h"
+
 #include <QString>
 #include <functional>
 
@@ -54,7 +56,7 @@ private:
 
     QString m_folder;
     QString m_path;
-    int m_fd = -1;
+    UniqueFd m_fd;
     State m_state = State::Unlocked;
     QString m_reason;
     qint64 m_holder = 0;

@@ -111,15 +111,12 @@ const QString PixelsEndEarly = QStringLiteral("The bitmap's pixels end before it
 
 } // namespace
 
-DirectBitmap::~DirectBitmap() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
+DirectBitmap::~DirectBitmap() = default;
 
 void DirectBitmap::readAt(qint64 offset, void* into, qint64 length) const {
     auto* at = static_cast<char*>(into);
     while (length > 0) {
-        const ssize_t got = ::pread(m_fd, at, std::size_t(length), off_t(offset));
+        const ssize_t got = ::pread(m_fd.get(), at, std::size_t(length), off_t(offset));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -155,15 +152,13 @@ bool DirectBitmap::alphaInUse() const {
 }
 
 bool DirectBitmap::open(const QString& path) {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    m_fd.reset(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     m_path = path;
-    if (m_fd < 0)
+    if (!m_fd)
         throw FileError(path, systemReason(errno));
     try {
         struct stat st {};
-        if (::fstat(m_fd, &st) != 0)
+        if (::fstat(m_fd.get(), &st) != 0)
             throw FileError(path, systemReason(errno));
 
         char head[FileHeader + V5Header] = {};
@@ -171,7 +166,7 @@ bool DirectBitmap::open(const QString& path) {
         readAt(0, head, headSize);
         Layout layout;
         if (!layoutOf(head, headSize, layout)) {
-            ::close(std::exchange(m_fd, -1));
+            m_fd.reset();
             return false;
         }
         // Divided, not multiplied: a header can claim more rows than 64 bits can count bytes.
@@ -187,11 +182,11 @@ bool DirectBitmap::open(const QString& path) {
         // Alpha bytes that are all 0 mean no alpha; any other alpha the image readers put on
         // white.
         if (layout.alphaMask != 0 && alphaInUse()) {
-            ::close(std::exchange(m_fd, -1));
+            m_fd.reset();
             return false;
         }
     } catch (...) {
-        ::close(std::exchange(m_fd, -1));
+        m_fd.reset();
         throw;
     }
     return true;

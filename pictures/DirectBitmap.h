@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/UniqueFd.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -48,7 +50,7 @@ private:
     bool alphaInUse() const;
 
     QString m_path;
-    int m_fd = -1;
+    UniqueFd m_fd;
     qint32 m_width = 0;
     qint32 m_height = 0;
     bool m_topDown = false;

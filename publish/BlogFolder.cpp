@@ -4,6 +4,7 @@
 #include "core/FileError.h"
 #include "core/PageText.h"
 #include "core/TextFile.h"
+#include "core/UniqueFd.h"
 #include "publish/StaticPages.h"
 
 #include <QFile>
@@ -96,19 +97,6 @@ bool BlogFolder::isMonthPage(const QString& leaf, const QString& ext) {
 
 namespace {
 
-// The folder's descriptor, closed when the listing is done.
-struct FolderDescriptor {
-    explicit FolderDescriptor(const QByteArray& path)
-        : fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    ~FolderDescriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    FolderDescriptor(const FolderDescriptor&) = delete;
-    FolderDescriptor& operator=(const FolderDescriptor&) = delete;
-    const int fd;
-};
-
 // A name waiting to be sorted. The key, its first eight bytes read as one big-endian number
 // (short ones padded with zeros, which no name holds), orders names as their bytes do and
 // settles nearly every comparison; "YYYY_MM." differ there.
@@ -140,8 +128,9 @@ QStringList BlogFolder::monthPages() const {
         const int error = errno;
         return FileError(v.blog, qt_error_string(error));
     };
-    const FolderDescriptor dir(QFile::encodeName(v.blog));
-    if (dir.fd < 0)
+    const UniqueFd dir(
+        ::open(QFile::encodeName(v.blog).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir)
         throw unlisted();
     // For an extension in ASCII the bytes settle it: "20" at the start and "." + ext at the end,
     // in any case, is exactly what isMonthPage asks of the decoded name.
@@ -160,7 +149,7 @@ QStringList BlogFolder::monthPages() const {
     constexpr size_t bufferSize = 32 * 1024;
     const auto buffer = std::make_unique_for_overwrite<char[]>(bufferSize);
     for (;;) {
-        const ssize_t filled = ::getdents64(dir.fd, buffer.get(), bufferSize);
+        const ssize_t filled = ::getdents64(dir.get(), buffer.get(), bufferSize);
         if (filled < 0)
             throw unlisted();
         if (filled == 0)
@@ -189,7 +178,7 @@ QStringList BlogFolder::monthPages() const {
             // Files only, a link counting as the file it names.
             if (entry->d_type != DT_REG) {
                 struct stat st {};
-                if (::fstatat(dir.fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+                if (::fstatat(dir.get(), name, &st, 0) != 0 || !S_ISREG(st.st_mode))
                     continue;
             }
             if (ascii) {

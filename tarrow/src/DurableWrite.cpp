@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
+// The library is installed for other programs and links nothing of Inkwick's, so it keeps
+// this small durable write of its own; Inkwick itself writes every file through core/FileBytes.
 #include "DurableWrite.h"
 
 #include <tarrow/Error.h>
