@@ -47,6 +47,23 @@ bool hasForbiddenText(const QByteArray& page) {
     return false;
 }
 
+// The page with what stands between each pair of last-updated markers left out: the stamp
+// is renewed wherever its markers stand, also behind the entry's place.
+QByteArray withoutStamps(const QByteArray& page) {
+    static const QByteArray open = "<!--lastupdated-->";
+    static const QByteArray close = "<!--/lastupdated-->";
+    QByteArray out;
+    qsizetype from = 0;
+    for (qsizetype p = page.indexOf(open); p >= 0; p = page.indexOf(open, from)) {
+        const qsizetype q = page.indexOf(close, p + open.size());
+        if (q < 0)
+            break;
+        out += page.mid(from, p + open.size() - from);
+        from = q;
+    }
+    return out + page.mid(from);
+}
+
 QString show(const QByteArray& bytes) {
     return QString::fromLatin1(bytes.left(2000));
 }
@@ -109,9 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (blog.values.ext != QLatin1String("php"))
         return 0;
     if (!oldIndex.isEmpty() && sameMonth && oldIndex.count(entryMarker) == 1) {
-        // Merged into the page: what stood behind the marker are the older entries.
-        const QByteArray older = oldIndex.mid(oldIndex.indexOf(entryMarker) + entryMarker.size());
-        FUZZ_REQUIRE(newIndex.contains(older),
+        // Merged into the page: what stood behind the marker are the older entries, kept
+        // but for the stamps between their markers.
+        const QByteArray older =
+            withoutStamps(oldIndex.mid(oldIndex.indexOf(entryMarker) + entryMarker.size()));
+        FUZZ_REQUIRE(withoutStamps(newIndex).contains(older),
                      show(oldIndex) + QStringLiteral("\n=====\n") + show(newIndex));
     }
     static const QRegularExpression plainMonth(QStringLiteral("^\\d{4}_\\d{2}$"));
