@@ -7,15 +7,19 @@
 #include "core/TextFile.h"
 #include "publish/BlogFolder.h"
 #include "publish/MonthNavigation.h"
+#include "publish/OptionsChange.h"
 #include "publish/PageHeader.h"
 #include "publish/RssFeed.h"
 #include "publish/StaticPages.h"
+#include "publish/Transaction.h"
+#include "settings/Session.h"
 #include "upload/UploadDestination.h"
 
 #include <tarrow/Tarrow.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <cerrno>
@@ -39,27 +43,6 @@ struct SystemError {
     const int number = errno;
     throw SystemError{what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(number)),
                       number};
-}
-
-// Renames without ever replacing an existing file: a page that already stands under the
-// new name is the person's and must not be lost.
-void renameNoReplace(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    const QString what = QStringLiteral("'%1' could not be renamed to '%2'").arg(from, to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
-        0)
-        return;
-    if (errno != EINVAL && errno != ENOSYS)
-        throwErrno(what);
-    // A file system that cannot rename atomically without replacing: test first.
-    struct stat st;
-    if (::lstat(target.constData(), &st) == 0) {
-        errno = EEXIST;
-        throwErrno(what);
-    }
-    if (::rename(source.constData(), target.constData()) != 0)
-        throwErrno(what);
 }
 
 // The system's number for a file failure. Qt words a failed system call with the system's
@@ -161,25 +144,15 @@ void ApplyOptions::makeFolder(const QString& folder) {
     }
 }
 
-void ApplyOptions::store(const OptionsFields& fields) {
+void ApplyOptions::setValues(const OptionsFields& fields) {
     PublicValues& values = m_context.values;
-    SettingsFile& settings = m_context.settings;
-    settings.SetValue(QStringLiteral("blog"), fields.blogFolder);
     values.blog = fields.blogFolder;
-    settings.SetValue(QStringLiteral("css"), fields.cssFile);
     values.css = fields.cssFile;
-    settings.SetValue(QStringLiteral("blogfolurl"), fields.url);
     values.blogfolurl = fields.url;
-    settings.SetValue(QStringLiteral("ext"), fields.ext);
     values.ext = fields.ext;
-    settings.SetValue(QStringLiteral("index"), fields.index);
     values.indx = fields.index;
     values.uploaddest = fields.uploadDest.trimmed();
-    settings.SetValue(QStringLiteral("uploaddest"), values.uploaddest);
     values.uploadport = fields.uploadPort.trimmed();
-    settings.SetValue(QStringLiteral("uploadport"), values.uploadport);
-    if (m_setLook)
-        m_setLook(fields.look);
     values.rssshow = fields.rssShow;
     if (const std::optional<qint16> items = feedItems(fields.rssEntries))
         values.rssentries = *items;
@@ -187,92 +160,193 @@ void ApplyOptions::store(const OptionsFields& fields) {
     values.rsslanguage = fields.rssLanguage;
 }
 
+void ApplyOptions::storeSettings(const EditorLook& look) {
+    const PublicValues& values = m_context.values;
+    SettingsFile& settings = m_context.settings;
+    settings.SetValue(QStringLiteral("blog"), values.blog);
+    settings.SetValue(QStringLiteral("css"), values.css);
+    settings.SetValue(QStringLiteral("blogfolurl"), values.blogfolurl);
+    settings.SetValue(QStringLiteral("ext"), values.ext);
+    settings.SetValue(QStringLiteral("index"), values.indx);
+    settings.SetValue(QStringLiteral("uploaddest"), values.uploaddest);
+    settings.SetValue(QStringLiteral("uploadport"), values.uploadport);
+    if (m_setLook)
+        m_setLook(look);
+}
+
 QString ApplyOptions::withExt(const QString& name, const QString& ext) const {
     return name + QLatin1Char('.') + ext;
 }
 
-void ApplyOptions::rename(const QString& fromLeaf, const QString& toLeaf) {
-    renameNoReplace(m_context.values.blogFile(fromLeaf), m_context.values.blogTarget(toLeaf));
+namespace {
+
+// The month pages of the blog folder under another extension than the one in force.
+QStringList monthPagesUnder(PublishContext& context, const QString& ext) {
+    PublicValues& values = context.values;
+    const QString inForce = values.ext;
+    values.ext = ext;
+    try {
+        QStringList pages = BlogFolder(context).monthPages();
+        values.ext = inForce;
+        return pages;
+    } catch (...) {
+        values.ext = inForce;
+        throw;
+    }
 }
 
-void ApplyOptions::redirect() {
-    // Before the first entry there is no month yet, so no month page to point at the index.
-    if (m_context.session.blogmonth.isEmpty())
-        return;
-    BlogFolder folder(m_context);
-    // A blog folder chosen in the same OK gets its templates only further on; the redirect
-    // page needs its template now, or it would be written empty.
-    if (!m_context.tarrow.FExists(m_context.values.blogFile(QStringLiteral("~redirect.php"))))
-        folder.ReCopyTemplates();
-    folder.redirect();
+qsizetype itemCount(const QByteArray& feed) {
+    // An entry's own "<item>" is defused as it goes in, so each one found is an item.
+    return feed.count("<item>");
 }
 
-QStringList ApplyOptions::changeExtension(const FormerOptions& former, bool indexChanged) {
+} // namespace
+
+QString ApplyOptions::formKept(const FormerOptions& former, bool journal) const {
+    const PublicValues& v = m_context.values;
+    const QString formerIndex = withExt(former.indx, former.ext);
+    const QString kept = QStringLiteral("the filename extension stays '%1' and the index filename "
+                                        "'%2'")
+                             .arg(former.ext, former.indx);
+    if (journal)
+        return QStringLiteral("The blog folder '%1' holds the journal of a change that was not "
+                              "finished ('%2'), so %3, and nothing in the folder was changed.  "
+                              "Inkwick finishes that change when it next starts with this blog "
+                              "folder; please change them in Options after that.")
+            .arg(v.blog, Transaction::journalLeaf(), kept);
+    if (!former.blog.isEmpty() && former.blog != v.blog &&
+        QFileInfo(former.blog + QLatin1Char('/') + formerIndex).isFile())
+        return QStringLiteral("The blog's pages are not in the new blog folder '%1' yet (it has "
+                              "no '%2'), so %3; nothing in either folder was changed.  Please "
+                              "move the blog's files into the new folder first, then change "
+                              "them in Options.")
+            .arg(v.blog, formerIndex, kept);
+    // Pages of the former form without their index page would be left behind by a rename.
+    const bool pages =
+        QFileInfo::exists(v.blogFile(withExt(QStringLiteral("header"), former.ext))) ||
+        !monthPagesUnder(m_context, former.ext).isEmpty();
+    if (pages)
+        return QStringLiteral("The blog folder '%1' has pages ending in '.%2' but no index page "
+                              "'%3', so %4, and nothing in the folder was changed.  Please put "
+                              "the index page back first, then change them in Options.")
+            .arg(v.blog, former.ext, formerIndex, kept);
+    return QString(); // nothing to rename: the names are simply stored
+}
+
+void ApplyOptions::renameFreely(StagedFolder& folder, const QString& from, const QString& to) {
+    // A page that already stands under the new name is the person's and must not be lost.
+    if (folder.exists(to)) {
+        errno = EEXIST;
+        throwErrno(QStringLiteral("'%1' could not be renamed to '%2'")
+                       .arg(m_context.values.blogFile(from), m_context.values.blogFile(to)));
+    }
+    folder.rename(from, to);
+}
+
+void ApplyOptions::stage(StagedFolder& folder, const FormerOptions& former, const Changes& c) {
     PublicValues& values = m_context.values;
-    UploadList& uploads = m_context.uploads;
-    const QString ext = values.ext;
-    const QString oldSuffix = QLatin1Char('.') + former.ext;
+    BlogFolder blog(m_context);
+    // The pages are made from the templates; a blog moved here may lack some.
+    folder.copyMissingTemplates();
 
-    // The month pages as they are named under the former extension.
-    QStringList monthPages;
-    {
-        values.ext = former.ext;
-        try {
-            monthPages = BlogFolder(m_context).monthPages();
-        } catch (...) {
-            values.ext = ext;
-            throw;
+    const QString formerIndex = withExt(former.indx, former.ext);
+    const QString index = blog.indexPage();
+    // The redirect page of the index page's month stands for the index page.
+    QString month = m_context.settings.GetValue(Session::lastBlogMonthKey());
+    if (month.isEmpty())
+        month = m_context.session.blogmonth;
+    const QString nav = QStringLiteral("blognav.htm");
+    const auto navigation = [&] {
+        folder.update(nav, fileBytesOf(MonthNavigation(m_context).text(folder.monthPages())));
+    };
+
+    StaticPages::Renames renames;
+    if (c.ext) {
+        for (const QString& page : monthPagesUnder(m_context, former.ext)) {
+            if (page == formerIndex)
+                continue; // an index page named like a month is renamed below
+            // Only the trailing extension changes: "2026_11.php" keeps any "php" before it.
+            const QString renamed = page.chopped(former.ext.size()) + values.ext;
+            renameFreely(folder, page, renamed);
+            renames.append({page, renamed});
         }
-        values.ext = ext;
+        for (const char* name : {"header", "footer"}) {
+            const QString base = QString::fromLatin1(name);
+            if (folder.exists(withExt(base, former.ext)))
+                renameFreely(folder, withExt(base, former.ext), withExt(base, values.ext));
+        }
+        if (!c.index) {
+            renameFreely(folder, formerIndex, index);
+            renames.append({formerIndex, index});
+            redirect(folder, month);
+        }
+        navigation();
     }
-    for (const QString& page : monthPages) {
-        // Only the trailing extension changes: "2026_11.php" keeps any "php" before it.
-        const QString renamed = page.chopped(oldSuffix.size()) + QLatin1Char('.') + ext;
-        rename(page, renamed);
-        uploads.FTP(renamed);
-        uploads.FTP(QStringLiteral("DELETE: ") + page);
-    }
-
-    for (const char* name : {"header", "footer"}) {
-        const QString base = QString::fromLatin1(name);
-        if (m_context.tarrow.FExists(values.blogFile(withExt(base, former.ext))))
-            rename(withExt(base, former.ext), withExt(base, ext));
-        uploads.FTP(withExt(base, ext));
-        uploads.FTP(QStringLiteral("DELETE: ") + withExt(base, former.ext));
-    }
-
-    if (!indexChanged) {
-        const QString formerPage = withExt(values.indx, former.ext);
-        if (m_context.tarrow.FExists(values.blogFile(formerPage)))
-            rename(formerPage, withExt(values.indx, ext));
-        uploads.FTP(withExt(values.indx, ext));
-        uploads.FTP(QStringLiteral("DELETE: ") + formerPage);
-        redirect();
+    if (c.index) {
+        redirect(folder, month);
+        renameFreely(folder, formerIndex, index);
+        renames.append({formerIndex, index});
+        if (!c.ext)
+            navigation(); // static pages link the front page by its name
     }
 
-    MonthNavigation(m_context).blognav();
-    return monthPages;
+    if (c.form() || c.feed)
+        stageFeed(folder, c.form() ? formerIndex : QString(), renames);
+
+    const QString header = withExt(QStringLiteral("header"), values.ext);
+    const PageHeader pageHeader(m_context);
+    const QString headerText = pageHeader.headerText(folder.text(QStringLiteral("~header.php")));
+    if (c.header) {
+        folder.write(header, fileBytesOf(headerText));
+        const QString footer = withExt(QStringLiteral("footer"), values.ext);
+        folder.write(footer, folder.read(QStringLiteral("~footer.php")));
+    } else if (c.form() && folder.exists(header)) {
+        folder.update(header, fileBytesOf(headerText)); // its front-page link follows the names
+    }
+
+    // Pages and feed items follow renamed pages; pages take the form the extension asks
+    // for (static ones the new header too).
+    StaticPages pages(m_context);
+    if (!renames.isEmpty())
+        pages.renameFeedLinks(folder, renames);
+    if (c.form() || (c.header && StaticPages::isStatic(values.ext)))
+        pages.bringUpToDate(folder, renames);
 }
 
-void ApplyOptions::changeIndex(const FormerOptions& former) {
-    PublicValues& values = m_context.values;
-    UploadList& uploads = m_context.uploads;
-    const QString newPage = withExt(values.indx, values.ext);
+void ApplyOptions::redirect(StagedFolder& folder, const QString& month) {
+    // Only a month page that is there stands for the index page; a month not begun in the
+    // folder gets its redirect page with its first entry.
+    const QString leaf = withExt(month, m_context.values.ext);
+    if (month.isEmpty() || !folder.exists(leaf))
+        return;
+    const QString page =
+        BlogFolder(m_context).redirectText(folder.text(QStringLiteral("~redirect.php")));
+    folder.write(leaf, fileBytesOf(page));
+}
 
-    redirect();
-    const QString formerPage = withExt(former.indx, former.ext);
-    const QString formerUnderNewExt = withExt(former.indx, values.ext);
-    if (m_context.tarrow.FExists(values.blogFile(formerPage))) {
-        rename(formerPage, newPage);
-        uploads.FTP(newPage);
-        uploads.FTP(QStringLiteral("DELETE: ") + formerPage);
-    } else if (m_context.tarrow.FExists(values.blogFile(formerUnderNewExt))) {
-        rename(formerUnderNewExt, newPage);
-        uploads.FTP(newPage);
-        uploads.FTP(QStringLiteral("DELETE: ") + formerUnderNewExt);
+void ApplyOptions::stageFeed(StagedFolder& folder, const QString& formerIndex,
+                             const StaticPages::Renames& renames) {
+    const QString leaf = RssFeed::leafName();
+    // A blog before its first entry has no feed, and gets none without items.
+    if (!folder.exists(leaf))
+        return;
+    const QByteArray old = folder.read(leaf);
+    // Made again without a new item (an empty one adds none): links leave the former index
+    // page, and the title, the number shown and the language take effect. A feed that cannot
+    // be read is reported by the feed itself and keeps its items as they are.
+    QString noEntry;
+    QByteArray bytes = old;
+    if (const std::optional<RssFeed::Text> made = RssFeed(m_context).feedText(
+            noEntry, QString(), QString(), RssFeed::Method::Best, formerIndex)) {
+        // Never fewer items than the feed holds: readers would lose entries they had.
+        QByteArray joined = made->joined();
+        if (itemCount(joined) >= itemCount(old))
+            bytes = std::move(joined);
     }
-    // A blog without an index page yet (no entry added) has nothing to rename; the next
-    // entry makes the page under its new name.
+    if (!renames.isEmpty())
+        bytes = fileBytesOf(StaticPages::renameLinks(QString::fromLatin1(bytes), renames));
+    if (bytes != old)
+        folder.write(leaf, bytes);
 }
 
 ApplyOptions::Outcome ApplyOptions::apply(OptionsFields fields, const FormerOptions& former) {
@@ -281,7 +355,10 @@ ApplyOptions::Outcome ApplyOptions::apply(OptionsFields fields, const FormerOpti
     fields.blogFolder = *fullFolderPath(fields.blogFolder); // "~" is the home folder
 
     PublicValues& values = m_context.values;
+    const PublicValues before = values;
     bool stored = false;
+    std::optional<Transaction> change;
+    bool committed = false;
     Outcome outcome = Outcome::Applied;
     try {
         makeFolder(fields.blogFolder); // given without a trailing "/"
@@ -296,36 +373,50 @@ ApplyOptions::Outcome ApplyOptions::apply(OptionsFields fields, const FormerOpti
             m_context.ui.message(MsgIcon::Exclamation, QStringLiteral("Options"), lock.message());
             return Outcome::Failed;
         }
-        store(fields);
-        stored = true;
 
-        const bool extChanged = former.ext != values.ext;
-        const bool indexChanged = former.indx != values.indx;
-        QStringList renamedMonthPages;
-        if (extChanged)
-            renamedMonthPages = changeExtension(former, indexChanged);
-        if (indexChanged)
-            changeIndex(former);
+        setValues(fields);
+        Changes c;
+        c.folder = values.blog != former.blog;
+        c.ext = values.ext != former.ext;
+        c.index = values.indx != former.indx;
+        c.header = values.rsstitle != former.rsstitle || values.rssshow != former.rssshow;
+        c.feed = values.rssentries != former.rssentries || values.rsstitle != former.rsstitle ||
+                 values.rsslanguage != former.rsslanguage;
 
-        bool feedDone = false;
-        if (extChanged || indexChanged) {
-            RssFeed feed(m_context);
-            bool written = feed.GenXML(withExt(former.indx, former.ext));
-            // Items of past months link to their month page, which now has the new
-            // extension too. Passing each former name as the old index page sends such a
-            // link to the index page and, the item's month being past, on to its month page
-            // under the new extension.
-            const QString feedText = QString::fromLatin1(values.readBlogFile(RssFeed::leafName()));
-            for (const QString& page : renamedMonthPages) {
-                if (!written)
-                    break;
-                if (feedText.contains(page))
-                    written = feed.GenXML(page);
+        // Only a folder that holds the blog, settled, has pages to rename or make again.
+        struct stat st {};
+        const bool journal =
+            ::lstat(QFile::encodeName(values.blogFile(Transaction::journalLeaf())).constData(),
+                    &st) == 0;
+        const bool holdsBlog =
+            !journal && QFileInfo(values.blogFile(withExt(former.indx, former.ext))).isFile();
+        QString kept;
+        if (c.form() && !holdsBlog) {
+            kept = formKept(former, journal);
+            if (!kept.isEmpty()) {
+                values.ext = former.ext;
+                values.indx = former.indx;
             }
-            feedDone = true;
+            c.ext = c.index = false;
         }
 
-        if (values.blog != former.blog) {
+        QStringList uploads;
+        if (holdsBlog && (c.form() || c.header || c.feed)) {
+            change.emplace(values.blog, m_context.files);
+            StagedFolder folder(m_context, *change);
+            stage(folder, former, c);
+            OptionsChange::note(*change, {former.ext, former.indx}, {values.ext, values.indx});
+            change->setNote(QStringLiteral("uploads"), folder.uploads().join(QLatin1Char('\n')));
+            change->commit();
+            committed = true;
+            uploads = folder.uploads();
+        }
+        // The settings follow the folder only now that it has changed.
+        storeSettings(fields.look);
+        stored = true;
+        StagedFolder::addTo(m_context.uploads, uploads);
+
+        if (c.folder) {
             m_context.ui.message(
                 MsgIcon::Information, QStringLiteral("Blog Folder Changed"),
                 QStringLiteral("You have changed/set the blog folder location.  Please move all "
@@ -334,29 +425,8 @@ ApplyOptions::Outcome ApplyOptions::apply(OptionsFields fields, const FormerOpti
                                "location."));
             BlogFolder(m_context).ReCopyTemplates();
         }
-
-        const bool headerChanged =
-            values.rsstitle != former.rsstitle || values.rssshow != former.rssshow;
-        if (headerChanged)
-            PageHeader(m_context).GenHeader();
-
-        // Pages and feed items follow renamed pages; pages take the form the extension asks
-        // for (static ones the new header too).
-        StaticPages::Renames renames;
-        for (const QString& page : renamedMonthPages)
-            renames.append({page, page.chopped(former.ext.size()) + values.ext});
-        if (extChanged || indexChanged)
-            renames.append({withExt(former.indx, former.ext), withExt(values.indx, values.ext)});
-        StaticPages pages(m_context);
-        if (!renames.isEmpty())
-            pages.renameFeedLinks(renames);
-        if (extChanged || indexChanged || (headerChanged && StaticPages::isStatic(values.ext)))
-            pages.bringUpToDate(renames);
-
-        if (!feedDone &&
-            (values.rssentries != former.rssentries || values.rsstitle != former.rsstitle ||
-             values.rsslanguage != former.rsslanguage))
-            RssFeed(m_context).GenXML();
+        if (!kept.isEmpty())
+            m_context.ui.message(MsgIcon::Exclamation, QStringLiteral("Options"), kept);
 
         values.optexit = false;
     } catch (const SystemError& e) {
@@ -372,13 +442,27 @@ ApplyOptions::Outcome ApplyOptions::apply(OptionsFields fields, const FormerOpti
                         e.message() + QStringLiteral(", ") + QString::number(fileErrorNumber(e)));
         outcome = Outcome::Failed;
     }
+    if (!stored) {
+        values = before; // the folder is as it was, and so is every setting
+        return outcome;
+    }
 
-    if (stored && m_saveSession) {
+    bool saved = true;
+    if (m_saveSession) {
         try {
             m_saveSession();
         } catch (const FileError& e) {
+            saved = false;
             m_context.ui.message(MsgIcon::Critical, QStringLiteral("Options"),
                                  QStringLiteral("The settings could not be saved: ") + e.message());
+        }
+    }
+    // Until the settings file agrees with the folder, the journal stays for the next start.
+    if (committed && saved) {
+        try {
+            change->finish();
+        } catch (const FileError& e) {
+            m_context.ui.message(MsgIcon::Exclamation, QStringLiteral("Options"), e.message());
         }
     }
     return outcome;

@@ -3,6 +3,8 @@
 
 #include "core/EditorLook.h"
 #include "publish/PublishContext.h"
+#include "publish/StagedFolder.h"
+#include "publish/StaticPages.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,12 +42,17 @@ struct FormerOptions {
     static FormerOptions of(const PublicValues& values);
 };
 
-// OK of the options dialog: validates the fields, stores the five settings, sets the run's
-// values and carries a changed extension, index page name, blog folder or feed option
-// through the blog folder (renames listed with their "DELETE: " lines, regenerated pages).
-// A failure after the settings were stored shows "Folder Error" and ends the run of steps;
-// what was done before stays done, and the session is saved either way so that the
-// settings file agrees with the blog folder.
+// OK of the options dialog: validates the fields, carries a changed extension, index page
+// name or feed option through the blog folder, then stores the settings and sets the run's
+// values. Everything that changes in the blog folder (pages renamed, with their "DELETE: "
+// lines, pages turned into the PHP or the static form, navigation, header, redirect page and
+// feed) is one Transaction: a failure shows "Folder Error" and leaves the folder and every
+// setting as they were; a crash is finished or undone at the next start, which sets the
+// extension and index name in the settings to match (OptionsChange).
+//
+// Files are renamed, regenerated or listed only in a folder that holds the blog (its index
+// page). A new folder without it gets the folder change alone, and its templates: the
+// extension and index name stay until the blog's files are there, and the person is told.
 class ApplyOptions {
 public:
     enum class Outcome {
@@ -69,14 +76,30 @@ public:
     static std::optional<qint16> feedItems(const QString& text);
 
 private:
+    // What an OK changes, compared with the values when the dialog opened.
+    struct Changes {
+        bool folder = false;
+        bool ext = false;
+        bool index = false;
+        bool header = false; // the feed title or the icon
+        bool feed = false;   // the title, the number of items or the language
+        bool form() const { return ext || index; }
+    };
+
     bool validate(const OptionsFields& fields);
     void makeFolder(const QString& folder);
-    void store(const OptionsFields& fields);
-    // Returns the month pages renamed, under their former names.
-    QStringList changeExtension(const FormerOptions& former, bool indexChanged);
-    void changeIndex(const FormerOptions& former);
-    void rename(const QString& fromLeaf, const QString& toLeaf);
-    void redirect();
+    // The run's values from the fields; the settings only once the folder agrees.
+    void setValues(const OptionsFields& fields);
+    void storeSettings(const EditorLook& look);
+    // Why the extension and index name cannot change in the chosen folder; empty when they
+    // can (or the folder holds no pages of the blog to rename).
+    QString formKept(const FormerOptions& former, bool journal) const;
+    void stage(StagedFolder& folder, const FormerOptions& former, const Changes& changes);
+    void stageFeed(StagedFolder& folder, const QString& formerIndex,
+                   const StaticPages::Renames& renames);
+    // The redirect page of the month (a "YYYY_MM" name), made again when the folder has it.
+    void redirect(StagedFolder& folder, const QString& month);
+    void renameFreely(StagedFolder& folder, const QString& from, const QString& to);
     QString withExt(const QString& name, const QString& ext) const;
 
     PublishContext& m_context;

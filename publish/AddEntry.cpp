@@ -13,8 +13,10 @@
 #include "publish/EntryDates.h"
 #include "publish/EntrySummary.h"
 #include "publish/MonthNavigation.h"
+#include "publish/OptionsChange.h"
 #include "publish/PageHeader.h"
 #include "publish/RssFeed.h"
+#include "publish/StagedFolder.h"
 #include "publish/StaticPages.h"
 #include "publish/Transaction.h"
 
@@ -103,6 +105,8 @@ QString noteFault(const QString& key, const QString& value) {
         }
         return QString();
     }
+    if (OptionsChange::isKey(key))
+        return OptionsChange::noteFault(key, value);
     return QStringLiteral("it is not one Inkwick writes");
 }
 
@@ -242,9 +246,10 @@ AddEntry::Recovered AddEntry::recover(Transaction::StaleFiles stale, bool inEdit
         return m_context.ui.message(
                    MsgIcon::Question, title,
                    QStringLiteral(
-                       "The blog folder '%1' holds the journal of an unfinished Add Entry that "
-                       "was not written in this folder: it may come from a copy, a backup or "
-                       "another computer.\n\nFinishing it would leave these files of the blog "
+                       "The blog folder '%1' holds the journal of an unfinished change (an "
+                       "entry being added, or options being applied) that was not written in "
+                       "this folder: it may come from a copy, a backup or another "
+                       "computer.\n\nFinishing it would leave these files of the blog "
                        "folder %2.\n\nFinish it now?  If you choose No, the journal is set "
                        "aside and nothing else in the blog folder changes.")
                        .arg(blog, changes),
@@ -256,12 +261,15 @@ AddEntry::Recovered AddEntry::recover(Transaction::StaleFiles stale, bool inEdit
     } catch (const FileError& e) {
         m_context.ui.message(
             MsgIcon::Critical, title,
-            QStringLiteral("The entry that Inkwick was adding to the blog when it last stopped "
-                           "could not be finished: %1\n\nNo entry can be added until this is "
-                           "set right.")
+            QStringLiteral("The change that Inkwick was making to the blog folder when it last "
+                           "stopped (an entry being added, or options being applied) could not "
+                           "be finished: %1\n\nNo entry can be added until this is set right.")
                 .arg(e.message()));
         return Recovered::Failed;
     }
+    if (OptionsChange::isIn(r.notes) && (r.outcome == Transaction::Outcome::Completed ||
+                                         r.outcome == Transaction::Outcome::RolledBack))
+        return settleOptions(r);
     const QString entryTitle = noteOf(r.notes, titleNote);
     switch (r.outcome) {
     case Transaction::Outcome::Nothing:
@@ -311,6 +319,28 @@ AddEntry::Recovered AddEntry::recover(Transaction::StaleFiles stale, bool inEdit
         }
     }
     return Recovered::Completed;
+}
+
+AddEntry::Recovered AddEntry::settleOptions(const Transaction::Recovery& r) {
+    // The settings follow the form the folder is left in, whichever it is.
+    const bool finished = r.outcome == Transaction::Outcome::Completed;
+    OptionsChange::settle(m_context, r.notes, finished);
+    if (finished) {
+        const QString uploads = noteOf(r.notes, uploadsNote);
+        StagedFolder::addTo(m_context.uploads,
+                            uploads.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+    }
+    m_context.ui.message(MsgIcon::Information, QStringLiteral("Options"),
+                         OptionsChange::told(r.notes, finished));
+    // Until the settings file says so too, the journal stays for the next start.
+    if (saveSessionReporting() && finished) {
+        try {
+            Transaction::removeJournal(m_context.values.blog, m_context.files);
+        } catch (const FileError& e) {
+            m_context.ui.message(MsgIcon::Exclamation, QStringLiteral("Options"), e.message());
+        }
+    }
+    return finished ? Recovered::Completed : Recovered::RolledBack;
 }
 
 void AddEntry::apply(const Outcome& out) {

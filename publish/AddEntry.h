@@ -49,9 +49,11 @@ public:
     AddEntryResult run(const QString& entryText);
 
     // Finishes an Add Entry that a crash interrupted (start-up calls this once the blog
-    // folder is known) and tells the person what became of it. After Completed the upload
-    // list and the stored month follow the blog folder, the session says that no entry is
-    // under way, and the session has been saved.
+    // folder is known) and tells the person what became of it. A change of Options that a
+    // crash interrupted is finished or undone the same way; then the page extension and the
+    // index page name in the settings follow the folder, and the session is saved. After Completed
+    // the upload list and the stored month follow the blog folder, the session says that no entry
+    // is under way, and the session has been saved.
     enum class Recovered { Nothing, Completed, RolledBack, Refused, Failed };
     Recovered recover() { return recover(Transaction::StaleFiles::Remove); }
     // recover() at start-up, holding the blog folder's lock (another program on the same
@@ -101,6 +103,8 @@ private:
     QString navigationText(const Transaction& t) const;
     void staticForm(Transaction& t, const QString& header, const QString& footer, Outcome& out);
     void apply(const Outcome& out);
+    // A recovered change of Options: the settings follow the folder, the person is told.
+    Recovered settleOptions(const Transaction::Recovery& recovery);
     bool saveSessionReporting();
 
     PublishContext& m_context;

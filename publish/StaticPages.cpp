@@ -7,6 +7,7 @@
 #include "publish/MonthNavigation.h"
 #include "publish/PageHeader.h"
 #include "publish/RssFeed.h"
+#include "publish/StagedFolder.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -209,49 +210,41 @@ QString StaticPages::renameLinks(const QString& text, const Renames& renames) {
     return out;
 }
 
-StaticPages::Parts StaticPages::currentParts() const {
-    const PublicValues& v = m_context.values;
+StaticPages::Parts StaticPages::currentParts(const StagedFolder& folder) const {
     Parts parts;
-    parts.header = PageHeader(m_context).headerText(
-        QString::fromLatin1(v.readBlogFile(QStringLiteral("~header.php"))));
-    parts.nav = MonthNavigation(m_context).text(BlogFolder(m_context).monthPages());
-    parts.footer = QString::fromLatin1(v.readBlogFile(QStringLiteral("~footer.php")));
+    parts.header = PageHeader(m_context).headerText(folder.text(QStringLiteral("~header.php")));
+    parts.nav = MonthNavigation(m_context).text(folder.monthPages());
+    parts.footer = folder.text(QStringLiteral("~footer.php"));
     return parts;
 }
 
-void StaticPages::bringUpToDate(const Renames& renames) {
+void StaticPages::bringUpToDate(StagedFolder& folder, const Renames& renames) {
     const PublicValues& v = m_context.values;
-    BlogFolder folder(m_context);
     const bool toStaticForm = isStatic(v.ext);
-    const Parts parts = toStaticForm ? currentParts() : Parts{};
-    const QString indexTemplate = QString::fromLatin1(v.readBlogFile(QStringLiteral("~index.php")));
+    const Parts parts = toStaticForm ? currentParts(folder) : Parts{};
+    const QString indexTemplate = folder.text(QStringLiteral("~index.php"));
     QStringList pages = folder.monthPages();
-    if (QFileInfo::exists(v.blogFile(folder.indexPage())))
-        pages.append(folder.indexPage());
+    const QString index = BlogFolder(m_context).indexPage();
+    if (folder.exists(index))
+        pages.append(index);
     for (const QString& leaf : pages) {
-        const QString path = v.blogTarget(leaf);
-        const QString text = QString::fromLatin1(v.readBlogFile(leaf));
+        const QString text = folder.text(leaf);
         QString updated = renameLinks(text, renames);
         updated = toStaticForm ? toStatic(updated, parts) : toPhp(updated, indexTemplate);
-        if (updated == text)
-            continue;
-        WriteFileContents(updated, path, m_context.files);
-        m_context.uploads.FTP(leaf);
+        if (updated != text)
+            folder.write(leaf, fileBytesOf(updated));
     }
 }
 
-void StaticPages::renameFeedLinks(const Renames& renames) {
+void StaticPages::renameFeedLinks(StagedFolder& folder, const Renames& renames) {
     // The latest entry's shortened copy is the feed's newest item as a page of its own.
     for (const QString& leaf : {RssFeed::leafName(), QStringLiteral("blogpreview.htm")}) {
-        const QString path = m_context.values.blogTarget(leaf);
-        if (!QFileInfo::exists(path))
+        if (!folder.exists(leaf))
             continue;
-        const QString text = QString::fromLatin1(m_context.values.readBlogFile(leaf));
+        const QString text = folder.text(leaf);
         const QString updated = renameLinks(text, renames);
-        if (updated == text)
-            continue;
-        WriteFileContents(updated, path, m_context.files);
-        m_context.uploads.FTP(leaf);
+        if (updated != text)
+            folder.write(leaf, fileBytesOf(updated));
     }
 }
 

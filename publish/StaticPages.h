@@ -10,6 +10,8 @@
 
 namespace inkwick {
 
+class StagedFolder;
+
 // Pages for hosts without PHP. When the extension is not php, the header, the month
 // navigation and the footer are written into every page between markers of our own,
 // where a PHP page has its include lines:
@@ -55,16 +57,17 @@ public:
     // part ("2026_11.php", ".../2026_11.php#day", "2026_11.php?x"), takes the new name.
     static QString renameLinks(const QString& text, const Renames& renames);
 
-    // The parts as the blog folder's templates and month pages give them now.
-    Parts currentParts() const;
+    // The parts as the blog folder's templates and month pages give them once the change
+    // staged in `folder` is made.
+    Parts currentParts(const StagedFolder& folder) const;
 
     // Every month page and the index page brought to the form the extension asks for, with
-    // links to renamed pages following them; each page that changes is written and listed.
+    // links to renamed pages following them; each page that changes is staged and listed.
     // Options call it after an extension change, a changed title or the icon switched.
-    void bringUpToDate(const Renames& renames = {});
-    // The feed's links (items and their text), and those of "blogpreview.htm", follow
-    // renamed pages; each is written and listed when it changes.
-    void renameFeedLinks(const Renames& renames);
+    void bringUpToDate(StagedFolder& folder, const Renames& renames = {});
+    // The links of "blogpreview.htm" and of the feed as `folder` holds it (items and their
+    // text) follow renamed pages; each is staged and listed when it changes.
+    void renameFeedLinks(StagedFolder& folder, const Renames& renames);
 
 private:
     PublishContext& m_context;

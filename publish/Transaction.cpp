@@ -93,6 +93,11 @@ Transaction::Step* Transaction::stepFor(const QString& target) {
 }
 
 void Transaction::discard(Step& step) {
+    if (step.removal) {
+        step.temp.clear(); // only a name chosen for the commit: nothing made yet
+        step.backup.clear();
+        return;
+    }
     if (step.unsynced)
         step.unsynced->release(); // closed here, removed below
     step.unsynced.reset();
@@ -205,6 +210,39 @@ void Transaction::moveOver(const QString& from, const QString& to) {
     m_contents.removeIf([&to](const Content& content) { return content.target == to; });
 }
 
+void Transaction::rename(const QString& from, const QString& to) {
+    if (stepFor(from) || stepFor(to))
+        throw FileError(path(stepFor(from) ? from : to),
+                        QStringLiteral("is changed twice by one change"));
+    struct stat st {};
+    if (::lstat(native(path(from)).constData(), &st) != 0)
+        fail(path(from), errno);
+    if (!S_ISREG(st.st_mode))
+        throw FileError(path(from), QStringLiteral("is not a plain file"));
+    // The journal lets a name go only where a new one appears, so nothing is replaced.
+    if (::lstat(native(path(to)).constData(), &st) == 0)
+        fail(path(to), EEXIST);
+    if (errno != ENOENT)
+        fail(path(to), errno);
+    moveOver(from, to);
+    Step gone;
+    gone.removal = true;
+    gone.target = from;
+    gone.successor = to;
+    gone.temp = leafOf(temporaryPathFor(path(from)));
+    gone.replaces = true;
+    gone.plain = true;
+    gone.inode = inodeOf(path(from));
+    if (gone.inode == 0)
+        fail(path(from), ENOENT);
+    m_steps.append(gone);
+}
+
+bool Transaction::removes(const QString& leaf) const {
+    const Step* step = stepFor(leaf);
+    return step && step->removal;
+}
+
 std::optional<QByteArray> Transaction::staged(const QString& leaf) const {
     for (const Content& content : m_contents) {
         if (content.target != leaf)
@@ -227,14 +265,16 @@ std::optional<QByteArray> Transaction::staged(const QString& leaf) const {
 
 QStringList Transaction::targets() const {
     QStringList leaves;
-    for (const Step& step : m_steps)
-        leaves.append(step.target);
+    for (const Step& step : m_steps) {
+        if (!step.removal)
+            leaves.append(step.target);
+    }
     return leaves;
 }
 
 bool Transaction::replacesPlainFile(const QString& leaf) const {
     const Step* step = stepFor(leaf);
-    return step && step->plain;
+    return step && !step->removal && step->plain;
 }
 
 void Transaction::setNote(const QString& key, const QString& value) {
@@ -272,6 +312,12 @@ QByteArray Transaction::journalText() const {
             .append(field(note.second))
             .append('\n');
     for (const Step& step : m_steps) {
+        if (step.removal) {
+            text.append("remove ").append(field(step.temp)).append(' ').append(field(step.target));
+            text.append(' ').append(QByteArray::number(step.inode)).append(' ');
+            text.append(field(step.successor)).append('\n');
+            continue;
+        }
         text.append("step ").append(field(step.temp)).append(' ').append(field(step.target));
         text.append(' ').append(field(step.backup)).append(' ').append(step.kept ? '1' : '0');
         text.append(' ').append(QByteArray::number(step.inode)).append('\n');
@@ -308,6 +354,7 @@ QString Transaction::parseJournal(const QByteArray& text, Journal& journal, cons
     if (lines.size() < 3 || !lines.last().isEmpty() || lines.at(lines.size() - 2) != "end")
         return QStringLiteral("it is incomplete (its last line is missing)");
     QSet<QString> names;
+    QList<QPair<qsizetype, QString>> removalLines; // line number, the name the file becomes
     for (qsizetype i = 1; i < lines.size() - 2; ++i) {
         const QList<QByteArray> f = lines.at(i).split(' ');
         const QString line = QStringLiteral("line %1").arg(i + 1);
@@ -357,11 +404,47 @@ QString Transaction::parseJournal(const QByteArray& text, Journal& journal, cons
                 names.insert(step.backup);
             }
             journal.steps.append(step);
+        } else if (f.size() == 5 && f[0] == "remove") {
+            Step step;
+            step.removal = true;
+            step.temp = unfield(f[1]);
+            step.target = unfield(f[2]);
+            step.backup = step.temp; // kept under its temporary name until the end
+            step.successor = unfield(f[4]);
+            bool ok = false;
+            step.inode = f[3].toULongLong(&ok);
+            if (!ok || step.inode == 0)
+                return line + QStringLiteral(" names no file it removes");
+            QString fault = nameFault(step.temp, true);
+            if (fault.isEmpty())
+                fault = nameFault(step.target, false);
+            if (fault.isEmpty())
+                fault = nameFault(step.successor, false);
+            if (!fault.isEmpty())
+                return line + QStringLiteral(": ") + fault;
+            for (const QString& name : {step.temp, step.target}) {
+                if (names.contains(name))
+                    return line + QStringLiteral(": '%1' is named twice").arg(name);
+                names.insert(name);
+            }
+            removalLines.append({i + 1, step.successor});
+            journal.steps.append(step);
         } else if (f.size() == 1 && f[0] == "rollback") {
             journal.rollingBack = true;
         } else {
             return line + QStringLiteral(" is not understood");
         }
+    }
+    // A name goes only where the journal makes a new one: the page under the name it takes.
+    for (const auto& [lineNumber, successor] : removalLines) {
+        const bool made = std::any_of(
+            journal.steps.cbegin(), journal.steps.cend(), [&successor](const Step& step) {
+                return !step.removal && step.target == successor && step.backup.isEmpty();
+            });
+        if (!made)
+            return QStringLiteral("line %1 removes a file without making '%2' in its place")
+                .arg(lineNumber)
+                .arg(successor.left(80));
     }
     return QString();
 }
@@ -476,6 +559,12 @@ void Transaction::commit() {
 void Transaction::putInPlace(Step& step) {
     const QByteArray temp = native(path(step.temp));
     const QByteArray target = native(path(step.target));
+    if (step.removal) {
+        // The old name goes; the file waits under its temporary name until the end.
+        if (m_ops.rename(target.constData(), temp.constData()) != 0)
+            fail(path(step.target), errno);
+        return;
+    }
     if (step.backup == step.temp && m_canSwap) {
         if (m_ops.exchange(temp.constData(), target.constData()) == 0)
             return;
@@ -538,10 +627,18 @@ void Transaction::removeJournal(const QString& folder, FileOps& ops) {
 void Transaction::rollForward(const QString& folder, const QList<Step>& steps, FileOps& ops) {
     for (const Step& step : steps) {
         const QString target = folder + QLatin1Char('/') + step.target;
+        if (step.removal)
+            continue; // once every new name is in place
         if (inodeOf(target) == step.inode)
             continue; // in place already
         const QString temp = folder + QLatin1Char('/') + step.temp;
         if (ops.rename(native(temp).constData(), native(target).constData()) != 0)
+            fail(target, errno);
+    }
+    for (const Step& step : steps) {
+        const QString target = folder + QLatin1Char('/') + step.target;
+        if (step.removal && inodeOf(target) == step.inode &&
+            ops.unlink(native(target).constData()) != 0)
             fail(target, errno);
     }
     syncFolder(folder, ops);
@@ -553,12 +650,21 @@ void Transaction::rollBack(const QString& folder, const QList<Step>& steps, File
     // the folder for a roll forward.
     for (const Step& step : steps) {
         const QString target = folder + QLatin1Char('/') + step.target;
-        if (!step.kept && inodeOf(target) == step.inode)
+        if (step.removal && !canPutBack(folder, step))
+            throw FileError(target, QStringLiteral("the file it removed cannot be put back"));
+        if (!step.removal && !step.kept && inodeOf(target) == step.inode)
             throw FileError(target, QStringLiteral("the file it replaced was not kept"));
     }
     for (qsizetype i = steps.size() - 1; i >= 0; --i) {
         const Step& step = steps.at(i);
         const QString target = folder + QLatin1Char('/') + step.target;
+        if (step.removal) {
+            if (inodeOf(target) != step.inode &&
+                ops.rename(native(folder + QLatin1Char('/') + step.temp).constData(),
+                           native(target).constData()) != 0)
+                fail(target, errno);
+            continue;
+        }
         if (inodeOf(target) != step.inode)
             continue; // never replaced, or put back already
         if (!step.kept)
@@ -573,6 +679,15 @@ void Transaction::rollBack(const QString& folder, const QList<Step>& steps, File
     }
     syncFolder(folder, ops);
     removeLeftovers(folder, steps, ops);
+}
+
+bool Transaction::canPutBack(const QString& folder, const Step& removal) {
+    // Still there, or kept with nothing else in its place.
+    const QString target = folder + QLatin1Char('/') + removal.target;
+    if (inodeOf(target) == removal.inode)
+        return true;
+    return inodeOf(folder + QLatin1Char('/') + removal.temp) == removal.inode &&
+           inodeOf(target) == 0;
 }
 
 void Transaction::removeLeftovers(const QString& folder, const QList<Step>& steps, FileOps& ops) {
@@ -621,6 +736,11 @@ Transaction::Recovery Transaction::recover(const QString& folder, FileOps& ops, 
         bool canForward = true;
         bool canBack = true;
         for (const Step& step : steps) {
+            if (step.removal) {
+                // Gone or not, the old name can always go.
+                canBack = canBack && canPutBack(folder, step);
+                continue;
+            }
             const bool inPlace = inodeOf(folder + QLatin1Char('/') + step.target) == step.inode;
             const bool waiting = inodeOf(folder + QLatin1Char('/') + step.temp) == step.inode;
             canForward = canForward && (inPlace || waiting);
@@ -634,13 +754,16 @@ Transaction::Recovery Transaction::recover(const QString& folder, FileOps& ops, 
         // acted on only when the writer says so.
         if (!journal.folder || journal.folder != folderId(folder)) {
             QStringList targets;
+            QStringList removed;
             for (const Step& step : steps)
-                targets.append(step.target);
-            const QString changes =
-                (back ? QStringLiteral("put back as they were: %1")
-                      : QStringLiteral("replaced by the files the journal names: %1"))
-                    .arg(targets.isEmpty() ? QStringLiteral("(none)")
-                                           : targets.join(QStringLiteral(", ")));
+                (step.removal && !back ? removed : targets).append(step.target);
+            QString changes = (back ? QStringLiteral("put back as they were: %1")
+                                    : QStringLiteral("replaced by the files the journal names: %1"))
+                                  .arg(targets.isEmpty() ? QStringLiteral("(none)")
+                                                         : targets.join(QStringLiteral(", ")));
+            if (!removed.isEmpty())
+                changes += QStringLiteral("; and these removed: %1")
+                               .arg(removed.join(QStringLiteral(", ")));
             if (!checks.confirmForeign || !checks.confirmForeign(changes))
                 return refuse(QStringLiteral("it was not written in this blog folder"));
         }

@@ -56,9 +56,16 @@ public:
     // The file `from` holds now becomes `to` at commit (`from` itself stays unless it is
     // written too): the old index page becomes its month's archive.
     void moveOver(const QString& from, const QString& to);
+    // The plain file `from` becomes `to`, a name nothing stands for, and `from` is gone at
+    // commit: a page that takes another extension. A later write of `to` gives it other
+    // bytes; `from` goes all the same, kept until every step is in place so that a rollback
+    // can bring it back. The journal ties the two: a name only goes where another appears.
+    void rename(const QString& from, const QString& to);
+    // Whether the leaf is gone after commit.
+    bool removes(const QString& leaf) const;
     // What a leaf will hold after commit, when this transaction changes it.
     std::optional<QByteArray> staged(const QString& leaf) const;
-    // The leaves this transaction writes, in the order they were staged.
+    // The leaves this transaction writes or moves to, in the order they were staged.
     QStringList targets() const;
     // Whether the leaf's target was a plain file, or named nothing, when it was staged: such a
     // target lies in the folder as it stands, and only a link needs following to tell.
@@ -122,6 +129,10 @@ private:
         bool plain = false;    // ... and that was a plain file, or it named nothing
         quint64 inode = 0;     // of the temporary file, to tell whether it reached its place
         std::shared_ptr<TempFile> unsynced; // written by this run, its data not yet synced
+        // A name that goes (rename): `target` is the old name, `temp` the name it is kept
+        // under until the end, `inode` the file's, `successor` the name it becomes.
+        bool removal = false;
+        QString successor;
     };
     // What ties a journal to the folder it was written in.
     struct FolderId {
@@ -144,6 +155,7 @@ private:
     static void rollForward(const QString& folder, const QList<Step>& steps, FileOps& ops);
     static void rollBack(const QString& folder, const QList<Step>& steps, FileOps& ops);
     static void removeLeftovers(const QString& folder, const QList<Step>& steps, FileOps& ops);
+    static bool canPutBack(const QString& folder, const Step& removal);
     QString path(const QString& leaf) const;
     Step* stepFor(const QString& target);
     const Step* stepFor(const QString& target) const;

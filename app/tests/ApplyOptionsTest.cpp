@@ -119,6 +119,7 @@ TEST_F(ApplyOptionsTest, ExtensionChangeRenamesEveryPageAndListsTheOldNames) {
 TEST_F(ApplyOptionsTest, ExtensionChangeReplacesOnlyTheTrailingExtension) {
     values.ext = QStringLiteral("1");
     put(QStringLiteral("2011_01.1"), "january");
+    put(QStringLiteral("index.1"), "february");
     OptionsFields f = fieldsNow();
     f.ext = QStringLiteral("2");
 
@@ -276,10 +277,12 @@ TEST_F(ApplyOptionsTest, FeedItemCountTakesOnlyWholeNumbersFromZeroToAHundred) {
         qint16 expected;
     } cases[] = {{"150", 20},  {"-1", 20},     {"abc", 20}, {"", 20},
                  {"10.9", 10}, {"100.9", 100}, {"0", 0},    {" 7 ", 7}};
+    publishedBlog();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         values.rssentries = 20;
         uploads.clear();
+        clock.advance(60); // a feed made again says when
         OptionsFields f = fieldsNow();
         f.rssEntries = QString::fromLatin1(c.typed);
 
@@ -311,7 +314,9 @@ TEST_F(ApplyOptionsTest, NewNestedFolderIsCreatedLevelByLevelAndGetsTheTemplates
                 IsSupersetOf({QStringLiteral("rss.png"), QStringLiteral("blog.css")}));
 }
 
-TEST_F(ApplyOptionsTest, NewFolderAndNewIndexNameGetAFilledRedirectPage) {
+// A blog without pages yet has nothing to rename: the new names are stored, and the first
+// entry makes its pages under them.
+TEST_F(ApplyOptionsTest, NewFolderAndNewIndexNameBeforeTheFirstEntryWriteNoPage) {
     const QString folder = root.filePath(QStringLiteral("moved"));
     OptionsFields f = fieldsNow();
     f.blogFolder = folder;
@@ -319,7 +324,8 @@ TEST_F(ApplyOptionsTest, NewFolderAndNewIndexNameGetAFilledRedirectPage) {
 
     ASSERT_EQ(press(f), ApplyOptions::Outcome::Applied);
 
-    EXPECT_THAT(get(QStringLiteral("2026_12.php")).toStdString(), HasSubstr("home.php"));
+    EXPECT_EQ(settings.GetValue(QStringLiteral("index")), QStringLiteral("home"));
+    EXPECT_FALSE(exists(QStringLiteral("2026_12.php")));
     EXPECT_EQ(messageTitles(), QStringList{QStringLiteral("Blog Folder Changed")});
 }
 
@@ -339,12 +345,15 @@ TEST_F(ApplyOptionsTest, RenameOntoAnExistingFileStopsWithFolderError) {
     EXPECT_THAT(text, ::testing::StartsWith("An error occurred: "));
     EXPECT_THAT(text, HasSubstr("2026_11.php"));
     EXPECT_THAT(text, ::testing::EndsWith("File exists, 17"));
-    // Nothing is overwritten; the settings stored before the failure stay, and are saved.
+    // Nothing is overwritten or renamed, and the settings still say what the folder holds.
     EXPECT_EQ(get(QStringLiteral("2026_11.htm")), "someone's own page");
     EXPECT_EQ(get(QStringLiteral("2026_11.php")), "november entries");
-    EXPECT_EQ(settings.GetValue(QStringLiteral("ext")), QStringLiteral("htm"));
+    EXPECT_TRUE(exists(QStringLiteral("index.php")));
+    EXPECT_FALSE(settings.contains(QStringLiteral("ext")));
+    EXPECT_EQ(values.ext, QStringLiteral("php"));
+    EXPECT_TRUE(uploads.lines().isEmpty());
     EXPECT_TRUE(values.optexit);
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(saves, 0);
 }
 
 TEST_F(ApplyOptionsTest, FolderThatCannotBeMadeStopsBeforeAnythingIsStored) {
@@ -381,7 +390,7 @@ TEST_F(ApplyOptionsTest, FileThatCannotBeWrittenStopsWithFolderErrorAndItsNumber
         EXPECT_THAT(text, HasSubstr("no-masters/~blogentry.htm"));
         EXPECT_THAT(text, ::testing::EndsWith("': No such file or directory, 2"));
     }
-    // A folder standing where the navigation is written: the renames before it stay done.
+    // A folder standing where the navigation is written: nothing is renamed or stored.
     {
         values.ap = QStringLiteral(INKWICK_TEST_TEMPLATES_DIR);
         values.blog = root.filePath(QStringLiteral("blog"));
@@ -396,10 +405,13 @@ TEST_F(ApplyOptionsTest, FileThatCannotBeWrittenStopsWithFolderErrorAndItsNumber
         ASSERT_EQ(messageTitles(), QStringList{QStringLiteral("Folder Error")});
         EXPECT_THAT(ui.messages[0].text.toStdString(),
                     ::testing::MatchesRegex("An error occurred: '.*blognav\\.htm': .+, [0-9]+"));
-        EXPECT_EQ(get(QStringLiteral("index.htm")), "december entries");
-        EXPECT_TRUE(uploads.contains(QStringLiteral("DELETE: index.php")));
+        EXPECT_EQ(get(QStringLiteral("index.php")), "december entries");
+        EXPECT_FALSE(exists(QStringLiteral("index.htm")));
+        EXPECT_TRUE(uploads.lines().isEmpty());
+        EXPECT_EQ(values.ext, QStringLiteral("php"));
+        EXPECT_EQ(settings.GetValue(QStringLiteral("ext")), QStringLiteral("php"));
     }
-    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(saves, 1); // the folder change alone
 }
 
 TEST_F(ApplyOptionsTest, FeedTitleAndIconChangesRegenerateHeaderAndFeed) {
