@@ -25,6 +25,8 @@ using namespace inkwick::test;
 namespace {
 
 const QString tempLeaf = QStringLiteral(".inkwick-index.php.Ab12Cd.tmp");
+// The name a removed page waits under.
+const QByteArray keptLeaf = ".inkwick-index.php.Kk11Kk.tmp";
 
 // root/blog is the blog folder, root/outside and root/home (the home folder while the test
 // runs) lie beside it.
@@ -155,6 +157,38 @@ const Case cases[] = {
      "note month ..%2F..%2Fhome%2Fx\nstep " + tempLeaf.toLatin1() + " index.php - 1 {INO}\nend\n",
      "no month"},
     {"a note no Add Entry writes", "note blog %2Fhome\nend\n", "not one Inkwick writes"},
+    {"a removal with an inode of 0",
+     "step " + tempLeaf.toLatin1() + " new.php - 1 {INO}\nremove " + keptLeaf +
+         " index.php 0 new.php\nend\n",
+     "names no file it removes"},
+    {"a removal out of the folder",
+     "step " + tempLeaf.toLatin1() + " new.php - 1 {INO}\nremove " + keptLeaf +
+         " ..%2Foutside%2Fvictim.txt {INO} new.php\nend\n",
+     "contains a '/'"},
+    {"a removal kept under a page's name",
+     "step " + tempLeaf.toLatin1() +
+         " new.php - 1 {INO}\nremove rss.xml index.php {INO} new.php\nend\n",
+     "not a temporary name"},
+    {"a removal whose new name the journal does not make",
+     "step " + tempLeaf.toLatin1() + " new.php - 1 {INO}\nremove " + keptLeaf +
+         " index.php {INO} other.php\nend\n",
+     "without making 'other.php'"},
+    {"a removal into a name that was taken",
+     "step " + tempLeaf.toLatin1() + " rss.xml " + tempLeaf.toLatin1() + " 1 {INO}\nremove " +
+         keptLeaf + " index.php {INO} rss.xml\nend\n",
+     "without making 'rss.xml'"},
+    {"the lock file removed",
+     "step " + tempLeaf.toLatin1() + " new.php - 1 {INO}\nremove " + keptLeaf +
+         " .inkwick-lock {INO} new.php\nend\n",
+     "Inkwick's own"},
+    {"one file removed twice",
+     "step " + tempLeaf.toLatin1() + " new.php - 1 {INO}\nremove " + keptLeaf +
+         " index.php {INO} new.php\nremove .inkwick-index.php.Jj22Jj.tmp index.php {INO} "
+         "new.php\nend\n",
+     "named twice"},
+    {"a removal cut short", "remove " + keptLeaf + " index.php\nend\n", "not understood"},
+    {"an extension that is a path", "note ext ..%2F..%2Fx\nend\n", "no page extension"},
+    {"an index name with a line break", "note formerindex a%0Ab\nend\n", "no index page name"},
     {"no end line", "step " + tempLeaf.toLatin1() + " index.php - 1 {INO}\n", "incomplete"},
     {"a truncated line", "step " + tempLeaf.toLatin1() + " index.php\nend\n", "not understood"},
     {"a line of its own", "run rm -rf ~\nend\n", "not understood"},
