@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -209,7 +210,8 @@ struct BenchBlog {
 };
 
 void runAddEntry(benchmark::State& state, Where where, const QDate& day,
-                 const QString& ext = QStringLiteral("php")) {
+                 const QString& ext = QStringLiteral("php"),
+                 RssFeed::Method feed = RssFeed::Method::Best) {
     BenchBlog blog(static_cast<int>(state.range(0)), where, ext);
     blog.startEntry(day);
     const QString entry = sampleEntry();
@@ -218,6 +220,7 @@ void runAddEntry(benchmark::State& state, Where where, const QDate& day,
         blog.restore();
         state.ResumeTiming();
         AddEntry command(blog.ctx, {}, {});
+        command.setFeedMethod(feed);
         const AddEntryResult result = command.run(entry);
         benchmark::DoNotOptimize(result.published);
         if (!result.published || !blog.ui.messages.isEmpty()) {
@@ -303,6 +306,43 @@ void AddEntryNewMonthStatic(benchmark::State& state, Where where) {
     runAddEntry(state, where, QDate(2027, 1, 2), QStringLiteral("htm"));
 }
 
+// The same entry with the feed read back item by item and written again, not spliced: what
+// the splice saves.
+void AddEntrySameMonthRebuiltFeed(benchmark::State& state, Where where) {
+    runAddEntry(state, where, QDate(2026, 12, 18), QStringLiteral("php"), RssFeed::Method::Rebuilt);
+}
+
+// The files one Add Entry writes, written and synced in one batch as Add Entry syncs them
+// (every file written, writeback started on all, each data sync, the renames, one folder
+// sync), without a journal: the disk's floor for the command.
+void BatchFloorSameMonth(benchmark::State& state, Where where) {
+    BenchBlog blog(static_cast<int>(state.range(0)), where);
+    blog.startEntry(QDate(2026, 12, 18));
+    QList<QPair<QString, QByteArray>> files = writtenFiles(blog);
+    if (files.isEmpty()) {
+        state.SkipWithError("Add Entry did not publish");
+        return;
+    }
+    for (auto& file : files)
+        file.first = blog.file(file.first);
+    for (auto _ : state) {
+        state.PauseTiming();
+        blog.restore();
+        state.ResumeTiming();
+        std::vector<TempFile> temps;
+        temps.reserve(size_t(files.size()));
+        for (const auto& [path, bytes] : files)
+            temps.emplace_back(bytes, path, FileOps::system(), TempFile::Sync::Later);
+        for (TempFile& temp : temps)
+            temp.startWriteback();
+        for (TempFile& temp : temps)
+            temp.syncData();
+        for (TempFile& temp : temps)
+            temp.renameIntoPlace();
+        syncFolder(blog.values.blog);
+    }
+}
+
 void TransactionFloorSameMonth(benchmark::State& state, Where where) {
     runTransactionFloor(state, where);
 }
@@ -328,6 +368,11 @@ BENCHMARK_CAPTURE(TransactionFloorSameMonth, shm, Where::Shm)->Apply(indexSizes)
 BENCHMARK_CAPTURE(AddEntryNewMonth, shm, Where::Shm)->Apply(indexSizes);
 BENCHMARK_CAPTURE(WriteLimitNewMonth, shm, Where::Shm)->Apply(indexSizes);
 BENCHMARK_CAPTURE(AddEntrySameMonth, disk, Where::Disk)->Apply(indexSizes);
+// The splice weighed: the same entry with the feed rebuilt, beside the disk's floor.
+BENCHMARK_CAPTURE(AddEntrySameMonthRebuiltFeed, shm, Where::Shm)->Apply(indexSizes);
+BENCHMARK_CAPTURE(AddEntrySameMonthRebuiltFeed, disk, Where::Disk)->Apply(indexSizes);
+BENCHMARK_CAPTURE(BatchFloorSameMonth, shm, Where::Shm)->Apply(indexSizes);
+BENCHMARK_CAPTURE(BatchFloorSameMonth, disk, Where::Disk)->Apply(indexSizes);
 BENCHMARK_CAPTURE(WriteLimitSameMonth, disk, Where::Disk)->Apply(indexSizes);
 BENCHMARK_CAPTURE(AddEntryNewMonth, disk, Where::Disk)->Apply(indexSizes);
 BENCHMARK_CAPTURE(WriteLimitNewMonth, disk, Where::Disk)->Apply(indexSizes);

@@ -436,8 +436,8 @@ void AddEntry::stage(const QString& entryText, Transaction& t, Outcome& out) {
     QString summary = EntrySummary::make(entryText, v.blogfolurl);
     // A feed that cannot be read is reported by the feed and left as it is. One that can is
     // written as the pieces it is made of, most of them the old feed's bytes as they stand.
-    if (const std::optional<RssFeed::Text> feed =
-            RssFeed(m_context).feedText(summary, toPageText(dates.entryTitle()), bookmark)) {
+    if (const std::optional<RssFeed::Text> feed = RssFeed(m_context).feedText(
+            summary, toPageText(dates.entryTitle()), bookmark, m_feedMethod)) {
         put(t, RssFeed::leafName(), feed->pieces, feed->held);
         out.uploads.append(RssFeed::leafName());
     }

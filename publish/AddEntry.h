@@ -2,6 +2,7 @@
 #pragma once
 
 #include "publish/PublishContext.h"
+#include "publish/RssFeed.h"
 #include "publish/Transaction.h"
 #include "settings/Session.h"
 
@@ -67,6 +68,8 @@ public:
     // where any other journal is an earlier entry's, finished before this one is added.
     bool leftJournal() const { return m_journalLeft; }
     void resumeAfterLeftJournal() { m_journalLeft = true; }
+    // How the feed is made (Best by default); the benchmarks weigh the splice with Rebuilt.
+    void setFeedMethod(RssFeed::Method method) { m_feedMethod = method; }
 
     // "Thank you for writing the blog entry for <entry title>.  Please upload ..."
     static QString closingText(const SessionValues& session);
@@ -110,6 +113,7 @@ private:
     PublishContext& m_context;
     std::function<void()> m_openOptions;
     std::function<void()> m_saveSession;
+    RssFeed::Method m_feedMethod = RssFeed::Method::Best;
     bool m_published = false;
     bool m_journalLeft = false;
 };
