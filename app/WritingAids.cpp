@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/WritingAids.h"
 
+#include "app/CommandTable.h"
 #include "app/frmOptions.h"
 #include "editor/EntryEdit.h"
 #include "editor/HtmlHighlighter.h"
@@ -29,21 +30,17 @@ bool switchOf(const SettingsFile& settings, const QString& key) {
            value != QLatin1String("0");
 }
 
-QAction* makeItem(QMenu& menu, QAction* before, const char* name, const QString& caption,
-                  const QList<QKeySequence>& shortcuts = {}) {
-    auto* action = new QAction(caption, &menu);
-    action->setObjectName(QLatin1String(name));
-    action->setShortcuts(shortcuts);
-    action->setShortcutContext(Qt::WindowShortcut);
-    menu.insertAction(before, action);
-    return action;
-}
-
 } // namespace
 
-WritingAids::WritingAids(EntryEdit& entry, SettingsFile& settings, Menus menus, QObject* parent)
-    : QObject(parent), m_entry(entry), m_entryAlive(&entry), m_settings(settings),
-      m_highlighter(new HtmlHighlighter(this)), m_spelling(new SpellCheck(this)) {
+WritingAids::WritingAids(EntryEdit& entry, SettingsFile& settings, const CommandTable& commands,
+                         QMenu& editMenu, QObject* parent)
+    : QObject(parent), mnuEditUndo(commands.action("mnuEditUndo")),
+      mnuEditRedo(commands.action("mnuEditRedo")), mnuEditCut(commands.action("mnuEditCut")),
+      mnuEditCopy(commands.action("mnuEditCopy")), mnuEditPaste(commands.action("mnuEditPaste")),
+      mnuViewColour(commands.action("mnuViewColour")),
+      mnuToolsSpelling(commands.action("mnuToolsSpelling")), m_entry(entry), m_entryAlive(&entry),
+      m_settings(settings), m_highlighter(new HtmlHighlighter(this)),
+      m_spelling(new SpellCheck(this)) {
     m_highlighter->attach(entry.document());
     m_highlighter->setSpellCheck(m_spelling);
     entry.extendContextMenu = [this](QMenu& menu, const QTextCursor& at) {
@@ -58,8 +55,9 @@ WritingAids::WritingAids(EntryEdit& entry, SettingsFile& settings, Menus menus, 
         mnuToolsSpelling->setChecked(false);
         mnuToolsSpelling->setEnabled(false);
     });
-    addEditItems(menus.edit);
-    addSwitches(menus.view, menus.tools);
+    followEditItems(editMenu);
+    for (QAction* item : {mnuViewColour, mnuToolsSpelling})
+        item->setChecked(true);
 }
 
 WritingAids::~WritingAids() {
@@ -68,30 +66,13 @@ WritingAids::~WritingAids() {
         m_entryAlive->extendContextMenu = nullptr;
 }
 
-void WritingAids::addEditItems(QMenu& edit) {
-    QAction* before = edit.actions().value(0); // Select All
-    mnuEditUndo = makeItem(edit, before, "mnuEditUndo", tr("&Undo"), {QKeySequence::Undo});
-    mnuEditRedo = makeItem(
-        edit, before, "mnuEditRedo", tr("&Redo"),
-        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    edit.insertSeparator(before);
-    mnuEditCut = makeItem(edit, before, "mnuEditCut", tr("Cu&t"), {QKeySequence::Cut});
-    mnuEditCopy = makeItem(edit, before, "mnuEditCopy", tr("&Copy"), {QKeySequence::Copy});
-    mnuEditPaste = makeItem(edit, before, "mnuEditPaste", tr("&Paste"), {QKeySequence::Paste});
-    edit.insertSeparator(before);
-
-    connect(mnuEditUndo, &QAction::triggered, this, [this] { whenWritable(&EntryEdit::undo); });
-    connect(mnuEditRedo, &QAction::triggered, this, [this] { whenWritable(&EntryEdit::redo); });
-    connect(mnuEditCut, &QAction::triggered, this, [this] { whenWritable(&EntryEdit::cut); });
-    connect(mnuEditPaste, &QAction::triggered, this, [this] { whenWritable(&EntryEdit::paste); });
-    connect(mnuEditCopy, &QAction::triggered, &m_entry, &EntryEdit::copy);
-
+void WritingAids::followEditItems(QMenu& editMenu) {
     connect(&m_entry, &EntryEdit::undoAvailable, this, &WritingAids::updateEditItems);
     connect(&m_entry, &EntryEdit::redoAvailable, this, &WritingAids::updateEditItems);
     connect(&m_entry, &EntryEdit::copyAvailable, this, &WritingAids::updateEditItems);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
             &WritingAids::updateEditItems);
-    connect(&edit, &QMenu::aboutToShow, this, &WritingAids::updateEditItems);
+    connect(&editMenu, &QMenu::aboutToShow, this, &WritingAids::updateEditItems);
     updateEditItems();
 }
 
@@ -99,6 +80,22 @@ void WritingAids::whenWritable(void (QPlainTextEdit::*command)()) {
     // A published entry is read-only: only copying is left.
     if (!m_entry.isReadOnly())
         (m_entry.*command)();
+}
+
+void WritingAids::undo() {
+    whenWritable(&EntryEdit::undo);
+}
+void WritingAids::redo() {
+    whenWritable(&EntryEdit::redo);
+}
+void WritingAids::cut() {
+    whenWritable(&EntryEdit::cut);
+}
+void WritingAids::copy() {
+    m_entry.copy();
+}
+void WritingAids::paste() {
+    whenWritable(&EntryEdit::paste);
 }
 
 void WritingAids::updateEditItems() {
@@ -111,22 +108,6 @@ void WritingAids::updateEditItems() {
     mnuEditCut->setEnabled(writable && selected);
     mnuEditCopy->setEnabled(selected);
     mnuEditPaste->setEnabled(writable && m_entry.canPaste());
-}
-
-void WritingAids::addSwitches(QMenu& view, QMenu& tools) {
-    if (!view.isEmpty())
-        view.addSeparator();
-    mnuViewColour = makeItem(view, nullptr, "mnuViewColour", tr("&Colour HTML"));
-    QAction* before = tools.actions().value(tools.actions().size() - 1); // Options
-    tools.insertSeparator(before);
-    mnuToolsSpelling = makeItem(tools, before, "mnuToolsSpelling", tr("Check &Spelling"));
-    tools.insertSeparator(before);
-    for (QAction* item : {mnuViewColour, mnuToolsSpelling}) {
-        item->setCheckable(true);
-        item->setChecked(true);
-    }
-    connect(mnuViewColour, &QAction::toggled, this, &WritingAids::setColouring);
-    connect(mnuToolsSpelling, &QAction::toggled, this, &WritingAids::setSpelling);
 }
 
 void WritingAids::load() {

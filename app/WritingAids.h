@@ -11,6 +11,7 @@ class QPlainTextEdit;
 
 namespace inkwick {
 
+class CommandTable;
 class EntryEdit;
 class HtmlHighlighter;
 class SettingsFile;
@@ -18,21 +19,17 @@ class SpellCheck;
 class frmOptions;
 
 // The writer's aids around the entry box: the colouring of its HTML, the spelling check with
-// its context menu, Undo, Redo, Cut, Copy and Paste in the Edit menu, and the switches of
-// the colouring (View menu) and the spelling check (Tools menu). The switches and the spelling
+// its context menu, Undo, Redo, Cut, Copy and Paste of the Edit menu, and the switches of
+// the colouring (View menu) and the spelling check (Tools menu). The menu items are rows of
+// the command table; this keeps their state. The switches and the spelling
 // language are kept in the settings file as soon as they change ("HTMLColours", "SpellCheck",
 // "SpellLanguage"; an empty language is the locale's).
 class WritingAids : public QObject {
     Q_OBJECT
 public:
-    // The menus get their items: Undo, Redo, Cut, Copy and Paste at the top of Edit,
-    // "Colour HTML" at the end of View, "Check Spelling" in front of Tools' last item.
-    struct Menus {
-        QMenu& edit;
-        QMenu& view;
-        QMenu& tools;
-    };
-    WritingAids(EntryEdit& entry, SettingsFile& settings, Menus menus, QObject* parent);
+    // The items are the table's; editMenu brings the Edit items up to date as it opens.
+    WritingAids(EntryEdit& entry, SettingsFile& settings, const CommandTable& commands,
+                QMenu& editMenu, QObject* parent);
     ~WritingAids() override;
 
     // Takes the switches and the language from the settings (start-up).
@@ -43,6 +40,17 @@ public:
     void followColours();
     // Gives the options dialog the dictionaries to choose from, and takes its choice.
     void prepare(frmOptions& dialog);
+
+    // The Edit items' work: all but Copy only while the box is writable (a published entry
+    // can still be copied).
+    void undo();
+    void redo();
+    void cut();
+    void copy();
+    void paste();
+    // The switches, as the items toggle them; each is kept in the settings.
+    void setColouring(bool on);
+    void setSpelling(bool on);
 
     HtmlHighlighter& highlighter() { return *m_highlighter; }
     SpellCheck& spelling() { return *m_spelling; }
@@ -56,10 +64,7 @@ public:
     QAction* mnuToolsSpelling = nullptr;
 
 private:
-    void addEditItems(QMenu& edit);
-    void addSwitches(QMenu& view, QMenu& tools);
-    void setColouring(bool on);
-    void setSpelling(bool on);
+    void followEditItems(QMenu& editMenu);
     void setLanguage(const QString& language);
     void updateEditItems();
     void whenWritable(void (QPlainTextEdit::*command)());

@@ -3,6 +3,7 @@
 
 #include "app/AfterFirstFrame.h"
 #include "app/BuildInfo.h"
+#include "app/CommandTable.h"
 #include "app/EditorLookStyle.h"
 #include "app/FlowLayout.h"
 #include "app/LivePreview.h"
@@ -99,12 +100,13 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
         setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.inkwick.Inkwick"),
                                        QIcon(QStringLiteral(":/icons/inkwick.svg"))));
     });
+    // The commands come first: the buttons and the menus are made from them.
+    m_table = new CommandTable(*this, this);
     buildControls();
     buildMenus();
 
     m_commands = std::make_unique<EditorCommands>(*txtEntry, *m_ui, m_tarrow);
     m_keyboard = std::make_unique<EntryKeyboard>(*txtEntry, *m_commands);
-    m_keyboard->runWindowCommand = [this](EditorCommand command) { runWindowCommand(command); };
     m_keyboard->googleChanged = [this](const GoogleItem& item) { showGoogle(item); };
     txtEntry->setEvents(m_keyboard.get());
     m_pictures =
@@ -113,7 +115,10 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
                                                  [this](const QString& t) { writeDraft(t); });
     connectCommands();
     m_previews = new WindowPreviews(*this, m_context, *txtEntry, *mnuView, setup.previewProgram);
-    m_aids = new WritingAids(*txtEntry, m_settings, {*mnuEdit, *mnuView, *mnuTools}, this);
+    // The View menu's own item goes below the preview's.
+    mnuView->addSeparator();
+    mnuView->addAction(m_table->action("mnuViewColour"));
+    m_aids = new WritingAids(*txtEntry, m_settings, *m_table, *mnuEdit, this);
 
     setEditorLook(m_look);
     // 12375 by 7275 twips below the menu bar, or wider when this desktop's fonts make the
@@ -142,14 +147,16 @@ void frmBlog::buildControls() {
     rowLayout->setContentsMargins(4, 0, 4, 6);
     rowLayout->setSpacing(4);
 
+    // The buttons of the groups, each the button of its command.
+    const auto button = [this](QWidget* group, const char* name) {
+        return Parts::button(group, m_table->action(name));
+    };
     // Titles
     fraTitles = Parts::group(row, "fraTitles", tr("Tit&les"));
     {
         auto* grid = new QGridLayout(fraTitles);
-        cmdTitleh4 = Parts::button(fraTitles, "cmdTitleh4", QStringLiteral("Title (h4) (Ctrl+F4)"),
-                                   {}, nullptr, "title-h4");
-        cmdTitleh5 = Parts::button(fraTitles, "cmdTitleh5", QStringLiteral("Title (h5) (Ctrl+F5)"),
-                                   {}, nullptr, "title-h5");
+        cmdTitleh4 = button(fraTitles, "cmdTitleh4");
+        cmdTitleh5 = button(fraTitles, "cmdTitleh5");
         grid->addWidget(cmdTitleh4, 0, 0);
         grid->addWidget(cmdTitleh5, 0, 1);
         grid->setRowStretch(1, 1);
@@ -158,21 +165,12 @@ void frmBlog::buildControls() {
     fraSpecial = Parts::group(row, "fraSpecial", tr("&Special Characters"));
     {
         auto* grid = new QGridLayout(fraSpecial);
-        cmdLeftAngle =
-            Parts::button(fraSpecial, "cmdLeftAngle", QStringLiteral("Less than sign (Ctrl+D)"),
-                          QStringLiteral("&<"));
-        cmdRightAngle =
-            Parts::button(fraSpecial, "cmdRightAngle", QStringLiteral("Greater than sign (Ctrl+G)"),
-                          QStringLiteral("&>"));
-        cmdQuote = Parts::button(fraSpecial, "cmdQuote", QStringLiteral("Double quote (Ctrl+Q)"),
-                                 QStringLiteral("&\""));
-        cmdAmp = Parts::button(fraSpecial, "cmdAmp", QStringLiteral("Ampersand (Ctrl+1)"),
-                               QStringLiteral("&&"));
-        cmdCopy = Parts::button(fraSpecial, "cmdCopy", QStringLiteral("Copyright sign (Ctrl+W)"),
-                                QStringLiteral("\u00A9"));
-        cmdPound =
-            Parts::button(fraSpecial, "cmdPound", QStringLiteral("Pound (currency) sign (Ctrl+2)"),
-                          QStringLiteral("\u00A3"));
+        cmdLeftAngle = button(fraSpecial, "cmdLeftAngle");
+        cmdRightAngle = button(fraSpecial, "cmdRightAngle");
+        cmdQuote = button(fraSpecial, "cmdQuote");
+        cmdAmp = button(fraSpecial, "cmdAmp");
+        cmdCopy = button(fraSpecial, "cmdCopy");
+        cmdPound = button(fraSpecial, "cmdPound");
         grid->addWidget(cmdLeftAngle, 0, 0);
         grid->addWidget(cmdRightAngle, 0, 1);
         grid->addWidget(cmdQuote, 0, 2);
@@ -184,24 +182,14 @@ void frmBlog::buildControls() {
     fraParaFormat = Parts::group(row, "fraParaFormat", tr("Para&graphs and Formatting"));
     {
         auto* grid = new QGridLayout(fraParaFormat);
-        cmdBold = Parts::button(fraParaFormat, "cmdBold", QStringLiteral("Bold (Ctrl+B)"), {},
-                                "format-text-bold", "bold");
-        cmdItalic = Parts::button(fraParaFormat, "cmdItalic", QStringLiteral("Italic (Ctrl+I)"), {},
-                                  "format-text-italic", "italic");
-        cmdUnderline =
-            Parts::button(fraParaFormat, "cmdUnderline", QStringLiteral("Underline (Ctrl+U)"), {},
-                          "format-text-underline", "underline");
-        cmdLeft = Parts::button(fraParaFormat, "cmdLeft", QStringLiteral("Left align (Ctrl+L)"), {},
-                                "format-justify-left", "align-left");
-        cmdCentre =
-            Parts::button(fraParaFormat, "cmdCentre", QStringLiteral("Centre align (Ctrl+E)"), {},
-                          "format-justify-center", "align-center");
-        cmdRight = Parts::button(fraParaFormat, "cmdRight", QStringLiteral("Right align (Ctrl+R)"),
-                                 {}, "format-justify-right", "align-right");
-        cmdSub = Parts::button(fraParaFormat, "cmdSub", QStringLiteral("Subscript text (Ctrl+3)"),
-                               {}, "format-text-subscript", "subscript");
-        cmdSup = Parts::button(fraParaFormat, "cmdSup", QStringLiteral("Superscript text (Ctrl+4)"),
-                               {}, "format-text-superscript", "superscript");
+        cmdBold = button(fraParaFormat, "cmdBold");
+        cmdItalic = button(fraParaFormat, "cmdItalic");
+        cmdUnderline = button(fraParaFormat, "cmdUnderline");
+        cmdLeft = button(fraParaFormat, "cmdLeft");
+        cmdCentre = button(fraParaFormat, "cmdCentre");
+        cmdRight = button(fraParaFormat, "cmdRight");
+        cmdSub = button(fraParaFormat, "cmdSub");
+        cmdSup = button(fraParaFormat, "cmdSup");
         chkAutoBR = new QCheckBox(tr("Auto '<&br>'"), fraParaFormat);
         chkAutoBR->setObjectName(QStringLiteral("chkAutoBR"));
         chkAutoBR->setChecked(true);
@@ -227,14 +215,9 @@ void frmBlog::buildControls() {
     fraTable = Parts::group(row, "fraTable", tr("Mis&c"));
     {
         auto* grid = new QGridLayout(fraTable);
-        cmdTable = Parts::button(fraTable, "cmdTable", QStringLiteral("Insert table (Ctrl+T)"), {},
-                                 "insert-table", "table");
-        cmdAnchor =
-            Parts::button(fraTable, "cmdAnchor", QStringLiteral("Insert hyperlink (Ctrl+K)"), {},
-                          "insert-link", "link");
-        cmdFindReplace =
-            Parts::button(fraTable, "cmdFindReplace", QStringLiteral("Find and Replace (Ctrl+F)"),
-                          {}, "edit-find-replace", "find-replace");
+        cmdTable = button(fraTable, "cmdTable");
+        cmdAnchor = button(fraTable, "cmdAnchor");
+        cmdFindReplace = button(fraTable, "cmdFindReplace");
         grid->addWidget(cmdTable, 0, 0);
         grid->addWidget(cmdAnchor, 0, 1);
         grid->addWidget(cmdFindReplace, 1, 0);
@@ -243,12 +226,8 @@ void frmBlog::buildControls() {
     fraPictures = Parts::group(row, "fraPictures", tr("&Pictures"));
     {
         auto* grid = new QGridLayout(fraPictures);
-        cmdImage = Parts::button(fraPictures, "cmdImage",
-                                 QStringLiteral("Insert picture from file (Ctrl+J)"), {},
-                                 "insert-image", "picture");
-        cmdClipImg = Parts::button(fraPictures, "cmdClipImg",
-                                   QStringLiteral("Insert picture from clipboard (Ctrl+,)"), {},
-                                   nullptr, "clipboard-picture");
+        cmdImage = button(fraPictures, "cmdImage");
+        cmdClipImg = button(fraPictures, "cmdClipImg");
         lblPicSize = new QLabel(tr("Si&ze:"), fraPictures);
         lblPicSize->setObjectName(QStringLiteral("lblPicSize"));
         cmbPicSize = new QComboBox(fraPictures);
@@ -301,70 +280,49 @@ void frmBlog::buildControls() {
 }
 
 void frmBlog::buildMenus() {
-    mnuFile = menuBar()->addMenu(tr("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileNew =
-        Parts::action(mnuFile, "mnuFileNew", tr("&New..."), QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuFilePreview =
-        Parts::action(mnuFile, "mnuFilePreview", tr("&Preview..."), QKeySequence(Qt::Key_F9));
-    mnuFileAdd =
-        Parts::action(mnuFile, "mnuFileAdd", tr("&Add Entry to Blog..."), QKeySequence(Qt::Key_F3));
+    // A null name is a separator.
+    const auto addItems = [this](QMenu* menu, std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            if (name)
+                menu->addAction(m_table->action(name));
+            else
+                menu->addSeparator();
+        }
+    };
+    const auto addMenu = [this](const char* name, const QString& caption) {
+        QMenu* menu = menuBar()->addMenu(caption);
+        menu->setObjectName(QLatin1String(name));
+        return menu;
+    };
+    mnuFile = addMenu("mnuFile", tr("&File"));
+    addItems(mnuFile, {"mnuFileNew", "mnuFilePreview", "mnuFileAdd"});
     m_upload->addMenuItem(mnuFile);
-    mnuFile->addSeparator();
-    mnuFileExit = Parts::action(mnuFile, "mnuFileExit", tr("&Save and Exit"));
+    addItems(mnuFile, {nullptr, "mnuFileExit"});
+    mnuEdit = addMenu("mnuEdit", tr("&Edit"));
+    addItems(mnuEdit, {"mnuEditUndo", "mnuEditRedo", nullptr, "mnuEditCut", "mnuEditCopy",
+                       "mnuEditPaste", nullptr, "mnuEditSelectAll"});
+    mnuView = addMenu("mnuView", tr("&View")); // filled once the previews are made
+    mnuTools = addMenu("mnuTools", tr("&Tools"));
+    addItems(mnuTools, {"mnuToolsGoogle", nullptr, "mnuToolsSpelling", nullptr, "mnuToolsOptions"});
+    mnuHelp = addMenu("mnuHelp", tr("&Help"));
+    addItems(mnuHelp, {"mnuHelpContents", "mnuHelpAbout", "mnuHelpSendFeedback"});
 
-    mnuEdit = menuBar()->addMenu(tr("&Edit"));
-    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    mnuEditSelectAll = Parts::action(mnuEdit, "mnuEditSelectAll", tr("Select &All"),
-                                     QKeySequence(Qt::CTRL | Qt::Key_A));
-
-    mnuView = menuBar()->addMenu(tr("&View"));
-    mnuView->setObjectName(QStringLiteral("mnuView"));
-
-    mnuTools = menuBar()->addMenu(tr("&Tools"));
-    mnuTools->setObjectName(QStringLiteral("mnuTools"));
-    mnuToolsGoogle = Parts::action(mnuTools, "mnuToolsGoogle", tr("Search &Google..."),
-                                   QKeySequence(Qt::CTRL | Qt::Key_M));
-    mnuToolsGoogle->setEnabled(false);
-    mnuToolsOptions =
-        Parts::action(mnuTools, "mnuToolsOptions", tr("&Options..."), QKeySequence(Qt::Key_F12));
-
-    mnuHelp = menuBar()->addMenu(tr("&Help"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpContents =
-        Parts::action(mnuHelp, "mnuHelpContents", tr("&Contents..."), QKeySequence(Qt::Key_F1));
-    mnuHelpAbout = Parts::action(mnuHelp, "mnuHelpAbout", tr("&About..."),
-                                 QKeySequence(Qt::CTRL | Qt::Key_F1));
-    mnuHelpSendFeedback = Parts::action(mnuHelp, "mnuHelpSendFeedback", tr("&Send Feedback..."),
-                                        QKeySequence(Qt::CTRL | Qt::Key_F2));
+    mnuFileNew = m_table->action("mnuFileNew");
+    mnuFilePreview = m_table->action("mnuFilePreview");
+    mnuFileAdd = m_table->action("mnuFileAdd");
+    mnuFileExit = m_table->action("mnuFileExit");
+    mnuEditSelectAll = m_table->action("mnuEditSelectAll");
+    mnuToolsGoogle = m_table->action("mnuToolsGoogle");
+    mnuToolsGoogle->setEnabled(false); // until something is selected
+    mnuToolsOptions = m_table->action("mnuToolsOptions");
+    mnuHelpContents = m_table->action("mnuHelpContents");
+    mnuHelpAbout = m_table->action("mnuHelpAbout");
+    mnuHelpSendFeedback = m_table->action("mnuHelpSendFeedback");
 }
 
 void frmBlog::connectCommands() {
-    EditorCommands& c = *m_commands;
-    const auto on = [this](QToolButton* button, auto handler) {
-        connect(button, &QToolButton::clicked, this, handler);
-    };
-    on(cmdTitleh4, [&c] { c.cmdTitleh4(); });
-    on(cmdTitleh5, [&c] { c.cmdTitleh5(); });
-    on(cmdLeftAngle, [&c] { c.cmdLeftAngle(); });
-    on(cmdRightAngle, [&c] { c.cmdRightAngle(); });
-    on(cmdQuote, [&c] { c.cmdQuote(); });
-    on(cmdAmp, [&c] { c.cmdAmp(); });
-    on(cmdCopy, [&c] { c.cmdCopy(); });
-    on(cmdPound, [&c] { c.cmdPound(); });
-    on(cmdBold, [&c] { c.cmdBold(); });
-    on(cmdItalic, [&c] { c.cmdItalic(); });
-    on(cmdUnderline, [&c] { c.cmdUnderline(); });
-    on(cmdLeft, [&c] { c.cmdLeft(); });
-    on(cmdCentre, [&c] { c.cmdCentre(); });
-    on(cmdRight, [&c] { c.cmdRight(); });
-    on(cmdSub, [&c] { c.cmdSub(); });
-    on(cmdSup, [&c] { c.cmdSup(); });
-    on(cmdAnchor, [&c] { c.cmdAnchor(); });
-    on(cmdTable, [this] { runWindowCommand(EditorCommand::Table); });
-    on(cmdFindReplace, [this] { runWindowCommand(EditorCommand::FindReplace); });
-    on(cmdImage, [this] { runWindowCommand(EditorCommand::PictureFromFile); });
-    on(cmdClipImg, [this] { runWindowCommand(EditorCommand::PictureFromClipboard); });
+    // Every command's keys reach it from the entry box, ahead of the box's own use of a key.
+    txtEntry->addActions(m_table->actions());
 
     // The typing aids: a click only toggles and gives the focus back to the entry.
     connect(chkAutoBR, &QCheckBox::toggled, this, [this](bool on) {
@@ -382,46 +340,64 @@ void frmBlog::connectCommands() {
     connect(cmdUploaded, &QPushButton::clicked, this, &frmBlog::cmdUploaded_Click);
     connect(&m_uploads, &UploadList::changed, this, &frmBlog::refreshUploadList);
     m_upload->holdWhileRunning({mnuFileAdd, mnuToolsOptions}, {cmdUploaded});
-
-    connect(mnuFileNew, &QAction::triggered, this, &frmBlog::mnuFileNew_Click);
-    connect(mnuFilePreview, &QAction::triggered, this, &frmBlog::mnuFilePreview_Click);
-    connect(mnuFileAdd, &QAction::triggered, this, &frmBlog::mnuFileAdd_Click);
-    connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
-    connect(mnuEditSelectAll, &QAction::triggered, this, [this] {
-        m_commands->SelectAll();
-        SetGoogle();
-    });
-    connect(mnuToolsGoogle, &QAction::triggered, this, [this] { m_commands->mnuToolsGoogle(); });
-    connect(mnuToolsOptions, &QAction::triggered, this, &frmBlog::mnuToolsOptions_Click);
-    connect(mnuHelpContents, &QAction::triggered, this, &frmBlog::mnuHelpContents_Click);
-    connect(mnuHelpAbout, &QAction::triggered, this, &frmBlog::mnuHelpAbout_Click);
-    connect(mnuHelpSendFeedback, &QAction::triggered, this, &frmBlog::mnuHelpSendFeedback_Click);
 }
 
-void frmBlog::runWindowCommand(EditorCommand command) {
-    switch (command) {
-    case EditorCommand::Table:
-        frmT::run(*txtEntry, *m_ui, this);
-        break;
-    case EditorCommand::FindReplace:
-        if (!m_replace)
-            m_replace = new frmReplace(*txtEntry, *m_ui, this);
-        m_replace->showModal();
-        break;
-    case EditorCommand::PictureFromFile:
-        m_draft->saveNow();
-        BlogFolderLock::run(m_values.blog, *m_ui, QStringLiteral("Import Image"),
-                            [this] { m_pictures->cmdImage(); });
-        break;
-    case EditorCommand::PictureFromClipboard:
-        m_draft->saveNow();
-        BlogFolderLock::run(m_values.blog, *m_ui, QStringLiteral("Import Image"),
-                            [this] { m_pictures->cmdClipImg(); });
-        break;
-    default:
-        m_commands->run(command);
-        break;
-    }
+EditorCommands& frmBlog::editor() {
+    return *m_commands;
+}
+
+void frmBlog::cmdTable_Click() {
+    frmT::run(*txtEntry, *m_ui, this);
+}
+
+void frmBlog::cmdFindReplace_Click() {
+    if (!m_replace)
+        m_replace = new frmReplace(*txtEntry, *m_ui, this);
+    m_replace->showModal();
+}
+
+void frmBlog::cmdImage_Click() {
+    m_draft->saveNow();
+    BlogFolderLock::run(m_values.blog, *m_ui, QStringLiteral("Import Image"),
+                        [this] { m_pictures->cmdImage(); });
+}
+
+void frmBlog::cmdClipImg_Click() {
+    m_draft->saveNow();
+    BlogFolderLock::run(m_values.blog, *m_ui, QStringLiteral("Import Image"),
+                        [this] { m_pictures->cmdClipImg(); });
+}
+
+void frmBlog::mnuFileExit_Click() {
+    close();
+}
+
+void frmBlog::mnuEditUndo_Click() {
+    m_aids->undo();
+}
+void frmBlog::mnuEditRedo_Click() {
+    m_aids->redo();
+}
+void frmBlog::mnuEditCut_Click() {
+    m_aids->cut();
+}
+void frmBlog::mnuEditCopy_Click() {
+    m_aids->copy();
+}
+void frmBlog::mnuEditPaste_Click() {
+    m_aids->paste();
+}
+
+void frmBlog::mnuEditSelectAll_Click() {
+    m_commands->SelectAll();
+    SetGoogle();
+}
+
+void frmBlog::mnuViewColour_Click(bool on) {
+    m_aids->setColouring(on);
+}
+void frmBlog::mnuToolsSpelling_Click(bool on) {
+    m_aids->setSpelling(on);
 }
 
 void frmBlog::SetGoogle() {
@@ -740,6 +716,9 @@ void frmBlog::lockEditor(const QString& closingText) {
         for (QAction* action : menu->actions())
             action->setEnabled(action == m_upload->action());
     }
+    // The entry's commands would still reach the box through their keys: shut them too.
+    for (QAction* action : m_table->actions(CommandScope::Entry))
+        action->setEnabled(false);
     for (QGroupBox* group : {fraSpecial, fraTitles, fraParaFormat, fraTable, fraPictures})
         group->setEnabled(false);
     txtEntry->setReadOnly(true);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/CommandTargets.h"
 #include "app/FreezableFileOps.h"
 #include "app/UiUntilQuit.h"
 #include "core/Clock.h"
@@ -33,6 +34,7 @@ class QToolButton;
 namespace inkwick {
 
 class AfterFirstFrame;
+class CommandTable;
 class EditorCommands;
 class EntryEdit;
 class EntryKeyboard;
@@ -44,7 +46,6 @@ class WindowDraftSaver;
 class WritingAids;
 class UploadCommand;
 class frmReplace;
-enum class EditorCommand;
 struct GoogleItem;
 
 class frmBlog;
@@ -65,10 +66,11 @@ struct frmBlogSetup {
     UploadTools uploadTools;
 };
 
-// The main window: the button groups, the entry box and the menus. It owns everything that
-// lives for a run (the values, the upload list, the settings store, the utility component)
-// and the command objects that work on them; its own code only turns events into calls.
-class frmBlog : public QMainWindow {
+// The main window: the button groups, the entry box and the menus, their commands all from
+// one CommandTable. It owns everything that lives for a run (the values, the upload list, the
+// settings store, the utility component) and the command objects that work on them; its own
+// code only turns events into calls.
+class frmBlog : public QMainWindow, private CommandTargets {
     Q_OBJECT
 public:
     using Setup = frmBlogSetup;
@@ -116,13 +118,13 @@ public:
     LivePreview& livePreview();
 
     // Commands of the menus and the buttons that belong to the window itself.
-    void mnuFileNew_Click();
-    void mnuFilePreview_Click();
-    void mnuFileAdd_Click();
-    void mnuToolsOptions_Click();
-    void mnuHelpContents_Click();
-    void mnuHelpAbout_Click();
-    void mnuHelpSendFeedback_Click();
+    void mnuFileNew_Click() override;
+    void mnuFilePreview_Click() override;
+    void mnuFileAdd_Click() override;
+    void mnuToolsOptions_Click() override;
+    void mnuHelpContents_Click() override;
+    void mnuHelpAbout_Click() override;
+    void mnuHelpSendFeedback_Click() override;
     void cmdUploaded_Click();
     void SetGoogle();
 
@@ -131,6 +133,9 @@ public:
 
     // The text About shows, with CR LF line breaks.
     static QString aboutText();
+
+    // Every command of the window's menus, buttons and keys.
+    CommandTable& commands() { return *m_table; }
 
     // Controls by their names, for the commands and for tests.
     QGroupBox* fraTitles = nullptr;
@@ -191,7 +196,21 @@ private:
     void buildControls();
     void buildMenus();
     void connectCommands();
-    void runWindowCommand(EditorCommand command);
+    // CommandTargets: the rest of the table's commands.
+    EditorCommands& editor() override;
+    void cmdTable_Click() override;
+    void cmdFindReplace_Click() override;
+    void cmdImage_Click() override;
+    void cmdClipImg_Click() override;
+    void mnuFileExit_Click() override;
+    void mnuEditUndo_Click() override;
+    void mnuEditRedo_Click() override;
+    void mnuEditCut_Click() override;
+    void mnuEditCopy_Click() override;
+    void mnuEditPaste_Click() override;
+    void mnuEditSelectAll_Click() override;
+    void mnuViewColour_Click(bool on) override;
+    void mnuToolsSpelling_Click(bool on) override;
     void showGoogle(const GoogleItem& item);
     void refreshUploadList();
     void lockEditor(const QString& closingText);
@@ -223,6 +242,7 @@ private:
     EditorLook m_look;
 
     // The command objects.
+    CommandTable* m_table = nullptr;
     std::unique_ptr<EditorCommands> m_commands;
     std::unique_ptr<EntryKeyboard> m_keyboard;
     std::unique_ptr<PictureImport> m_pictures;

@@ -3,7 +3,6 @@
 
 #include "core/EntryBox.h"
 #include "core/Ui.h"
-#include "editor/EditorCommand.h"
 
 #include <QString>
 
@@ -22,8 +21,9 @@ struct GoogleItem {
 };
 
 // The tag, character, title and link commands of the entry box, plus Select All and the
-// web search. They work on the selection of the entry only and never check the HTML.
-// Each command that changes the text is one undo step.
+// web search: what they do to the text. They work on the selection of the entry only and
+// never check the HTML. Each command that changes the text is one undo step. Their captions,
+// keys and buttons are rows of the window's command table.
 class EditorCommands {
 public:
     EditorCommands(EntryBox& entry, Ui& ui, const tarrow::Tarrow& tarrow);
@@ -63,10 +63,6 @@ public:
     GoogleItem SetGoogle() const;
     // Opens the web search for the selection; does nothing when the selection is blank.
     void mnuToolsGoogle();
-
-    // Runs the command if it is one of these; false for the window's own (table, find,
-    // pictures) and for None.
-    bool run(EditorCommand command);
 
     // The caption and state for a selected text.
     static GoogleItem googleItemFor(const QString& selected);

@@ -4,6 +4,7 @@
 #include "editor/EntryEvents.h"
 #include "editor/EntryKeys.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -421,21 +422,35 @@ void EntryEdit::replaceSpan(int start, int length, const QString& with) {
     }
 }
 
+bool EntryEdit::isCommandKey(QKeyCombination key) const {
+    const QKeySequence pressed(key);
+    const QList<QAction*> commands = actions();
+    return std::any_of(commands.cbegin(), commands.cend(), [&](const QAction* command) {
+        return command->isEnabled() && command->shortcuts().contains(pressed);
+    });
+}
+
 bool EntryEdit::event(QEvent* e) {
     if (e->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(e);
-        const int shift = keys::shiftState(key->modifiers());
-        const int code = keys::keyCode(key->key(), key->modifiers());
-        // The entry's own Ctrl keys come to the key handler even where a menu has them too.
-        if (m_events && !isReadOnly() && keys::shortcutFor(code, shift) != EditorCommand::None) {
-            e->accept();
-            return true;
-        }
-        // Select All is the Edit menu's; without such a menu the key comes back as a key
-        // press and the box selects all itself.
-        if (shift == keys::Ctrl && code == 'A') {
+        const QKeyCombination pressed = key->keyCombination();
+        // Undo, redo and the clipboard keys stay the box's own, as in every text box.
+        const bool editKey = key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+                             key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Copy) ||
+                             key->matches(QKeySequence::Paste);
+        // Any other key of a command goes to the command, even one the box would use itself
+        // (Ctrl+A selects all through the Edit menu, so the search item follows).
+        if (!editKey && isCommandKey(pressed)) {
             e->ignore();
             return false;
+        }
+        // Qt would take Ctrl with a keypad digit for Ctrl and the digit: the keypad's keys
+        // are no command's, so the box takes them as it takes any key.
+        if (pressed.keyboardModifiers().testFlag(Qt::KeypadModifier) &&
+            isCommandKey(QKeyCombination(pressed.keyboardModifiers() & ~Qt::KeypadModifier,
+                                         pressed.key()))) {
+            e->accept();
+            return true;
         }
     }
     return QPlainTextEdit::event(e);
@@ -446,23 +461,14 @@ void EntryEdit::keyPressEvent(QKeyEvent* e) {
         QPlainTextEdit::keyPressEvent(e);
         return;
     }
-    const int code = keys::keyCode(e->key(), e->modifiers());
-    const int shift = keys::shiftState(e->modifiers());
-
-    // A key that ran a shortcut is not handed on: some would edit the text themselves.
-    if (m_events && keys::shortcutFor(code, shift) != EditorCommand::None) {
-        m_events->KeyDown(code, shift);
-        e->accept();
-        return;
-    }
-
-    if (code == keys::Enter) {
+    const QKeyCombination key = e->keyCombination();
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         // Every Enter, Shift+Enter included, makes a real line break, never a soft one
         // inside the line; the automatic "<br>" and the break undo together.
         {
             EditBlock block(*this);
             if (m_events)
-                m_events->KeyDown(code, shift);
+                m_events->KeyDown(key);
             setSelText(QStringLiteral("\r\n"));
         }
         ensureCursorVisible();
@@ -474,7 +480,7 @@ void EntryEdit::keyPressEvent(QKeyEvent* e) {
         QPlainTextEdit::keyPressEvent(e);
         return;
     }
-    m_events->KeyDown(code, shift);
+    m_events->KeyDown(key);
     const QString typed = e->text();
     if (typed.size() == 1 && typed.at(0).isPrint()) {
         const int original = typed.at(0).unicode();
@@ -496,7 +502,7 @@ void EntryEdit::keyPressEvent(QKeyEvent* e) {
 void EntryEdit::keyReleaseEvent(QKeyEvent* e) {
     QPlainTextEdit::keyReleaseEvent(e);
     if (m_events && !e->isAutoRepeat())
-        m_events->KeyUp(keys::keyCode(e->key(), e->modifiers()), keys::shiftState(e->modifiers()));
+        m_events->KeyUp();
 }
 
 void EntryEdit::mouseReleaseEvent(QMouseEvent* e) {

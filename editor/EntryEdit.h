@@ -20,8 +20,10 @@ class EntryEvents;
 // stored as a plain line break, so the text always reads back with CR LF.
 //
 // Keys, typed characters, clicks and double-clicks go to the EntryEvents the window sets.
-// The Ctrl shortcut keys of the entry are taken before any menu shortcut and not passed on
-// to the text box; Ctrl+A is left to a Select All menu item when there is one.
+// The actions added to the box (QWidget::addAction) are the window's commands: a key that an
+// enabled one of them has runs it and never reaches the text, even where a plain text box
+// has a use of its own for the key (Ctrl+A); only undo, redo and the clipboard keys stay the
+// box's. Keypad keys are no command's.
 class EntryEdit : public QPlainTextEdit, public EntryBox {
     Q_OBJECT
 public:
@@ -71,6 +73,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    // An enabled action added to the box has this key.
+    bool isCommandKey(QKeyCombination key) const;
     int entryLength() const;
     QTextCursor caret() const;
     // The caret, kept here while an edit block is open: the box lays out the block's edits

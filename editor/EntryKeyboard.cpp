@@ -8,19 +8,15 @@ namespace inkwick {
 EntryKeyboard::EntryKeyboard(EntryBox& entry, EditorCommands& commands)
     : m_entry(entry), m_commands(commands) {}
 
-void EntryKeyboard::KeyDown(int keyCode, int shift) {
-    const EditorCommand command = keys::KeyDown(m_entry, keyCode, shift, m_autoBR);
-    if (command == EditorCommand::None || m_commands.run(command))
-        return;
-    if (runWindowCommand)
-        runWindowCommand(command);
+void EntryKeyboard::KeyDown(QKeyCombination key) {
+    keys::KeyDown(m_entry, key, m_autoBR);
 }
 
 int EntryKeyboard::KeyPress(int keyAscii) {
     return keys::KeyPress(m_entry, keyAscii, m_autoNbsp);
 }
 
-void EntryKeyboard::KeyUp(int, int) {
+void EntryKeyboard::KeyUp() {
     updateGoogle();
 }
 void EntryKeyboard::Click() {

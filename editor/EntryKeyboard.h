@@ -8,16 +8,13 @@
 
 namespace inkwick {
 
-// The entry box's events wired to the editing commands: Ctrl shortcuts, the automatic
-// "<br>" and "&nbsp; ", and the search menu item kept up to date after every click,
-// double-click and key release. The window sets the two callbacks and the two switches
-// (its check boxes).
+// The entry box's events wired to the editing commands: the automatic "<br>" and "&nbsp; ",
+// and the search menu item kept up to date after every click, double-click and key release.
+// The window sets the callback and the two switches (its check boxes).
 class EntryKeyboard final : public EntryEvents {
 public:
     EntryKeyboard(EntryBox& entry, EditorCommands& commands);
 
-    // Runs the commands that belong to the window: Table, FindReplace and the pictures.
-    std::function<void(EditorCommand)> runWindowCommand;
     // Receives the search menu item's new caption and state.
     std::function<void(const GoogleItem&)> googleChanged;
 
@@ -26,9 +23,9 @@ public:
     void setAutoNbsp(bool on) { m_autoNbsp = on; }
     bool autoNbsp() const { return m_autoNbsp; }
 
-    void KeyDown(int keyCode, int shift) override;
+    void KeyDown(QKeyCombination key) override;
     int KeyPress(int keyAscii) override;
-    void KeyUp(int keyCode, int shift) override;
+    void KeyUp() override;
     void Click() override;
     void DblClick() override;
 

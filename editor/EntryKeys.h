@@ -2,37 +2,24 @@
 #pragma once
 
 #include "core/EntryBox.h"
-#include "editor/EditorCommand.h"
 
+#include <QKeyCombination>
 #include <QStringView>
-#include <Qt>
 
 #include <vector>
 
 namespace inkwick {
 
-// Keyboard handling of the entry box as plain functions. Key codes are Windows
-// virtual-key codes (F4 115, comma 188, Enter 13, digits of the main row 48-57, keypad
-// digits 96-105); modifier states are the bit set Shift 1, Ctrl 2, Alt 4.
+// Keyboard handling of the entry box as plain functions, on Qt's keys. The shortcuts of the
+// entry's commands are not here: they are the keys of the window's command actions.
 namespace keys {
 
-inline constexpr int Shift = 1;
-inline constexpr int Ctrl = 2;
-inline constexpr int Alt = 4;
-inline constexpr int Enter = 13;
+// The character a typed space gives KeyPress.
 inline constexpr int Space = 32;
 
-// The virtual-key code of a Qt key (0 for keys without one) and the modifier bit set.
-int keyCode(int qtKey, Qt::KeyboardModifiers modifiers);
-int shiftState(Qt::KeyboardModifiers modifiers);
-
-// The command a key runs when the modifier state is exactly Ctrl; None otherwise.
-EditorCommand shortcutFor(int keyCode, int shift);
-
-// A key going down. With exactly Ctrl held it only looks up the shortcut and returns its
-// command (the caller runs it). Otherwise, with autoBR on, Enter without exactly Shift
-// writes "<br>" over the selection; the caller then breaks the line. Returns None then.
-EditorCommand KeyDown(EntryBox& entry, int keyCode, int shift, bool autoBR);
+// A key going down. With autoBR on, Enter (or the keypad's) writes "<br>" over the selection
+// unless Shift alone or Ctrl alone is held; the caller then breaks the line.
+void KeyDown(EntryBox& entry, QKeyCombination key, bool autoBR);
 
 // A typed character. With autoNbsp on, a space is written over the selection and every
 // pair of spaces in the whole text becomes "&nbsp; " (see convertSpacePairs); the result is

@@ -29,7 +29,7 @@ struct WrapCase {
     QString text;
     int start;
     int length;
-    EditorCommand command;
+    void (EditorCommands::*command)();
     QString expected;
     int caret;
 };
@@ -39,7 +39,7 @@ class Wrapping : public testing::TestWithParam<WrapCase> {};
 TEST_P(Wrapping, WrapsOrReplacesTheSelectionAndPlacesTheCaret) {
     const WrapCase& c = GetParam();
     Fixture f(c.text, c.start, c.length);
-    ASSERT_TRUE(f.commands.run(c.command));
+    (f.commands.*c.command)();
     EXPECT_EQ(f.entry.text(), c.expected);
     EXPECT_EQ(f.entry.selStart(), c.caret);
     EXPECT_EQ(f.entry.selLength(), 0);
@@ -51,35 +51,27 @@ const QString Q = QStringLiteral("\"");
 INSTANTIATE_TEST_SUITE_P(
     Commands, Wrapping,
     testing::Values(
-        WrapCase{"BoldNoSelection", "ab cd", 2, 0, EditorCommand::Bold, "ab<b></b> cd", 5},
-        WrapCase{"BoldWordWithTrailingSpace", "a word here", 2, 5, EditorCommand::Bold,
+        WrapCase{"BoldNoSelection", "ab cd", 2, 0, &EditorCommands::cmdBold, "ab<b></b> cd", 5},
+        WrapCase{"BoldWordWithTrailingSpace", "a word here", 2, 5, &EditorCommands::cmdBold,
                  "a <b>word</b> here", 9},
-        WrapCase{"BoldTwoSpacesWrapsOne", "x  y", 1, 2, EditorCommand::Bold, "x<b> </b> y", 5},
-        WrapCase{"BoldOneSpaceStays", "x y", 1, 1, EditorCommand::Bold, "x<b> </b>y", 5},
-        WrapCase{"Italic", "t", 0, 1, EditorCommand::Italic, "<i>t</i>", 4},
-        WrapCase{"Underline", "t", 0, 1, EditorCommand::Underline, "<u>t</u>", 4},
-        WrapCase{"Left", "t", 0, 1, EditorCommand::Left, "<p>t</p>", 4},
-        WrapCase{"Centre", "para", 0, 4, EditorCommand::Centre,
+        WrapCase{"BoldTwoSpacesWrapsOne", "x  y", 1, 2, &EditorCommands::cmdBold, "x<b> </b> y", 5},
+        WrapCase{"BoldOneSpaceStays", "x y", 1, 1, &EditorCommands::cmdBold, "x<b> </b>y", 5},
+        WrapCase{"Italic", "t", 0, 1, &EditorCommands::cmdItalic, "<i>t</i>", 4},
+        WrapCase{"Underline", "t", 0, 1, &EditorCommands::cmdUnderline, "<u>t</u>", 4},
+        WrapCase{"Left", "t", 0, 1, &EditorCommands::cmdLeft, "<p>t</p>", 4},
+        WrapCase{"Centre", "para", 0, 4, &EditorCommands::cmdCentre,
                  "<p align=" + Q + "center" + Q + ">para</p>", 22},
-        WrapCase{"Right", "t", 0, 1, EditorCommand::Right, "<p align=" + Q + "right" + Q + ">t</p>",
-                 18},
-        WrapCase{"Sub", "t", 0, 1, EditorCommand::Sub, "<sub>t</sub>", 6},
-        WrapCase{"Sup", "t", 0, 1, EditorCommand::Sup, "<sup>t</sup>", 6},
-        WrapCase{"Amp", "aXYb", 1, 2, EditorCommand::Amp, "a&amp;b", 6},
-        WrapCase{"Pound", "aXYb", 1, 2, EditorCommand::Pound, "a&pound;b", 8},
-        WrapCase{"LeftAngle", "aXYb", 1, 2, EditorCommand::LeftAngle, "a&lt;b", 5},
-        WrapCase{"RightAngle", "aXYb", 1, 2, EditorCommand::RightAngle, "a&gt;b", 5},
-        WrapCase{"Quote", "aXYb", 1, 2, EditorCommand::Quote, "a&quot;b", 7},
-        WrapCase{"Copy", "ab", 1, 0, EditorCommand::Copy, "a&copy;b", 7}),
+        WrapCase{"Right", "t", 0, 1, &EditorCommands::cmdRight,
+                 "<p align=" + Q + "right" + Q + ">t</p>", 18},
+        WrapCase{"Sub", "t", 0, 1, &EditorCommands::cmdSub, "<sub>t</sub>", 6},
+        WrapCase{"Sup", "t", 0, 1, &EditorCommands::cmdSup, "<sup>t</sup>", 6},
+        WrapCase{"Amp", "aXYb", 1, 2, &EditorCommands::cmdAmp, "a&amp;b", 6},
+        WrapCase{"Pound", "aXYb", 1, 2, &EditorCommands::cmdPound, "a&pound;b", 8},
+        WrapCase{"LeftAngle", "aXYb", 1, 2, &EditorCommands::cmdLeftAngle, "a&lt;b", 5},
+        WrapCase{"RightAngle", "aXYb", 1, 2, &EditorCommands::cmdRightAngle, "a&gt;b", 5},
+        WrapCase{"Quote", "aXYb", 1, 2, &EditorCommands::cmdQuote, "a&quot;b", 7},
+        WrapCase{"Copy", "ab", 1, 0, &EditorCommands::cmdCopy, "a&copy;b", 7}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(EditorCommands, WindowCommandsAreLeftToTheWindow) {
-    Fixture f("text");
-    for (EditorCommand c : {EditorCommand::None, EditorCommand::Table, EditorCommand::FindReplace,
-                            EditorCommand::PictureFromFile, EditorCommand::PictureFromClipboard})
-        EXPECT_FALSE(f.commands.run(c));
-    EXPECT_EQ(f.entry.text(), "text");
-}
 
 TEST(EditorCommands, TitleEscapesTheAnswerAndEndsWithTwoBreaks) {
     Fixture f("intro", 5);

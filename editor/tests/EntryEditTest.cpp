@@ -31,16 +31,28 @@ namespace {
 
 // An entry box wired to the commands the way the main window wires it.
 struct Wired {
-    Wired() {
-        edit.setEvents(&keyboard);
-        keyboard.runWindowCommand = [this](EditorCommand c) { forWindow << c; };
+    Wired() { edit.setEvents(&keyboard); }
+    // A command added to the box as the window adds the entry's commands, its key working
+    // while the box has the focus.
+    void addCommand(QKeySequence key, void (EditorCommands::*command)()) {
+        auto* action = new QAction(&edit);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        QObject::connect(action, &QAction::triggered, [this, command] { (commands.*command)(); });
+        edit.addAction(action);
+    }
+    // Shows the box as the active window with the focus, where the commands' keys reach it.
+    bool activate() {
+        edit.show();
+        edit.activateWindow();
+        edit.setFocus();
+        return QTest::qWaitForWindowActive(&edit);
     }
     test::ScriptedUi ui;
     tarrow::Tarrow tarrow;
     EntryEdit edit;
     EditorCommands commands{edit, ui, tarrow};
     EntryKeyboard keyboard{edit, commands};
-    QList<EditorCommand> forWindow;
 };
 
 TEST(EntryEdit, CrLfPositionsMatchTheDocumentBothWays) {
@@ -127,6 +139,8 @@ TEST(EntryEdit, EveryKindOfLineBreakReadsBackAsCrLf) {
 
 TEST(EntryEdit, CtrlBWrapsTheSelectionAndOneUndoRestoresIt) {
     Wired w;
+    w.addCommand(QKeySequence(Qt::CTRL | Qt::Key_B), &EditorCommands::cmdBold);
+    ASSERT_TRUE(w.activate());
     w.edit.setText("a word");
     w.edit.setSelStart(2);
     w.edit.setSelLength(4);
@@ -173,8 +187,10 @@ TEST(EntryEdit, CommandsNearTheEndOfATallParagraphKeepTheBoxWhole) {
     };
     for (const auto& c : cases) {
         Wired w;
+        w.addCommand(QKeySequence(Qt::CTRL | Qt::Key_B), &EditorCommands::cmdBold);
+        w.addCommand(QKeySequence(Qt::CTRL | Qt::Key_E), &EditorCommands::cmdCentre);
         w.edit.resize(400, 300);
-        w.edit.show();
+        ASSERT_TRUE(w.activate());
         w.edit.setText(text);
         c.act(w);
         EXPECT_EQ(w.edit.text(), c.expected) << c.what;
@@ -202,66 +218,65 @@ TEST(EntryEdit, ReplaceAllIsOneUndoStep) {
     EXPECT_EQ(edit.text(), text);
 }
 
-TEST(EntryEdit, EveryShortcutKeyReachesItsCommand) {
-    Wired w;
-    const std::pair<Qt::Key, QString> own[] = {
-        {Qt::Key_D, "&lt;"},
-        {Qt::Key_G, "&gt;"},
-        {Qt::Key_Q, "&quot;"},
-        {Qt::Key_1, "&amp;"},
-        {Qt::Key_W, "&copy;"},
-        {Qt::Key_2, "&pound;"},
-        {Qt::Key_B, "<b></b>"},
-        {Qt::Key_I, "<i></i>"},
-        {Qt::Key_U, "<u></u>"},
-        {Qt::Key_L, "<p></p>"},
-        {Qt::Key_E, "<p align=\"center\"></p>"},
-        {Qt::Key_R, "<p align=\"right\"></p>"},
-        {Qt::Key_3, "<sub></sub>"},
-        {Qt::Key_4, "<sup></sup>"},
-    };
-    for (const auto& [key, inserted] : own) {
-        w.edit.setText("");
-        QTest::keyClick(&w.edit, key, Qt::ControlModifier);
-        EXPECT_EQ(w.edit.text(), inserted) << inserted.toStdString();
-    }
-    w.edit.setText("");
-    w.ui.promptAnswers = {"Four", "Five", "http://a"};
-    QTest::keyClick(&w.edit, Qt::Key_F4, Qt::ControlModifier);
-    QTest::keyClick(&w.edit, Qt::Key_F5, Qt::ControlModifier);
-    QTest::keyClick(&w.edit, Qt::Key_K, Qt::ControlModifier);
-    EXPECT_EQ(w.edit.text(), "<h4>Four</h4>\r\n\r\n<h5>Five</h5>\r\n\r\n"
-                             "<a href=\"http://a\" target=\"_blank\"></a>");
-
-    for (Qt::Key key : {Qt::Key_T, Qt::Key_F, Qt::Key_J, Qt::Key_Comma})
-        QTest::keyClick(&w.edit, key, Qt::ControlModifier);
-    EXPECT_EQ(w.forWindow, (QList<EditorCommand>{EditorCommand::Table, EditorCommand::FindReplace,
-                                                 EditorCommand::PictureFromFile,
-                                                 EditorCommand::PictureFromClipboard}));
-    // Keypad digits are no shortcut.
-    w.edit.setText("");
-    QTest::keyClick(&w.edit, Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier);
-    EXPECT_FALSE(w.edit.text().contains("&amp;"));
-}
-
-TEST(EntryEdit, EntryShortcutsComeBeforeAMenuShortcutOnTheSameKey) {
+// The window adds its commands to the box. Their keys run them, also those a plain text box
+// uses itself, and never reach the text; undo and the clipboard keys stay the box's.
+TEST(EntryEdit, KeysOfTheCommandsAddedToTheBoxRunThemAndNeverReachTheText) {
     Wired w;
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     w.edit.setParent(&window);
     layout->addWidget(&w.edit);
-    QAction bold(&window);
-    bold.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-    int menuRuns = 0;
-    QObject::connect(&bold, &QAction::triggered, [&] { ++menuRuns; });
-    window.addAction(&bold);
+    QStringList ran;
+    const auto command = [&](const char* name, QKeySequence key, Qt::ShortcutContext context) {
+        auto* action = new QAction(&window);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(key);
+        action->setShortcutContext(context);
+        QObject::connect(action, &QAction::triggered, [&ran, name] { ran << name; });
+        w.edit.addAction(action);
+        return action;
+    };
+    // The box's own keys for deleting to the end of the line, going to it and selecting all.
+    command("link", QKeySequence(Qt::CTRL | Qt::Key_K), Qt::WidgetShortcut);
+    command("centre", QKeySequence(Qt::CTRL | Qt::Key_E), Qt::WidgetShortcut);
+    command("underline", QKeySequence(Qt::CTRL | Qt::Key_U), Qt::WidgetShortcut);
+    command("selectAll", QKeySequence(Qt::CTRL | Qt::Key_A), Qt::WindowShortcut);
+    QAction* amp = command("amp", QKeySequence(Qt::CTRL | Qt::Key_1), Qt::WidgetShortcut);
+    QAction* undo = command("undo", QKeySequence(QKeySequence::Undo), Qt::WindowShortcut);
+    QAction* h4 = command("h4", QKeySequence(Qt::CTRL | Qt::Key_F4), Qt::WidgetShortcut);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     w.edit.setFocus();
-    QTest::keyClick(&w.edit, Qt::Key_B, Qt::ControlModifier);
-    EXPECT_EQ(w.edit.text(), "<b></b>");
-    EXPECT_EQ(menuRuns, 0);
+
+    w.edit.setText("one two");
+    w.edit.setSelStart(3);
+    for (Qt::Key key : {Qt::Key_K, Qt::Key_E, Qt::Key_U, Qt::Key_A, Qt::Key_1, Qt::Key_F4})
+        QTest::keyClick(&w.edit, key, Qt::ControlModifier);
+    EXPECT_EQ(ran, (QStringList{"link", "centre", "underline", "selectAll", "amp", "h4"}));
+    EXPECT_EQ(w.edit.text(), "one two");
+    EXPECT_EQ(w.edit.selStart(), 3);
+    EXPECT_EQ(w.edit.selLength(), 0);
+
+    // Only the key itself: with Shift or Alt too it is no command's.
+    ran.clear();
+    QTest::keyClick(&w.edit, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&w.edit, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+    // Keypad digits are no shortcut.
+    QTest::keyClick(&w.edit, Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier);
+    // A command that is shut leaves its key to the box.
+    h4->setEnabled(false);
+    QTest::keyClick(&w.edit, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(' ').toStdString();
+    EXPECT_TRUE(amp->isEnabled());
+
+    // Ctrl+Z undoes in the box itself, whatever command has the key too.
+    QTest::keyClicks(&w.edit, "x");
+    ASSERT_TRUE(w.edit.text().contains('x'));
+    QTest::keyClick(&w.edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(w.edit.text().contains('x'));
+    EXPECT_FALSE(ran.contains("undo"));
+    EXPECT_TRUE(undo->isEnabled());
     w.edit.setParent(nullptr);
 }
 

@@ -16,81 +16,36 @@ using namespace inkwick::keys;
 
 namespace {
 
-TEST(EntryKeys, EveryShortcutNamesItsCommandOnlyWithCtrlAlone) {
-    const std::pair<int, EditorCommand> table[] = {
-        {115, EditorCommand::Titleh4},
-        {116, EditorCommand::Titleh5},
-        {'D', EditorCommand::LeftAngle},
-        {'G', EditorCommand::RightAngle},
-        {'Q', EditorCommand::Quote},
-        {'1', EditorCommand::Amp},
-        {'W', EditorCommand::Copy},
-        {'2', EditorCommand::Pound},
-        {'B', EditorCommand::Bold},
-        {'I', EditorCommand::Italic},
-        {'U', EditorCommand::Underline},
-        {'L', EditorCommand::Left},
-        {'E', EditorCommand::Centre},
-        {'R', EditorCommand::Right},
-        {'3', EditorCommand::Sub},
-        {'4', EditorCommand::Sup},
-        {'T', EditorCommand::Table},
-        {'K', EditorCommand::Anchor},
-        {'F', EditorCommand::FindReplace},
-        {'J', EditorCommand::PictureFromFile},
-        {188, EditorCommand::PictureFromClipboard},
-    };
-    for (const auto& [code, command] : table) {
-        EXPECT_EQ(shortcutFor(code, Ctrl), command) << code;
-        for (int other : {0, Shift, Alt, Ctrl | Shift, Ctrl | Alt})
-            EXPECT_EQ(shortcutFor(code, other), EditorCommand::None) << code << " " << other;
-    }
-    for (int code :
-         {int('A'), int('C'), int('V'), int('Z'), 97 /* keypad 1 */, Enter, 117 /* F6 */})
-        EXPECT_EQ(shortcutFor(code, Ctrl), EditorCommand::None) << code;
-}
-
-TEST(EntryKeys, QtKeysMapToVirtualKeyCodes) {
-    EXPECT_EQ(keyCode(Qt::Key_F4, {}), 115);
-    EXPECT_EQ(keyCode(Qt::Key_F5, {}), 116);
-    EXPECT_EQ(keyCode(Qt::Key_Comma, Qt::ControlModifier), 188);
-    EXPECT_EQ(keyCode(Qt::Key_B, Qt::ControlModifier), 66);
-    EXPECT_EQ(keyCode(Qt::Key_1, Qt::ControlModifier), 49);
-    EXPECT_EQ(keyCode(Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier), 97);
-    EXPECT_EQ(keyCode(Qt::Key_Return, {}), 13);
-    EXPECT_EQ(keyCode(Qt::Key_Enter, Qt::KeypadModifier), 13);
-    EXPECT_EQ(shiftState(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier), 7);
-    EXPECT_EQ(shiftState(Qt::ControlModifier | Qt::KeypadModifier), Ctrl);
-}
-
-TEST(EntryKeys, EnterWritesABreakTagUnlessShiftAloneOrCtrl) {
+TEST(EntryKeys, EnterWritesABreakTagUnlessShiftAloneOrCtrlAlone) {
     struct Case {
-        int shift;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
         bool autoBR;
         QString expected;
     };
     const Case cases[] = {
-        {0, true, "line<br>"}, {Shift, true, "line"},   {Ctrl, true, "line"},
-        {0, false, "line"},    {Alt, true, "line<br>"}, {Ctrl | Shift, true, "line<br>"},
+        {Qt::Key_Return, {}, true, "line<br>"},
+        {Qt::Key_Return, Qt::ShiftModifier, true, "line"},
+        {Qt::Key_Return, Qt::ControlModifier, true, "line"},
+        {Qt::Key_Return, {}, false, "line"},
+        {Qt::Key_Return, Qt::AltModifier, true, "line<br>"},
+        {Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, true, "line<br>"},
+        {Qt::Key_Return, Qt::MetaModifier, true, "line<br>"},
+        {Qt::Key_Enter, Qt::KeypadModifier, true, "line<br>"},
+        {Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier, true, "line"},
+        {Qt::Key_B, Qt::ControlModifier, true, "line"},
+        {Qt::Key_Space, {}, true, "line"},
     };
     for (const Case& c : cases) {
         test::MemoryEntryBox entry("line");
         entry.setSelStart(4);
-        EXPECT_EQ(KeyDown(entry, Enter, c.shift, c.autoBR), EditorCommand::None);
-        EXPECT_EQ(entry.text(), c.expected) << c.shift << c.autoBR;
+        KeyDown(entry, QKeyCombination(c.modifiers, c.key), c.autoBR);
+        EXPECT_EQ(entry.text(), c.expected) << c.key << " " << c.modifiers.toInt() << c.autoBR;
     }
     test::MemoryEntryBox selected("a sel b");
     selected.select(2, 3);
-    KeyDown(selected, Enter, 0, true);
+    KeyDown(selected, QKeyCombination(Qt::Key_Return), true);
     EXPECT_EQ(selected.text(), "a <br> b");
-}
-
-TEST(EntryKeys, CtrlKeyDownOnlyNamesTheCommand) {
-    test::MemoryEntryBox entry("word");
-    entry.select(0, 4);
-    EXPECT_EQ(KeyDown(entry, 'B', Ctrl, true), EditorCommand::Bold);
-    EXPECT_EQ(KeyDown(entry, Enter, Ctrl, true), EditorCommand::None);
-    EXPECT_EQ(entry.text(), "word");
 }
 
 // Types a space at the caret as the entry box would report it.
@@ -161,40 +116,35 @@ TEST(EntryKeys, TypedSpaceOverASelectionAndOtherCharacters) {
     EXPECT_EQ(off.text(), "a ");
 }
 
-TEST(EntryKeyboard, RunsCommandsHandsOnWindowCommandsAndUpdatesTheSearchItem) {
+TEST(EntryKeyboard, WritesBreaksAndSpacesAndUpdatesTheSearchItem) {
     test::MemoryEntryBox entry("word");
     test::ScriptedUi ui;
     tarrow::Tarrow tarrow;
     EditorCommands commands(entry, ui, tarrow);
     EntryKeyboard keyboard(entry, commands);
-    QList<EditorCommand> forWindow;
     QList<GoogleItem> items;
-    keyboard.runWindowCommand = [&](EditorCommand c) { forWindow << c; };
     keyboard.googleChanged = [&](const GoogleItem& item) { items << item; };
 
     entry.select(0, 4);
-    keyboard.KeyDown('B', Ctrl);
-    EXPECT_EQ(entry.text(), "<b>word</b>");
-    keyboard.KeyDown('T', Ctrl);
-    keyboard.KeyDown(188, Ctrl);
-    keyboard.KeyDown('X', Ctrl);
-    EXPECT_EQ(forWindow,
-              (QList<EditorCommand>{EditorCommand::Table, EditorCommand::PictureFromClipboard}));
-
+    keyboard.KeyUp();
     entry.select(3, 4);
-    keyboard.KeyUp('A', 0);
     keyboard.Click();
     entry.setSelStart(0);
     keyboard.DblClick();
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[0], (GoogleItem{"Search &Google for 'word'...", true}));
+    EXPECT_EQ(items[1], (GoogleItem{"Search &Google for 'd'...", true}));
     EXPECT_FALSE(items[2].enabled);
 
+    entry.setSelStart(4);
+    keyboard.KeyDown(QKeyCombination(Qt::Key_Return));
+    EXPECT_EQ(keyboard.KeyPress(Space), 0);
+    EXPECT_EQ(entry.text(), "word<br> ");
     keyboard.setAutoBR(false);
-    keyboard.KeyDown(Enter, 0);
+    keyboard.KeyDown(QKeyCombination(Qt::Key_Return));
     keyboard.setAutoNbsp(false);
     EXPECT_EQ(keyboard.KeyPress(Space), Space);
-    EXPECT_EQ(entry.text(), "<b>word</b>");
+    EXPECT_EQ(entry.text(), "word<br> ");
 }
 
 } // namespace
