@@ -12,6 +12,7 @@
 #include "publish/EntryAnchor.h"
 #include "publish/EntryDates.h"
 #include "publish/EntrySummary.h"
+#include "publish/FrontPage.h"
 #include "publish/MonthNavigation.h"
 #include "publish/OptionsChange.h"
 #include "publish/PageHeader.h"
@@ -427,7 +428,7 @@ void AddEntry::stage(const QString& entryText, Transaction& t, Outcome& out) {
     put(t, headerLeaf, fileBytesOf(header.headerText(read(t, QStringLiteral("~header.php")))));
     out.uploads.append(headerLeaf);
     const QString footerLeaf = QStringLiteral("footer.") + v.ext;
-    const QString footer = read(t, QStringLiteral("~footer.php"));
+    const QString footer = FrontPage::linked(read(t, QStringLiteral("~footer.php")), v);
     put(t, footerLeaf, fileBytesOf(footer));
     out.uploads.append(footerLeaf);
     if (StaticPages::isStatic(v.ext))
@@ -487,6 +488,8 @@ void AddEntry::freshIndexPage(Transaction& t, QString page, const QString& store
         out.archive = archive;
     }
 
+    // The template's own links to the front page, as the header's and the navigation's.
+    page = FrontPage::linked(page, v);
     replaceAll(page, QStringLiteral("{blogtitle}"), toPageText(blogTitle(v.rsstitle)));
     replaceAll(page, QStringLiteral("{blogmonthfull}"), toPageText(s.blogmonthfull));
     replaceAll(page, QStringLiteral("{blogmonth}"), toPageText(s.blogmonth));

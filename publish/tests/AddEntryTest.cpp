@@ -494,3 +494,32 @@ TEST(AddEntry, APageTitleCarriesTheBlogTitleOrBlogWithoutOne) {
                     QStringLiteral("<title>%1 - December 2026</title>").arg(QLatin1String(shown))));
     }
 }
+
+// A static blog whose index page is not "index.html": the writer's own links to the front
+// page in the index template and the footer name the index page, as the header's do; the PHP
+// form keeps them as they are.
+TEST(AddEntry, TemplateLinksToTheFrontPageNameTheIndexPageInTheStaticForm) {
+    for (const char* ext : {"htm", "php"}) {
+        SCOPED_TRACE(ext);
+        Blog b;
+        b.values.ext = QString::fromLatin1(ext);
+        b.values.indx = QStringLiteral("journal");
+        b.putMaster("~footer.php", "<footer><a href=\".\">Home</a></footer>\r\n");
+        b.putMaster("~index.php", "<p><a href='./'>Front</a></p>\r\n<!--New blog entry-->\r\n");
+        ASSERT_TRUE(b.add(QStringLiteral("<p>Entry <a href=\".\">mine</a></p>")).published)
+            << b.ui.messageTexts().join('\n').toStdString();
+        const QString page = b.text(QStringLiteral("journal.") + ext);
+        const QString footer = b.text(QStringLiteral("footer.") + ext);
+        if (QLatin1String(ext) == QLatin1String("htm")) {
+            EXPECT_TRUE(footer.contains(QLatin1String("<a href=\"journal.htm\">Home</a>")))
+                << footer.toStdString();
+            EXPECT_TRUE(page.contains(QLatin1String("<a href='journal.htm'>Front</a>")))
+                << page.toStdString();
+        } else {
+            EXPECT_TRUE(footer.contains(QLatin1String("<a href=\".\">Home</a>")));
+            EXPECT_TRUE(page.contains(QLatin1String("<a href='./'>Front</a>")));
+        }
+        // What the writer typed stays as typed.
+        EXPECT_TRUE(page.contains(QLatin1String("<a href=\".\">mine</a>"))) << page.toStdString();
+    }
+}
