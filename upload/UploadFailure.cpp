@@ -145,6 +145,15 @@ QString UploadFailure::message(const UploadDestination& d, int exitCode,
            (text.isEmpty() ? QStringLiteral("rsync ended with code %1.").arg(exitCode) : text);
 }
 
+QString UploadFailure::leftBehind(const UploadDestination& d, const QString& folder, int exitCode,
+                                  const QString& errorOutput) {
+    const QString text = detail(errorOutput);
+    return QStringLiteral("The upload's hidden folder '%2' of unfinished files stays on '%1' "
+                          "(%3). The pages there are complete, and the next upload removes it.")
+        .arg(d.displayName(), folder,
+             text.isEmpty() ? QStringLiteral("rsync ended with code %1").arg(exitCode) : text);
+}
+
 QString UploadFailure::notStarted(const QString& program, const QString& reason) {
     return QStringLiteral("The upload could not start: '%1' could not be run (%2). Inkwick "
                           "uploads with rsync and ssh: install the rsync and openssh-client "

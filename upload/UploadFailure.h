@@ -28,6 +28,9 @@ public:
     static Reason classify(int exitCode, const QString& errorOutput);
     static QString message(const UploadDestination& destination, int exitCode,
                            const QString& errorOutput);
+    // The files are in place, but the run's work folder stays on the server.
+    static QString leftBehind(const UploadDestination& destination, const QString& folder,
+                              int exitCode, const QString& errorOutput);
     // rsync (or ssh) could not be started at all.
     static QString notStarted(const QString& program, const QString& reason);
 };

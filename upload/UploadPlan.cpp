@@ -65,6 +65,12 @@ UploadPlan UploadPlan::make(const QStringList& lines, const QString& blogFolder)
         }
         const bool isDelete = line.startsWith(deletePrefix());
         const QString name = isDelete ? line.mid(deletePrefix().size()) : line;
+        if (name.split(QLatin1Char('/')).contains(workFolder())) {
+            plan.kept.append({line, QStringLiteral("'%1' is the folder the upload keeps its "
+                                                   "unfinished files in on the server")
+                                        .arg(workFolder())});
+            continue;
+        }
         auto it = entries.find(name);
         if (it == entries.end()) {
             order.append(name);

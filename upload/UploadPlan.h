@@ -15,7 +15,8 @@ namespace inkwick {
 // both kinds of line was last written or last renamed away; the blog folder can: a file
 // that is there is sent, one that is gone is removed. Only a plain file reached without any
 // symbolic link is sent: a link, or a file behind one, may lead outside the blog folder, so
-// its line stays with the reason.
+// its line stays with the reason. Nothing in the upload's own folder on the server is sent
+// or removed by a line either.
 struct UploadPlan {
     struct Item {
         QString name;        // relative to the blog folder
@@ -41,6 +42,10 @@ struct UploadPlan {
 
     // The line prefix of files to remove on the server.
     static QString deletePrefix() { return UploadList::deletePrefix(); }
+
+    // The hidden folder, beside the files on the server, that rsync writes files into until
+    // they are put in place; no line may name it or anything in it.
+    static QString workFolder() { return QStringLiteral(".inkwick-upload"); }
 };
 
 } // namespace inkwick

@@ -26,23 +26,52 @@ namespace {
 // Error output kept for the message: enough for every line that explains a failure.
 constexpr qsizetype MaxErrorOutput = 64 * 1024;
 
-QByteArray nulList(const QList<UploadPlan::Item>& items) {
+QStringList namesOf(const QList<UploadPlan::Item>& items) {
+    QStringList names;
+    for (const UploadPlan::Item& item : items)
+        names << item.name;
+    return names;
+}
+
+QByteArray nulList(const QStringList& names) {
     QByteArray list;
-    for (const UploadPlan::Item& item : items) {
-        list += QFile::encodeName(item.name);
+    for (const QString& name : names) {
+        list += QFile::encodeName(name);
         list += '\0';
     }
     return list;
 }
 
 // Every parent folder of the names, so that rsync finds the folders it keeps.
-bool makeParents(const QString& root, const QList<UploadPlan::Item>& items) {
-    for (const UploadPlan::Item& item : items) {
-        const qsizetype slash = item.name.lastIndexOf(QLatin1Char('/'));
-        if (slash > 0 && !QDir(root).mkpath(item.name.left(slash)))
+bool makeParents(const QString& root, const QStringList& names) {
+    for (const QString& name : names) {
+        const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+        if (slash > 0 && !QDir(root).mkpath(name.left(slash)))
             return false;
     }
     return true;
+}
+
+// The work folders that this run, or one before it with the same lines, may have left on the
+// server: rsync's receiver keeps all its temporary files in the top one, and the files that
+// wait to be put in place in one in each folder it writes into. A line whose file is no
+// longer there still names the folder an earlier run wrote into.
+QStringList workFolders(const QStringList& lines) {
+    QStringList folders{UploadPlan::workFolder()};
+    for (const QString& line : lines) {
+        if (!UploadList::lineFault(line).isEmpty())
+            continue;
+        const QString name = line.startsWith(UploadPlan::deletePrefix())
+                                 ? line.mid(UploadPlan::deletePrefix().size())
+                                 : line;
+        const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0 || name.left(slash).split(QLatin1Char('/')).contains(folders[0]))
+            continue;
+        const QString folder = name.left(slash + 1) + folders[0];
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    return folders;
 }
 
 // How a file of the blog folder went into the run's folder, from which rsync sends it.
@@ -179,6 +208,7 @@ bool Uploader::start(const UploadJob& job) {
     m_checking = false;
     m_plan = UploadPlan::make(job.lines, job.blogFolder);
     begin();
+    m_workFolders = workFolders(job.lines);
     for (qsizetype i = 0; i < m_plan.deletes.size(); ++i)
         m_deleteIndex.insert(m_plan.deletes[i].name, i);
     m_deleteDone.fill(false, m_plan.deletes.size());
@@ -218,6 +248,7 @@ void Uploader::begin() {
     m_strict = false;
     m_failure.clear();
     m_unexplained.clear();
+    m_leftBehind.clear();
     m_errors.clear();
     m_output = {};
     m_sendIndex.clear();
@@ -225,6 +256,7 @@ void Uploader::begin() {
     m_current = -1;
     m_changed.clear();
     m_kept.clear();
+    m_workFolders.clear();
     // The caller hears of the run only from its event loop, also when there is nothing to do.
     QTimer::singleShot(0, this, [this] {
         if (m_phase == Phase::Starting)
@@ -272,16 +304,34 @@ void Uploader::next() {
     case Phase::Config:
         if (m_checking)
             return runList();
-        if (!m_plan.sends.isEmpty())
-            return runSend();
-        [[fallthrough]];
+        return stageSends();
+    case Phase::Prepare:
+        return runSend();
     case Phase::Send:
-        if (!m_checking && !m_plan.deletes.isEmpty())
+        return runCleanup();
+    case Phase::Cleanup:
+        if (!m_plan.deletes.isEmpty())
             return runDelete();
         [[fallthrough]];
     default:
         end();
     }
+}
+
+bool Uploader::makeStage() {
+    if (!m_stage)
+        m_stage = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                                  QStringLiteral("/inkwick-upload-XXXXXX"));
+    if (m_stage->isValid())
+        return true;
+    endWith(QStringLiteral("The upload could not be prepared in '%1': %2")
+                .arg(QDir::tempPath(), m_stage->errorString()));
+    return false;
+}
+
+void Uploader::endStaging(const QString& folder) {
+    endWith(QStringLiteral("The upload could not be prepared in '%1': %2")
+                .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 QStringList Uploader::rsyncCommon() const {
@@ -347,17 +397,18 @@ void Uploader::runCheck(Phase phase) {
     runProcess(phase, m_tools.rsync, args, {});
 }
 
-void Uploader::runSend() {
-    m_stage = std::make_unique<QTemporaryDir>(QDir::tempPath() +
-                                              QStringLiteral("/inkwick-upload-XXXXXX"));
+void Uploader::stageSends() {
+    if (m_plan.sends.isEmpty())
+        return m_plan.deletes.isEmpty() ? end() : runCleanup();
+    if (!makeStage())
+        return;
     const QString root = m_stage->path() + QStringLiteral("/send");
     const UniqueFd stageDir(
-        m_stage->isValid() && QDir().mkpath(root) && makeParents(root, m_plan.sends)
+        QDir().mkpath(root) && makeParents(root, namesOf(m_plan.sends))
             ? ::open(QFile::encodeName(root).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)
             : -1);
     if (!stageDir)
-        return endWith(QStringLiteral("The upload could not be prepared in '%1': %2")
-                           .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno))));
+        return endStaging(root);
     QList<UploadPlan::Item> staged;
     for (UploadPlan::Item& item : m_plan.sends) {
         const Staged s = stage(m_job.blogFolder, item.name, stageDir.get(), m_tools.hardLinks);
@@ -379,20 +430,45 @@ void Uploader::runSend() {
     }
     m_plan.sends = staged;
     indexSends();
-    if (m_plan.sends.isEmpty()) {
-        m_phase = Phase::Send;
-        return next();
-    }
+    if (m_plan.sends.isEmpty())
+        return m_plan.deletes.isEmpty() ? end() : runCleanup();
+    runPrepare();
+}
 
+void Uploader::runPrepare() {
+    // rsync's receiver wants the folder for its temporary files before the first file comes.
+    // Only that folder is made, readable by no one else, so no web server shows a page that
+    // is still arriving; what an interrupted run left in it stays for this run to build on.
+    const QString root = m_stage->path() + QStringLiteral("/prepare");
+    const QString folder = root + QLatin1Char('/') + UploadPlan::workFolder();
+    if (!QDir().mkpath(root) ||
+        (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST))
+        return endStaging(root);
+    QStringList args = rsyncCommon();
+    args << QStringLiteral("--files-from=-") << QStringLiteral("--from0");
+    if (!addRemoteShell(args))
+        return;
+    args << m_tools.rsyncOptions << QStringLiteral("--") << root + QLatin1Char('/')
+         << m_job.destination.rsyncTarget();
+    runProcess(Phase::Prepare, m_tools.rsync, args, nulList({UploadPlan::workFolder()}));
+}
+
+void Uploader::runSend() {
+    const QString root = m_stage->path() + QStringLiteral("/send");
+    const QString work = UploadPlan::workFolder();
     QStringList args = rsyncCommon();
     // No -L or -l: the folder holds plain files only, and rsync would skip anything else
     // rather than follow it. --remove-source-files makes the receiver confirm each file, and
     // its name in the run's folder goes only then. -t keeps the times, so unchanged files are
     // skipped. --delay-updates puts every file in place together once all have arrived:
     // readers never see a new page without its pictures, and a run that breaks off changes
-    // nothing there (what arrived waits in .~tmp~, and the next run sends only the rest).
+    // nothing there. Until then every file is written in the work folder at the top
+    // (--temp-dir) and waits in the work folder beside its place (--partial-dir); whatever a
+    // run that broke off left there, even one whose receiver was killed, stays out of sight,
+    // gives the next run what already arrived, and goes with the run's last step.
     args << QStringLiteral("-t") << QStringLiteral("--omit-dir-times")
-         << QStringLiteral("--delay-updates") << QStringLiteral("--remove-source-files")
+         << QStringLiteral("--delay-updates") << QStringLiteral("--temp-dir=") + work
+         << QStringLiteral("--partial-dir=") + work << QStringLiteral("--remove-source-files")
          << QStringLiteral("--files-from=-") << QStringLiteral("--from0")
          << QStringLiteral("--info=name1,remove1,progress1");
     if (m_job.destination.kind() == UploadDestination::Kind::Folder)
@@ -401,18 +477,16 @@ void Uploader::runSend() {
         return;
     args << m_tools.rsyncOptions << QStringLiteral("--") << root + QLatin1Char('/')
          << m_job.destination.rsyncTarget();
-    runProcess(Phase::Send, m_tools.rsync, args, nulList(m_plan.sends));
+    runProcess(Phase::Send, m_tools.rsync, args, nulList(namesOf(m_plan.sends)));
 }
 
 void Uploader::runDelete() {
-    if (!m_stage)
-        m_stage = std::make_unique<QTemporaryDir>(QDir::tempPath() +
-                                                  QStringLiteral("/inkwick-upload-XXXXXX"));
+    if (!makeStage())
+        return;
     // Names missing from an empty folder: rsync removes them on the receiver.
     const QString root = m_stage->path() + QStringLiteral("/delete");
-    if (!m_stage->isValid() || !QDir().mkpath(root) || !makeParents(root, m_plan.deletes))
-        return endWith(QStringLiteral("The upload could not be prepared in '%1': %2")
-                           .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno))));
+    if (!QDir().mkpath(root) || !makeParents(root, namesOf(m_plan.deletes)))
+        return endStaging(root);
     QStringList args = rsyncCommon();
     args << QStringLiteral("--delete-missing-args") << QStringLiteral("--files-from=-")
          << QStringLiteral("--from0") << QStringLiteral("--info=del1");
@@ -423,7 +497,28 @@ void Uploader::runDelete() {
     m_progress.removing = true;
     m_progress.currentFile.clear();
     Q_EMIT progressChanged(m_progress);
-    runProcess(Phase::Delete, m_tools.rsync, args, nulList(m_plan.deletes));
+    runProcess(Phase::Delete, m_tools.rsync, args, nulList(namesOf(m_plan.deletes)));
+}
+
+void Uploader::runCleanup() {
+    if (!makeStage())
+        return;
+    // The work folders, missing from an empty folder, are removed with all they hold (--force)
+    // by rsync alone, as a server that allows nothing but rsync needs. Nothing else there is
+    // named, no folder is made (--existing) and none is touched on the way
+    // (--no-implied-dirs), not even one that is a link there.
+    const QString root = m_stage->path() + QStringLiteral("/cleanup");
+    if (!QDir().mkpath(root) || !makeParents(root, m_workFolders))
+        return endStaging(root);
+    QStringList args = rsyncCommon();
+    args << QStringLiteral("--delete-missing-args") << QStringLiteral("--force")
+         << QStringLiteral("--existing") << QStringLiteral("--no-implied-dirs")
+         << QStringLiteral("--files-from=-") << QStringLiteral("--from0");
+    if (!addRemoteShell(args))
+        return;
+    args << m_tools.rsyncOptions << QStringLiteral("--") << root + QLatin1Char('/')
+         << m_job.destination.rsyncTarget();
+    runProcess(Phase::Cleanup, m_tools.rsync, args, nulList(m_workFolders));
 }
 
 void Uploader::runProcess(Phase phase, const QString& program, const QStringList& args,
@@ -452,7 +547,7 @@ void Uploader::runProcess(Phase phase, const QString& program, const QStringList
 }
 
 void Uploader::readOutput() {
-    if (m_phase == Phase::Config || m_phase == Phase::List)
+    if (m_phase != Phase::Send && m_phase != Phase::Delete)
         return; // read whole when the process ends
     handle(m_output.feed(m_process->readAllStandardOutput()));
 }
@@ -609,6 +704,12 @@ void Uploader::processFinished(int exitCode, QProcess::ExitStatus status) {
     }
     if (m_cancelled)
         return end();
+    if (phase == Phase::Cleanup && !ok) {
+        // The files are in place; the deletes still go, and the next run tries again.
+        m_leftBehind = UploadFailure::leftBehind(m_job.destination, UploadPlan::workFolder(),
+                                                 exitCode, errors);
+        return next();
+    }
     if (phase == Phase::Diagnose) {
         // The check's reason when it found one, else what the run itself said.
         if (!ok && UploadFailure::classify(exitCode, errors) != UploadFailure::Reason::Other)
@@ -657,6 +758,8 @@ void Uploader::end() {
     } else if (!m_failure.isEmpty()) {
         outcome.result = UploadOutcome::Result::Failed;
         outcome.message = m_failure;
+        if (!m_leftBehind.isEmpty())
+            outcome.message += QStringLiteral("\r\n") + m_leftBehind;
     } else {
         QStringList notes;
         for (const UploadPlan::Kept& kept : m_plan.kept)
@@ -666,6 +769,12 @@ void Uploader::end() {
         if (!notes.isEmpty())
             outcome.message = QStringLiteral("These lines stay on the list:\r\n") +
                               notes.join(QStringLiteral("\r\n"));
+        if (!m_leftBehind.isEmpty()) {
+            outcome.result = UploadOutcome::Result::Failed;
+            outcome.message =
+                m_leftBehind +
+                (outcome.message.isEmpty() ? QString() : QStringLiteral("\r\n") + outcome.message);
+        }
     }
     Q_EMIT finished(outcome);
 }

@@ -50,7 +50,9 @@ struct UploadOutcome {
 // list, or a file behind one, is not sent, and its line stays with the reason. The receiver
 // puts the files in place together at the end, so a run that breaks off leaves the site as
 // it was. Then the files of "DELETE: " lines are removed on the receiver, each reported once
-// it is gone.
+// it is gone. Until they are in place, files are written and wait in hidden work folders
+// (UploadPlan::workFolder()) on the receiver, never beside the site's pages; a run that breaks
+// off leaves them for the next, and the last step of a run removes them, by rsync alone.
 class Uploader : public QObject {
     Q_OBJECT
 public:
@@ -78,14 +80,19 @@ Q_SIGNALS:
     void finished(const inkwick::UploadOutcome& outcome);
 
 private:
-    enum class Phase { Idle, Starting, Config, Send, Delete, List, Diagnose };
+    enum class Phase { Idle, Starting, Config, Prepare, Send, Delete, Cleanup, List, Diagnose };
 
     void begin();
     void next();
     void runConfig();
     void indexSends();
+    void stageSends();
+    void runPrepare();
     void runSend();
     void runDelete();
+    void runCleanup();
+    bool makeStage();
+    void endStaging(const QString& folder);
     void runList();
     void runCheck(Phase phase);
     QStringList rsyncCommon() const;
@@ -113,6 +120,7 @@ private:
     bool m_strict = false;
     QString m_failure;
     QString m_unexplained; // a failure rsync gave no reason for, while the check looks
+    QString m_leftBehind;  // the work folders could not be removed
     std::unique_ptr<QTemporaryDir> m_stage;
     QProcess* m_process = nullptr;
     RsyncOutput m_output;
@@ -125,7 +133,8 @@ private:
     QVector<bool> m_deleteDone;
     QStringList m_kept; // asked to be deleted, but kept by the receiver
     qsizetype m_current = -1;
-    QStringList m_changed; // confirmed, but written again during the run
+    QStringList m_changed;     // confirmed, but written again during the run
+    QStringList m_workFolders; // on the receiver, removed at the end
 };
 
 } // namespace inkwick

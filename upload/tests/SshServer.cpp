@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SshServer.h"
+#include "UploadRun.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -51,30 +52,6 @@ QByteArray readAll(const QString& file) {
 bool writeAll(const QString& file, const QByteArray& bytes) {
     QFile f(file);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-// Every process whose parent is `pid`, and theirs, from /proc.
-QList<pid_t> descendants(pid_t pid) {
-    QList<pid_t> found;
-    QList<pid_t> parents{pid};
-    while (!parents.isEmpty()) {
-        const pid_t parent = parents.takeFirst();
-        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            bool ok = false;
-            const pid_t child = entry.toInt(&ok);
-            if (!ok)
-                continue;
-            const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(child));
-            // pid (comm) state ppid ...: the name may hold spaces, so read after its ')'.
-            const qsizetype close = stat.lastIndexOf(')');
-            const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-            if (fields.size() > 1 && fields[1].toInt() == parent) {
-                found << child;
-                parents << child;
-            }
-        }
-    }
-    return found;
 }
 
 } // namespace

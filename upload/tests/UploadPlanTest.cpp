@@ -100,4 +100,29 @@ TEST(UploadPlan, NothingOutsideTheBlogFolderAndNoLinkIsSentOrRemoved) {
             << str(line) << ": " << str(kept.value(line));
 }
 
+// The folder that rsync writes into on the server until the files are in place is the
+// upload's own: no line sends into it or removes it, at the top or in a folder, even when the
+// blog folder holds a file by that name. A name that only looks like it is sent.
+TEST(UploadPlan, TheWorkFolderOnTheServerIsNeverSentOrRemoved) {
+    QTemporaryDir dir;
+    const QStringList work = {".inkwick-upload/index.php", "DELETE: .inkwick-upload",
+                              "pics/.inkwick-upload", "DELETE: pics/.inkwick-upload/a.jpg"};
+    writeFile(dir.filePath(".inkwick-upload/index.php"), "a page");
+    writeFile(dir.filePath("pics/.inkwick-upload"), "a file by that name");
+    writeFile(dir.filePath(".inkwick-uploads.htm"), "a page");
+    const UploadPlan plan = UploadPlan::make(
+        work + QStringList{".inkwick-uploads.htm", "DELETE: old.inkwick-upload"}, dir.path());
+
+    EXPECT_EQ(names(plan.sends), QStringList{".inkwick-uploads.htm"});
+    EXPECT_EQ(names(plan.deletes), QStringList{"old.inkwick-upload"});
+    const QMap<QString, QString> kept = keptReasons(plan);
+    QStringList sorted = work;
+    sorted.sort();
+    EXPECT_EQ(QStringList(kept.keys()), sorted);
+    for (const QString& line : work)
+        EXPECT_EQ(str(kept.value(line)), "'.inkwick-upload' is the folder the upload keeps its "
+                                         "unfinished files in on the server")
+            << str(line);
+}
+
 } // namespace

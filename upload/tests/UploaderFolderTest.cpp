@@ -216,42 +216,100 @@ TEST_F(FolderUpload, MissingFolderIsRefusedNotMade) {
               UploadOutcome::Result::Done);
 }
 
-// A folder that cannot be written: read-only for an ordinary user, immutable for root (who
-// may write into any folder whatever its mode).
+// A folder that cannot be written while the object lives: read-only for an ordinary user,
+// immutable for root (who may write into any folder whatever its mode).
+class Unwritable {
+public:
+    explicit Unwritable(const QString& folder) : m_folder(folder) {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        if (::geteuid() != 0)
+            return;
+        m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (m_fd < 0 || ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) != 0 ||
+            (flags |= FS_IMMUTABLE_FL, ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) != 0))
+            m_failed = true;
+    }
+    ~Unwritable() {
+        if (m_fd >= 0) {
+            int flags = 0;
+            ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags);
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+            ::close(m_fd);
+        }
+        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    Unwritable(const Unwritable&) = delete;
+    Unwritable& operator=(const Unwritable&) = delete;
+
+    bool failed() const { return m_failed; }
+    static constexpr const char* Skip = "as root a folder is read-only only when immutable, and "
+                                        "this file system cannot mark it so";
+    static QString reason() {
+        return ::geteuid() == 0 ? "Operation not permitted" : "Permission denied";
+    }
+
+private:
+    QString m_folder;
+    int m_fd = -1;
+    bool m_failed = false;
+};
+
 TEST_F(FolderUpload, ReadOnlyFolderFailsWithItsReasonAndKeepsTheList) {
     const QStringList lines = makeBlog(blog.path());
-    QFile::setPermissions(site.path(), QFile::ReadOwner | QFile::ExeOwner);
-    int immutable = -1;
-    if (::geteuid() == 0) {
-        immutable = ::open(QFile::encodeName(site.path()).constData(), O_RDONLY | O_DIRECTORY);
-        int flags = 0;
-        if (immutable < 0 || ::ioctl(immutable, FS_IOC_GETFLAGS, &flags) != 0 ||
-            (flags |= FS_IMMUTABLE_FL, ::ioctl(immutable, FS_IOC_SETFLAGS, &flags) != 0)) {
-            if (immutable >= 0)
-                ::close(immutable);
-            QFile::setPermissions(site.path(),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            GTEST_SKIP() << "as root a folder is read-only only when immutable, and this file "
-                            "system cannot mark it so";
-        }
+    UploadRun run;
+    {
+        const Unwritable locked(site.path());
+        if (locked.failed())
+            GTEST_SKIP() << Unwritable::Skip;
+        run = UploadRun::upload(uploader, job(lines, site.path()));
     }
-    const UploadRun run = UploadRun::upload(uploader, job(lines, site.path()));
-    if (immutable >= 0) {
-        int flags = 0;
-        ::ioctl(immutable, FS_IOC_GETFLAGS, &flags);
-        flags &= ~FS_IMMUTABLE_FL;
-        ::ioctl(immutable, FS_IOC_SETFLAGS, &flags);
-        ::close(immutable);
-    }
-    QFile::setPermissions(site.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
     EXPECT_EQ(run.outcome.result, UploadOutcome::Result::Failed);
-    const QString reason = ::geteuid() == 0 ? "Operation not permitted" : "Permission denied";
     EXPECT_EQ(str(run.outcome.message),
               str("The upload to '" + site.path() +
-                  "' failed: the files cannot be written there (" + reason + ")."));
+                  "' failed: the files cannot be written there (" + Unwritable::reason() + ")."));
     EXPECT_TRUE(run.done.isEmpty());
     EXPECT_TRUE(tree(site.path()).isEmpty());
+}
+
+// What an earlier run left in the work folder cannot be removed: the files still go in place
+// and the deletes still go, every line is done, and the message names the folder and why it
+// stays. The next run removes it.
+TEST_F(FolderUpload, AWorkFolderThatCannotBeRemovedIsNamedAndTheNextRunRemovesIt) {
+    QStringList lines = makeBlog(blog.path());
+    writeFile(site.filePath("2026_10.php"), "old month");
+    lines << "DELETE: 2026_10.php";
+    const QString stuck = site.filePath(UploadPlan::workFolder() + "/stuck");
+    writeFile(stuck + "/index.php.Xy12Ab", "<html>ind");
+    UploadRun run;
+    {
+        const Unwritable locked(stuck);
+        if (locked.failed())
+            GTEST_SKIP() << Unwritable::Skip;
+        run = UploadRun::upload(uploader, job(lines, site.path()));
+    }
+    EXPECT_EQ(run.outcome.result, UploadOutcome::Result::Failed);
+    const QString message = run.outcome.message;
+    EXPECT_TRUE(message.startsWith("The upload's hidden folder '.inkwick-upload' of unfinished "
+                                   "files stays on '" +
+                                   site.path() + "' ("))
+        << str(message);
+    EXPECT_TRUE(message.contains("index.php.Xy12Ab) failed: " + Unwritable::reason()))
+        << str(message);
+    EXPECT_TRUE(
+        message.endsWith("). The pages there are complete, and the next upload removes it."))
+        << str(message);
+    EXPECT_TRUE(run.left(lines).isEmpty()) << str(run.left(lines).join(", "));
+    QMap<QString, QByteArray> expected = blogFiles(lines.mid(0, 5));
+    expected.insert(UploadPlan::workFolder() + "/stuck/index.php.Xy12Ab", "<html>ind");
+    EXPECT_EQ(listing(tree(site.path())), listing(expected));
+
+    writeFile(blog.filePath("index.php"), "<html>index, again</html>\r\n");
+    run = UploadRun::upload(uploader, job({"index.php"}, site.path()));
+    EXPECT_EQ(run.outcome.result, UploadOutcome::Result::Done) << str(run.outcome.message);
+    EXPECT_EQ(listing(tree(site.path())), listing(blogFiles(lines.mid(0, 5))));
+    EXPECT_TRUE(folders(site.path()).isEmpty()) << str(folders(site.path()).join(", "));
 }
 
 // Cancel stops rsync at once. The receiver puts files in place only at the end, so the
@@ -281,6 +339,17 @@ TEST_F(FolderUpload, CancelKeepsTheListAndTheFolderAsTheyWere) {
     EXPECT_EQ(run.outcome.result, UploadOutcome::Result::Done);
     EXPECT_TRUE(run.left(lines).isEmpty());
     EXPECT_EQ(tree(site.path()), blogFiles(lines));
+    EXPECT_TRUE(folders(site.path()).isEmpty()) << str(folders(site.path()).join(", "));
+}
+
+// The three rsync processes of a local upload killed part-way through a page, the receiver
+// first: the folder is as it was, and the next run leaves exactly the blog's files there.
+TEST_F(FolderUpload, AnUploadKilledMidPageAndRunAgainLeavesExactlyTheBlogsFiles) {
+    const SlowBlog slowBlog(blog.path());
+    writeFile(site.filePath("index.php"), "the page as it was");
+    Uploader slow(tools({}, {"--bwlimit=256"}));
+    uploadKilledAndRunAgain(slow, uploader, job(slowBlog.lines, site.path()), site.path(),
+                            slowBlog);
 }
 
 } // namespace

@@ -210,17 +210,20 @@ TEST_F(SshUpload, ServerStoppedMidRunLeavesTheUnsentLinesAndTheSiteAsItWas) {
     run = UploadRun::upload(uploader, job(lines));
     EXPECT_EQ(run.outcome.result, UploadOutcome::Result::Done) << str(run.outcome.message);
     EXPECT_TRUE(run.left(lines).isEmpty());
-    // rsync's waiting folder is gone; only the temporary file of the receiver the server's
-    // stop killed may be left, as rsync leaves it.
-    QMap<QString, QByteArray> arrived = tree(remote);
-    for (const QString& name : arrived.keys()) {
-        if (name.startsWith('.') && !name.startsWith(".~tmp~")) {
-            EXPECT_TRUE(arrived.value(name).isEmpty()) << str(name);
-            arrived.remove(name);
-        }
-    }
-    EXPECT_EQ(arrived.keys(), blogFiles(lines).keys());
-    EXPECT_EQ(arrived, blogFiles(lines));
+    // The temporary file of the receiver that the server's stop killed, and everything else
+    // the broken-off run left, went with the work folder.
+    EXPECT_EQ(listing(tree(remote)), listing(blogFiles(lines)));
+    EXPECT_TRUE(folders(remote).isEmpty()) << str(folders(remote).join(", "));
+}
+
+// rsync and ssh on both sides killed part-way through a page, the server's receiver first:
+// the site is as it was, and the next run leaves exactly the blog's files there.
+TEST_F(SshUpload, AnUploadKilledMidPageAndRunAgainLeavesExactlyTheBlogsFiles) {
+    const SlowBlog slowBlog(blog.path());
+    writeFile(remote + "/index.php", "the page as it was");
+    Uploader slow(tools(server.clientOptions(), {"--bwlimit=256"}));
+    Uploader fast(tools(server.clientOptions()));
+    uploadKilledAndRunAgain(slow, fast, job(slowBlog.lines), remote, slowBlog);
 }
 
 // ssh reads the configuration of an IPv6 destination under the bare address: a Host block
