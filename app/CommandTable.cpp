@@ -179,7 +179,7 @@ std::vector<Command> CommandTable::rows() {
          .scope = Entry,
          .ownIcon = "clipboard-picture"},
 
-        // File; Upload comes from the upload itself.
+        // File
         {.name = "mnuFileNew",
          .caption = tr("&New..."),
          .shortcuts = {ctrl(Qt::Key_N)},
@@ -192,6 +192,11 @@ std::vector<Command> CommandTable::rows() {
          .caption = tr("&Add Entry to Blog..."),
          .shortcuts = {QKeySequence(Qt::Key_F3)},
          .run = &T::mnuFileAdd_Click},
+        // F3 publishes, F4 uploads; no key of the entry's uses F4.
+        {.name = "mnuFileUpload",
+         .caption = tr("&Upload"),
+         .shortcuts = {QKeySequence(Qt::Key_F4)},
+         .run = &T::mnuFileUpload_Click},
         {.name = "mnuFileExit", .caption = tr("&Save and Exit"), .run = &T::mnuFileExit_Click},
         // Edit
         {.name = "mnuEditUndo",
@@ -218,7 +223,12 @@ std::vector<Command> CommandTable::rows() {
          .caption = tr("Select &All"),
          .shortcuts = {ctrl(Qt::Key_A)},
          .run = &T::mnuEditSelectAll_Click},
-        // View; Live Preview comes from the preview itself.
+        // View
+        {.name = "mnuViewLivePreview",
+         .caption = tr("&Live Preview"),
+         .shortcuts = {QKeySequence(Qt::SHIFT | Qt::Key_F9)},
+         .run = &T::mnuViewLivePreview_Click,
+         .checkable = true},
         {.name = "mnuViewColour",
          .caption = tr("&Colour HTML"),
          .run = &T::mnuViewColour_Click,

@@ -50,8 +50,8 @@ struct Command {
 
 // Every command of the main window, one QAction for each row of rows(): the menus, the button
 // groups and the entry box all take their actions from here, so a command's caption, keys,
-// tooltip and function are written once. (The Upload and Live Preview items belong to the
-// upload and the preview, which keep their state.)
+// tooltip and function are written once. Those who keep a command's state (the writing aids,
+// the live preview) are given its action.
 class CommandTable : public QObject {
     Q_OBJECT
 public:

@@ -25,6 +25,7 @@ public:
     virtual void mnuFileNew_Click() = 0;
     virtual void mnuFilePreview_Click() = 0;
     virtual void mnuFileAdd_Click() = 0;
+    virtual void mnuFileUpload_Click() = 0;
     virtual void mnuFileExit_Click() = 0;
     // Edit
     virtual void mnuEditUndo_Click() = 0;
@@ -34,6 +35,7 @@ public:
     virtual void mnuEditPaste_Click() = 0;
     virtual void mnuEditSelectAll_Click() = 0;
     // View and Tools; the switches get their new state
+    virtual void mnuViewLivePreview_Click(bool on) = 0;
     virtual void mnuViewColour_Click(bool on) = 0;
     virtual void mnuToolsSpelling_Click(bool on) = 0;
     virtual void mnuToolsOptions_Click() = 0;

@@ -16,16 +16,10 @@
 namespace inkwick {
 
 LivePreview::LivePreview(PreviewClient& client, QWidget& window, SettingsFile& settings,
-                         std::function<QString()> page, std::function<QUrl()> base, QWidget* entry)
+                         QAction& item, std::function<QString()> page, std::function<QUrl()> base,
+                         QWidget* entry)
     : QObject(&window), m_client(client), m_window(window), m_settings(settings),
-      m_page(std::move(page)), m_base(std::move(base)), m_entry(entry),
-      m_action(new QAction(QStringLiteral("&Live Preview"), this)) {
-    m_action->setObjectName(QStringLiteral("mnuViewLivePreview"));
-    m_action->setCheckable(true);
-    m_action->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F9));
-    m_action->setShortcutContext(Qt::WindowShortcut);
-    connect(m_action, &QAction::triggered, this, &LivePreview::setOpen);
-
+      m_page(std::move(page)), m_base(std::move(base)), m_entry(entry), m_action(&item) {
     m_timer.setSingleShot(true);
     m_timer.setInterval(delayMs);
     connect(&m_timer, &QTimer::timeout, this, &LivePreview::update);

@@ -27,12 +27,13 @@ class SettingsFile;
 class LivePreview : public QObject {
     Q_OBJECT
 public:
-    // page: the preview page's text for the entry as it stands; base: where the page's
-    // own addresses (pictures, the style sheet) resolve.
+    // item: the View menu's switch, checked here while the window is open (its command
+    // calls setOpen). page: the preview page's text for the entry as it stands; base: where
+    // the page's own addresses (pictures, the style sheet) resolve.
     // entry: the entry box, for the embedded preview; none for a window of its own. The
     // splitter that puts the preview beside it is made when the preview is first opened, so
     // a run without it builds nothing for it.
-    LivePreview(PreviewClient& client, QWidget& window, SettingsFile& settings,
+    LivePreview(PreviewClient& client, QWidget& window, SettingsFile& settings, QAction& item,
                 std::function<QString()> page, std::function<QUrl()> base,
                 QWidget* entry = nullptr);
 

@@ -9,7 +9,6 @@
 #include <QClipboard>
 #include <QKeySequence>
 #include <QListWidget>
-#include <QMenu>
 #include <QPushButton>
 
 namespace inkwick {
@@ -27,21 +26,13 @@ UploadCommand::UploadCommand(PublishContext& context, UploadTools tools, QWidget
 
 UploadCommand::~UploadCommand() = default;
 
-void UploadCommand::addMenuItem(QMenu* fileMenu) {
-    m_action = fileMenu->addAction(tr("&Upload"));
-    m_action->setObjectName(QStringLiteral("mnuFileUpload"));
-    // F3 publishes, F4 uploads; no key of the editor's uses F4.
-    m_action->setShortcut(QKeySequence(Qt::Key_F4));
-    m_action->setShortcutContext(Qt::WindowShortcut);
-    connect(m_action, &QAction::triggered, this, &UploadCommand::run);
-}
-
-void UploadCommand::addButtons(QBoxLayout* buttons, QListWidget* list) {
+void UploadCommand::addButtons(QBoxLayout* buttons, QListWidget* list, QAction& upload) {
     m_button = new QPushButton(tr("Upl&oad"), list->parentWidget());
     m_button->setObjectName(QStringLiteral("cmdUpload"));
-    m_button->setToolTip(QStringLiteral("Send the listed files to the web server (F4)"));
+    m_button->setToolTip(QStringLiteral("Send the listed files to the web server (%1)")
+                             .arg(upload.shortcut().toString(QKeySequence::NativeText)));
     buttons->insertWidget(1, m_button);
-    connect(m_button, &QPushButton::clicked, this, &UploadCommand::run);
+    connect(m_button, &QPushButton::clicked, &upload, &QAction::trigger);
 
     auto* copy = new QAction(tr("&Copy list"), list);
     copy->setObjectName(QStringLiteral("mnuCopyList"));

@@ -11,7 +11,6 @@
 class QAction;
 class QBoxLayout;
 class QListWidget;
-class QMenu;
 class QPushButton;
 
 namespace inkwick {
@@ -27,11 +26,9 @@ public:
     UploadCommand(PublishContext& context, UploadTools tools, QWidget* window);
     ~UploadCommand() override;
 
-    // "Upl&oad" under the upload frame's first button, and "Copy list" on the list's
-    // context menu.
-    void addButtons(QBoxLayout* buttons, QListWidget* list);
-    // "&Upload" at the end of the menu as it stands.
-    void addMenuItem(QMenu* fileMenu);
+    // "Upl&oad" under the upload frame's first button, which runs the Upload command (the
+    // File menu's item) and names its key, and "Copy list" on the list's context menu.
+    void addButtons(QBoxLayout* buttons, QListWidget* list, QAction& upload);
 
     // These are shut while a run goes and given back their state after it: publishing and
     // Options change the files an upload is sending.
@@ -46,7 +43,6 @@ public:
     void stopAndWait();
 
     const UploadTools& tools() const { return m_uploader.tools(); }
-    QAction* action() const { return m_action; }
     QPushButton* button() const { return m_button; }
     frmUpload* dialog() const { return m_dialog; }
 
@@ -64,7 +60,6 @@ private:
     QWidget* m_window;
     Uploader m_uploader;
     frmUpload* m_dialog = nullptr;
-    QAction* m_action = nullptr;
     QPushButton* m_button = nullptr;
 };
 

@@ -12,7 +12,6 @@
 
 #include <QGuiApplication>
 #include <QMainWindow>
-#include <QMenu>
 
 namespace inkwick {
 
@@ -30,16 +29,15 @@ QWidget* embeddingEntry(EntryEdit& entry) {
 } // namespace
 
 WindowPreviews::WindowPreviews(QMainWindow& window, PublishContext& context, EntryEdit& entry,
-                               QMenu& viewMenu, const QString& program)
+                               QAction& liveItem, const QString& program)
     : QObject(&window), m_window(window), m_context(context), m_entry(entry),
       m_client(
           new PreviewClient(program.isEmpty() ? PreviewClient::installedProgram() : program, this)),
       m_live(new LivePreview(
-          *m_client, window, context.settings,
+          *m_client, window, context.settings, liveItem,
           [this] { return PreviewPage(m_context).text(m_entry.text()); },
           [this] { return QUrl::fromLocalFile(m_context.values.blog + QLatin1Char('/')); },
           embeddingEntry(entry))) {
-    viewMenu.addAction(m_live->action());
     connect(&entry, &QPlainTextEdit::textChanged, m_live, &LivePreview::entryChanged);
     connect(m_live, &LivePreview::failed, this, [this](const QString& reason) {
         m_context.ui.message(MsgIcon::Exclamation, QStringLiteral("Live Preview"),

@@ -4,8 +4,8 @@
 #include <QObject>
 #include <QString>
 
+class QAction;
 class QMainWindow;
-class QMenu;
 
 namespace inkwick {
 
@@ -20,10 +20,10 @@ struct PublishContext;
 class WindowPreviews : public QObject {
     Q_OBJECT
 public:
-    // program: the preview helper; empty for the installed one. The live preview's item
-    // goes into viewMenu.
-    WindowPreviews(QMainWindow& window, PublishContext& context, EntryEdit& entry, QMenu& viewMenu,
-                   const QString& program);
+    // program: the preview helper; empty for the installed one. liveItem: the View menu's
+    // switch of the live preview.
+    WindowPreviews(QMainWindow& window, PublishContext& context, EntryEdit& entry,
+                   QAction& liveItem, const QString& program);
 
     PreviewClient& client() { return *m_client; }
     LivePreview& live() { return *m_live; }

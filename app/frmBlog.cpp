@@ -114,10 +114,8 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
     m_draft = std::make_unique<WindowDraftSaver>(*this, *txtEntry,
                                                  [this](const QString& t) { writeDraft(t); });
     connectCommands();
-    m_previews = new WindowPreviews(*this, m_context, *txtEntry, *mnuView, setup.previewProgram);
-    // The View menu's own item goes below the preview's.
-    mnuView->addSeparator();
-    mnuView->addAction(m_table->action("mnuViewColour"));
+    m_previews = new WindowPreviews(*this, m_context, *txtEntry,
+                                    *m_table->action("mnuViewLivePreview"), setup.previewProgram);
     m_aids = new WritingAids(*txtEntry, m_settings, *m_table, *mnuEdit, this);
 
     setEditorLook(m_look);
@@ -257,7 +255,7 @@ void frmBlog::buildControls() {
         side->addStretch(1);
         layout->addWidget(lstUpload);
         layout->addLayout(side);
-        m_upload->addButtons(side, lstUpload);
+        m_upload->addButtons(side, lstUpload, *m_table->action("mnuFileUpload"));
     }
 
     for (QGroupBox* group :
@@ -295,13 +293,13 @@ void frmBlog::buildMenus() {
         return menu;
     };
     mnuFile = addMenu("mnuFile", tr("&File"));
-    addItems(mnuFile, {"mnuFileNew", "mnuFilePreview", "mnuFileAdd"});
-    m_upload->addMenuItem(mnuFile);
-    addItems(mnuFile, {nullptr, "mnuFileExit"});
+    addItems(mnuFile, {"mnuFileNew", "mnuFilePreview", "mnuFileAdd", "mnuFileUpload", nullptr,
+                       "mnuFileExit"});
     mnuEdit = addMenu("mnuEdit", tr("&Edit"));
     addItems(mnuEdit, {"mnuEditUndo", "mnuEditRedo", nullptr, "mnuEditCut", "mnuEditCopy",
                        "mnuEditPaste", nullptr, "mnuEditSelectAll"});
-    mnuView = addMenu("mnuView", tr("&View")); // filled once the previews are made
+    mnuView = addMenu("mnuView", tr("&View"));
+    addItems(mnuView, {"mnuViewLivePreview", nullptr, "mnuViewColour"});
     mnuTools = addMenu("mnuTools", tr("&Tools"));
     addItems(mnuTools, {"mnuToolsGoogle", nullptr, "mnuToolsSpelling", nullptr, "mnuToolsOptions"});
     mnuHelp = addMenu("mnuHelp", tr("&Help"));
@@ -368,6 +366,10 @@ void frmBlog::cmdClipImg_Click() {
                         [this] { m_pictures->cmdClipImg(); });
 }
 
+void frmBlog::mnuFileUpload_Click() {
+    m_upload->run();
+}
+
 void frmBlog::mnuFileExit_Click() {
     close();
 }
@@ -393,6 +395,9 @@ void frmBlog::mnuEditSelectAll_Click() {
     SetGoogle();
 }
 
+void frmBlog::mnuViewLivePreview_Click(bool on) {
+    m_previews->live().setOpen(on);
+}
 void frmBlog::mnuViewColour_Click(bool on) {
     m_aids->setColouring(on);
 }
@@ -714,7 +719,7 @@ void frmBlog::lockEditor(const QString& closingText) {
         menu->menuAction()->setEnabled(menu == mnuFile);
         // The menu's own shortcuts would still reach its items: shut them too.
         for (QAction* action : menu->actions())
-            action->setEnabled(action == m_upload->action());
+            action->setEnabled(action == m_table->action("mnuFileUpload"));
     }
     // The entry's commands would still reach the box through their keys: shut them too.
     for (QAction* action : m_table->actions(CommandScope::Entry))

@@ -202,6 +202,7 @@ private:
     void cmdFindReplace_Click() override;
     void cmdImage_Click() override;
     void cmdClipImg_Click() override;
+    void mnuFileUpload_Click() override;
     void mnuFileExit_Click() override;
     void mnuEditUndo_Click() override;
     void mnuEditRedo_Click() override;
@@ -209,6 +210,7 @@ private:
     void mnuEditCopy_Click() override;
     void mnuEditPaste_Click() override;
     void mnuEditSelectAll_Click() override;
+    void mnuViewLivePreview_Click(bool on) override;
     void mnuViewColour_Click(bool on) override;
     void mnuToolsSpelling_Click(bool on) override;
     void showGoogle(const GoogleItem& item);

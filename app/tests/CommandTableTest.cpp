@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QToolButton>
 
 #include <map>
@@ -32,6 +33,7 @@ public:
     void mnuFileNew_Click() override { ran << "mnuFileNew_Click"; }
     void mnuFilePreview_Click() override { ran << "mnuFilePreview_Click"; }
     void mnuFileAdd_Click() override { ran << "mnuFileAdd_Click"; }
+    void mnuFileUpload_Click() override { ran << "mnuFileUpload_Click"; }
     void mnuFileExit_Click() override { ran << "mnuFileExit_Click"; }
     void mnuEditUndo_Click() override { ran << "mnuEditUndo_Click"; }
     void mnuEditRedo_Click() override { ran << "mnuEditRedo_Click"; }
@@ -39,6 +41,9 @@ public:
     void mnuEditCopy_Click() override { ran << "mnuEditCopy_Click"; }
     void mnuEditPaste_Click() override { ran << "mnuEditPaste_Click"; }
     void mnuEditSelectAll_Click() override { ran << "mnuEditSelectAll_Click"; }
+    void mnuViewLivePreview_Click(bool on) override {
+        ran << QStringLiteral("mnuViewLivePreview_Click(%1)").arg(on);
+    }
     void mnuViewColour_Click(bool on) override {
         ran << QStringLiteral("mnuViewColour_Click(%1)").arg(on);
     }
@@ -90,6 +95,7 @@ TEST(CommandTable, EveryRowRunsItsCommandOnTheEntry) {
         {"mnuFileNew", "window:mnuFileNew_Click"},
         {"mnuFilePreview", "window:mnuFilePreview_Click"},
         {"mnuFileAdd", "window:mnuFileAdd_Click"},
+        {"mnuFileUpload", "window:mnuFileUpload_Click"},
         {"mnuFileExit", "window:mnuFileExit_Click"},
         {"mnuEditUndo", "window:mnuEditUndo_Click"},
         {"mnuEditRedo", "window:mnuEditRedo_Click"},
@@ -97,6 +103,7 @@ TEST(CommandTable, EveryRowRunsItsCommandOnTheEntry) {
         {"mnuEditCopy", "window:mnuEditCopy_Click"},
         {"mnuEditPaste", "window:mnuEditPaste_Click"},
         {"mnuEditSelectAll", "window:mnuEditSelectAll_Click"},
+        {"mnuViewLivePreview", "window:mnuViewLivePreview_Click(1)"},
         {"mnuViewColour", "window:mnuViewColour_Click(1)"},
         {"mnuToolsGoogle", "address:https://www.google.com/search?q=%78&client=inkwick"},
         {"mnuToolsSpelling", "window:mnuToolsSpelling_Click(1)"},
@@ -183,9 +190,14 @@ TEST_F(CommandTableWindowTest, EveryCommandIsOneActionThatItsButtonOrMenuItemCar
                                << " and " << action->objectName().toStdString();
         }
     }
-    // The upload button, outside the table, names the key of the Upload item.
-    EXPECT_TRUE(w.upload().button()->toolTip().contains(
-        w.upload().action()->shortcut().toString(QKeySequence::NativeText)));
+    // The upload button runs the Upload item's command and names its key.
+    QAction* upload = w.commands().action("mnuFileUpload");
+    EXPECT_EQ(w.upload().button()->toolTip(),
+              QStringLiteral("Send the listed files to the web server (F4)"));
+    EXPECT_EQ(upload->shortcut(), QKeySequence(Qt::Key_F4));
+    QSignalSpy uploads(upload, &QAction::triggered);
+    w.upload().button()->click();
+    EXPECT_EQ(uploads.size(), 1);
 }
 
 // What the buttons show stays as the manual and the screen readers know it.

@@ -152,9 +152,13 @@ TEST_F(PreviewTest, EmbeddedPreviewShowsWhyItStoppedAndStartsAgain) {
     w.txtEntry->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.txtEntry->hasFocus(); }, 5000));
     PreviewClient& client = w.previewClient();
+    // A switch of its own, run as the window's command runs its item.
+    QAction item;
+    item.setCheckable(true);
     auto* live = new LivePreview(
-        client, w, w.settings(), [] { return QStringLiteral("<p>Live</p>"); },
+        client, w, w.settings(), item, [] { return QStringLiteral("<p>Live</p>"); },
         [] { return QUrl(); }, w.txtEntry);
+    QObject::connect(&item, &QAction::triggered, live, &LivePreview::setOpen);
     QSignalSpy loaded(&client, &PreviewClient::liveLoaded);
 
     live->setOpen(true);
