@@ -233,7 +233,7 @@ QString ApplyOptions::formKept(const FormerOptions& former, bool journal) const 
     return QString(); // nothing to rename: the names are simply stored
 }
 
-void ApplyOptions::renameFreely(StagedFolder& folder, const QString& from, const QString& to) {
+void ApplyOptions::renameToFreeName(StagedFolder& folder, const QString& from, const QString& to) {
     // A page that already stands under the new name is the person's and must not be lost.
     if (folder.exists(to)) {
         errno = EEXIST;
@@ -267,16 +267,16 @@ void ApplyOptions::stage(StagedFolder& folder, const FormerOptions& former, cons
                 continue; // an index page named like a month is renamed below
             // Only the trailing extension changes: "2026_11.php" keeps any "php" before it.
             const QString renamed = page.chopped(former.ext.size()) + values.ext;
-            renameFreely(folder, page, renamed);
+            renameToFreeName(folder, page, renamed);
             renames.append({page, renamed});
         }
         for (const char* name : {"header", "footer"}) {
             const QString base = QString::fromLatin1(name);
             if (folder.exists(withExt(base, former.ext)))
-                renameFreely(folder, withExt(base, former.ext), withExt(base, values.ext));
+                renameToFreeName(folder, withExt(base, former.ext), withExt(base, values.ext));
         }
         if (!c.index) {
-            renameFreely(folder, formerIndex, index);
+            renameToFreeName(folder, formerIndex, index);
             renames.append({formerIndex, index});
             redirect(folder, month);
         }
@@ -284,7 +284,7 @@ void ApplyOptions::stage(StagedFolder& folder, const FormerOptions& former, cons
     }
     if (c.index) {
         redirect(folder, month);
-        renameFreely(folder, formerIndex, index);
+        renameToFreeName(folder, formerIndex, index);
         renames.append({formerIndex, index});
         if (!c.ext)
             navigation(); // static pages link the front page by its name

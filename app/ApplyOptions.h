@@ -99,7 +99,7 @@ private:
                    const StaticPages::Renames& renames);
     // The redirect page of the month (a "YYYY_MM" name), made again when the folder has it.
     void redirect(StagedFolder& folder, const QString& month);
-    void renameFreely(StagedFolder& folder, const QString& from, const QString& to);
+    void renameToFreeName(StagedFolder& folder, const QString& from, const QString& to);
     QString withExt(const QString& name, const QString& ext) const;
 
     PublishContext& m_context;

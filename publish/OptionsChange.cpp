@@ -90,10 +90,10 @@ QString OptionsChange::told(const Transaction::Notes& notes, bool finished) {
                         : QStringLiteral("The change ") + parts.join(QStringLiteral(" and "));
     const Form left = finished ? now : former;
     return QStringLiteral("%1 that Inkwick was making in the blog folder when it last stopped has "
-                          "been %2: every page is %3, its name ends in '.%4' and the index page "
-                          "is '%5.%4', as the settings now say.%6")
+                          "been %2: the pages are %3, their names end in '.%4' and the index "
+                          "page is '%5.%4', as the settings now say.%6")
         .arg(change, finished ? QStringLiteral("finished") : QStringLiteral("undone"),
-             finished ? QStringLiteral("in its new form") : QStringLiteral("as it was before"),
+             finished ? QStringLiteral("in their new form") : QStringLiteral("as they were before"),
              left.ext, left.index,
              finished ? QStringLiteral("  The changed files are listed for upload.")
                       : QStringLiteral("  Please make the change in Options again."));
