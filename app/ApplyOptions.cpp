@@ -211,8 +211,9 @@ QString ApplyOptions::formKept(const FormerOptions& former, bool journal) const 
     if (journal)
         return QStringLiteral("The blog folder '%1' holds the journal of a change that was not "
                               "finished ('%2'), so %3, and nothing in the folder was changed.  "
-                              "Inkwick finishes that change when it next starts with this blog "
-                              "folder; please change them in Options after that.")
+                              "Inkwick finishes that change with the next Add Entry, or when it "
+                              "next starts with this blog folder; please change them in Options "
+                              "after that.")
             .arg(v.blog, Transaction::journalLeaf(), kept);
     if (!former.blog.isEmpty() && former.blog != v.blog &&
         QFileInfo(former.blog + QLatin1Char('/') + formerIndex).isFile())
