@@ -213,6 +213,14 @@ TEST(OptionsTransaction, EveryStepFailingOnceLeavesTheWholeOldOrTheWholeNewBlog)
         }
         // Failures before the journal is removed are all undone; the rest are after the commit.
         EXPECT_GT(failed, 150);
+
+        // A file system without hard links or swapping copies the renamed pages instead.
+        Program plain(old);
+        plain.ops.failAt(Step::Link, -1, EPERM);
+        plain.ops.noSwapping(true);
+        EXPECT_EQ(plain.press(QLatin1String(d.ext), plain.values.indx),
+                  ApplyOptions::Outcome::Applied);
+        EXPECT_EQ(plain.tree(), fresh.tree) << differences(plain.tree(), fresh.tree);
     }
 }
 
