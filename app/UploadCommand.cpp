@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/UploadCommand.h"
 
-#include "app/frmUpload.h"
+#include "app/UploadDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,8 +105,8 @@ void UploadCommand::run() {
         return;
     }
     if (!m_dialog) {
-        m_dialog = new frmUpload(m_window);
-        connect(m_dialog, &frmUpload::cancelRequested, &m_uploader, &Uploader::cancel);
+        m_dialog = new UploadDialog(m_window);
+        connect(m_dialog, &UploadDialog::cancelRequested, &m_uploader, &Uploader::cancel);
     }
     m_dialog->begin(destination->displayName());
     m_uploader.start({values.blog, m_context.uploads.lines(), *destination});

@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace inkwick {
 
-class frmUpload;
+class UploadDialog;
 
 // The Upload command: sends the files on the list to the destination set in Options and
 // takes each line off the list once its file is confirmed sent or removed. While it runs the
@@ -44,7 +44,7 @@ public:
 
     const UploadTools& tools() const { return m_uploader.tools(); }
     QPushButton* button() const { return m_button; }
-    frmUpload* dialog() const { return m_dialog; }
+    UploadDialog* dialog() const { return m_dialog; }
 
 Q_SIGNALS:
     void runningChanged(bool running);
@@ -59,7 +59,7 @@ private:
     QList<bool> m_heldEnabled;
     QWidget* m_window;
     Uploader m_uploader;
-    frmUpload* m_dialog = nullptr;
+    UploadDialog* m_dialog = nullptr;
     QPushButton* m_button = nullptr;
 };
 

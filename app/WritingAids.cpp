@@ -2,7 +2,7 @@
 #include "app/WritingAids.h"
 
 #include "app/CommandTable.h"
-#include "app/frmOptions.h"
+#include "app/OptionsDialog.h"
 #include "editor/EntryEdit.h"
 #include "editor/HtmlHighlighter.h"
 #include "editor/SpellCheck.h"
@@ -162,7 +162,7 @@ void WritingAids::setLanguage(const QString& language) {
         m_spelling->loadInBackground(language, QLocale::system().name());
 }
 
-void WritingAids::prepare(frmOptions& dialog) {
+void WritingAids::prepare(OptionsDialog& dialog) {
     loadDictionary();          // the dialog may come before the first frame's work
     m_spelling->waitForLoad(); // its list of dictionaries comes with it
     const QStringList languages = m_spelling->languages();
@@ -170,7 +170,7 @@ void WritingAids::prepare(frmOptions& dialog) {
     if (current.isEmpty())
         current = SpellCheck::defaultLanguage(languages, QLocale::system().name());
     dialog.setSpelling(languages, current);
-    connect(&dialog, &frmOptions::spellingLanguageChosen, this, &WritingAids::setLanguage);
+    connect(&dialog, &OptionsDialog::spellingLanguageChosen, this, &WritingAids::setLanguage);
 }
 
 } // namespace inkwick

@@ -16,7 +16,7 @@ class EntryEdit;
 class HtmlHighlighter;
 class SettingsFile;
 class SpellCheck;
-class frmOptions;
+class OptionsDialog;
 
 // The writer's aids around the entry box: the colouring of its HTML, the spelling check with
 // its context menu, Undo, Redo, Cut, Copy and Paste of the Edit menu, and the switches of
@@ -39,7 +39,7 @@ public:
     // The colours of the HTML follow the box's text and background colours.
     void followColours();
     // Gives the options dialog the dictionaries to choose from, and takes its choice.
-    void prepare(frmOptions& dialog);
+    void prepare(OptionsDialog& dialog);
 
     // The Edit items' work: all but Copy only while the box is writable (a published entry
     // can still be copied).

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
+#include "app/MainWindow.h"
 #include "app/ModalBoxes.h"
 #include "app/QuitSignals.h"
 #include "app/SaveOnExit.h"
 #include "app/SingleInstance.h"
-#include "app/frmBlog.h"
 #include "core/ResidentMemory.h"
 #include "preview/PreviewClient.h"
 
@@ -25,7 +25,7 @@ namespace {
 // closed. Used to measure start-up; it changes nothing else.
 class StartupProbe : public QObject {
 public:
-    StartupProbe(inkwick::frmBlog* window, const QElapsedTimer& clock)
+    StartupProbe(inkwick::MainWindow* window, const QElapsedTimer& clock)
         : QObject(window), m_window(window), m_clock(clock) {
         // Exposure reaches the native window, not the widget: watch the whole application.
         qApp->installEventFilter(this);
@@ -65,7 +65,7 @@ private:
         m_window->close();
     }
 
-    inkwick::frmBlog* m_window;
+    inkwick::MainWindow* m_window;
     const QElapsedTimer& m_clock;
     bool m_reported = false;
 };
@@ -101,7 +101,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    inkwick::frmBlog window;
+    inkwick::MainWindow window;
     // A signal that came in the meantime waits in the event loop of start-up's first box, or
     // of the program, and closes the window there.
     QObject::disconnect(beforeWindow);

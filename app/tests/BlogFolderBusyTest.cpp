@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(BlogFolderBusyTest, AddEntryWaitsForTheOtherProgramAndLosesNothing) {
-    frmBlog& w = startedWindow(QStringLiteral("Walk"));
+    MainWindow& w = startedWindow(QStringLiteral("Walk"));
     QTest::keyClicks(w.txtEntry, QStringLiteral("Hello"));
     const QString entry = w.txtEntry->text();
     const QMap<QString, QByteArray> before = tree();
@@ -54,7 +54,7 @@ TEST_F(BlogFolderBusyTest, AddEntryWaitsForTheOtherProgramAndLosesNothing) {
 }
 
 TEST_F(BlogFolderBusyTest, PictureImportAndPreviewWaitForTheOtherProgramToo) {
-    frmBlog& w = startedWindow(QStringLiteral("Walk"));
+    MainWindow& w = startedWindow(QStringLiteral("Walk"));
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ui.clipboard = picture;

@@ -150,7 +150,7 @@ TEST(CommandTable, EveryRowRunsItsCommandOnTheEntry) {
 // In the window: each row is one action, carried by its button or its menu item and added to
 // the entry box; its tooltip names its caption and keys; no two actions share a key.
 TEST_F(CommandTableWindowTest, EveryCommandIsOneActionThatItsButtonOrMenuItemCarries) {
-    frmBlog& w = startedWindow();
+    MainWindow& w = startedWindow();
     QList<QAction*> menuItems;
     for (QAction* top : w.menuBar()->actions())
         menuItems += top->menu()->actions();
@@ -230,7 +230,7 @@ TEST_F(CommandTableWindowTest, ButtonsShowTheirCharactersOrPicturesAndTheirShort
         {"cmdImage", "Insert picture from file (Ctrl+J)", nullptr},
         {"cmdClipImg", "Insert picture from clipboard (Ctrl+,)", nullptr},
     };
-    frmBlog& w = makeWindow();
+    MainWindow& w = makeWindow();
     QStringList buttons;
     for (QToolButton* button : w.findChildren<QToolButton*>()) {
         if (button->objectName().startsWith(QLatin1String("cmd")))
@@ -256,7 +256,7 @@ TEST_F(CommandTableWindowTest, ButtonsShowTheirCharactersOrPicturesAndTheirShort
 // The entry's keys need the entry's own modifiers, and once the entry is published they do
 // nothing to the locked box while Select All and Upload still work.
 TEST_F(CommandTableWindowTest, EntryKeysWorkOnlyAsWrittenAndNotOnceTheEntryIsPublished) {
-    frmBlog& w = startedWindow(QStringLiteral("Walk"));
+    MainWindow& w = startedWindow(QStringLiteral("Walk"));
     ui.clipboard = QImage();
     const auto pressEveryEntryKey = [&](Qt::KeyboardModifiers extra) {
         for (QAction* action : w.commands().actions(CommandScope::Entry)) {

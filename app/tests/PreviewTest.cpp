@@ -18,7 +18,7 @@ using PreviewTest = WindowFixture;
 // The preview helper runs as the suite does (as root here, with no switch set for the web
 // engine), shows the page, and the main window takes no input while the preview is open.
 TEST_F(PreviewTest, ShowsTheEntryAndRemovesItsPage) {
-    frmBlog& w = startedWindow();
+    MainWindow& w = startedWindow();
     const qsizetype startMessages = ui.messages.size();
     w.txtEntry->setText(QStringLiteral("<p>Preview me</p>"));
     const QString page = blogFolder + QStringLiteral("/temp.htm");
@@ -74,7 +74,7 @@ TEST_F(PreviewTest, HelperThatFailsLeavesTheEntry) {
         window.reset();
         ui = ScriptedUi();
         previewProgram = c.missing ? root.filePath(QStringLiteral("no-such-helper")) : QString();
-        frmBlog& w = startedWindow();
+        MainWindow& w = startedWindow();
         const qsizetype startMessages = ui.messages.size();
         w.txtEntry->setText(QStringLiteral("<p>Kept</p>"));
         PreviewClient& client = w.previewClient();
@@ -103,7 +103,7 @@ TEST_F(PreviewTest, HelperThatFailsLeavesTheEntry) {
 
 // The live window follows typing a moment after it stops, and whether it is open is kept.
 TEST_F(PreviewTest, LiveWindowFollowsTyping) {
-    frmBlog& w = startedWindow();
+    MainWindow& w = startedWindow();
     w.txtEntry->setText(QStringLiteral("<p>First words</p>"));
     PreviewClient& client = w.previewClient();
     QSignalSpy loaded(&client, &PreviewClient::liveLoaded);
@@ -140,7 +140,7 @@ TEST_F(PreviewTest, LiveWindowFollowsTyping) {
 // its text and the keyboard; the helper stopping leaves its reason in the pane and the entry as
 // it was, the next toggle starts a new helper, and the splitter keeps its sizes.
 TEST_F(PreviewTest, EmbeddedPreviewShowsWhyItStoppedAndStartsAgain) {
-    frmBlog& w = startedWindow();
+    MainWindow& w = startedWindow();
     // The window's own live preview has looked at its setting (after the first frame) before
     // this one shares it.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));

@@ -3,7 +3,7 @@
 // window's own units): the window opens within the screen and every control can be reached.
 #include "WindowFixture.h"
 
-#include "app/frmOptions.h"
+#include "app/OptionsDialog.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -22,7 +22,7 @@ TEST_F(ScaledWindowTest, WindowFitsTheScreenAndShowsEveryControl) {
     ASSERT_DOUBLE_EQ(screen->devicePixelRatio(), 2.0) << "run with QT_SCALE_FACTOR=2";
     ASSERT_EQ(screen->geometry().size(), QSize(800, 600)) << "run on a 1600x1200 screen";
 
-    frmBlog& w = startedWindow();
+    MainWindow& w = startedWindow();
     QApplication::processEvents();
     EXPECT_TRUE(screen->availableGeometry().contains(w.frameGeometry()))
         << w.frameGeometry().width() << "x" << w.frameGeometry().height();
@@ -70,8 +70,8 @@ TEST_F(ScaledWindowTest, WindowFitsTheScreenAndShowsEveryControl) {
 
 // The dialogs the window opens fit the same screen.
 TEST_F(ScaledWindowTest, DialogsFitTheScreen) {
-    frmBlog& w = startedWindow();
-    frmOptions options(w.context(), w.editorLook(), {}, &w);
+    MainWindow& w = startedWindow();
+    OptionsDialog options(w.context(), w.editorLook(), {}, &w);
     options.show();
     QApplication::processEvents();
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();

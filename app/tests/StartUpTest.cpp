@@ -44,7 +44,7 @@ SettingsFile savedSettings(const QString& datfile) {
 
 TEST_F(StartUpTest, FirstRunCancelledEndsAndSavesWithoutBlogKeys) {
     write(htmfile(), "draft from before");
-    frmBlog& w = makeWindow();
+    MainWindow& w = makeWindow();
     EXPECT_FALSE(w.startUp());
 
     ASSERT_EQ(ui.messages.size(), 1);
@@ -69,7 +69,7 @@ TEST_F(StartUpTest, MissingBlogFolderAsksAgainAndConfirmingBeginsANewEntry) {
     }
     optionsAnswer = blogFolder;
     ui.promptAnswers.push_back(QStringLiteral("Fish & chips"));
-    frmBlog& w = makeWindow();
+    MainWindow& w = makeWindow();
     ASSERT_TRUE(w.startUp());
 
     EXPECT_EQ(ui.messages.at(0).title, QStringLiteral("Blog Folder Required"));
@@ -97,7 +97,7 @@ TEST_F(StartUpTest, ARelativeBlogFolderUnderTheHomeFolderIsOffered) {
         ui.messages.clear();
         optionsAnswer = accepted ? blogFolder : QString();
         ui.promptAnswers = {QStringLiteral("Sub")};
-        frmBlog& w = makeWindow();
+        MainWindow& w = makeWindow();
         EXPECT_EQ(w.startUp(), accepted);
         ASSERT_FALSE(ui.messages.isEmpty());
         EXPECT_EQ(ui.messages[0].title, QStringLiteral("Blog Folder Required"));
@@ -148,7 +148,7 @@ TEST_F(StartUpTest, RestoresOrBeginsTheEntry) {
         write(htmfile(), c.saved);
         ui.prompts.clear();
         ui.promptAnswers = {QStringLiteral("Sub")};
-        frmBlog& w = makeWindow();
+        MainWindow& w = makeWindow();
         ASSERT_TRUE(w.startUp());
         if (c.expectNew) {
             EXPECT_EQ(ui.prompts.size(), 1);
@@ -192,7 +192,7 @@ TEST_F(StartUpTest, AnInterruptedAddEntryIsCompletedAndLeftoversRemoved) {
         write(file, "half written");
     ui.promptAnswers = {QStringLiteral("Next")};
 
-    frmBlog& w = makeWindow();
+    MainWindow& w = makeWindow();
     ASSERT_TRUE(w.startUp());
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("Add Entry to Blog"));
@@ -220,7 +220,7 @@ TEST_F(StartUpTest, RestoredEntryIsNoUndoStepAndAnUnreadableOneIsKeptAside) {
     }
     write(htmfile(), "kept text");
     {
-        frmBlog& w = makeWindow();
+        MainWindow& w = makeWindow();
         ASSERT_TRUE(w.startUp());
         QApplication::setActiveWindow(&w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -237,7 +237,7 @@ TEST_F(StartUpTest, RestoredEntryIsNoUndoStepAndAnUnreadableOneIsKeptAside) {
     write(htmfile() + QStringLiteral("/inside"), "the person's own file");
     ui.messages.clear();
     ui.promptAnswers = {QStringLiteral("Sub")};
-    frmBlog& w = makeWindow();
+    MainWindow& w = makeWindow();
     ASSERT_TRUE(w.startUp());
     ASSERT_EQ(ui.messages.size(), 1);
     const QString kept = htmfile() + QStringLiteral(".unreadable-20261217-214107");
@@ -264,7 +264,7 @@ TEST_F(StartUpTest, DraftThatIsNotUtf8IsKeptAsideAndShownAsLatin1) {
     write(htmfile(), original);
     const QString kept = htmfile() + QStringLiteral(".unreadable-20261217-214107");
     {
-        frmBlog& w = makeWindow();
+        MainWindow& w = makeWindow();
         ASSERT_TRUE(w.startUp());
         ASSERT_EQ(ui.messages.size(), 1);
         EXPECT_TRUE(ui.messages[0].text.contains(kept)) << ui.messages[0].text.toStdString();
@@ -277,7 +277,7 @@ TEST_F(StartUpTest, DraftThatIsNotUtf8IsKeptAsideAndShownAsLatin1) {
         window.reset();
     }
     ui.messages.clear();
-    frmBlog& w = makeWindow();
+    MainWindow& w = makeWindow();
     ASSERT_TRUE(w.startUp());
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(w.txtEntry->text(), shown);
@@ -286,7 +286,7 @@ TEST_F(StartUpTest, DraftThatIsNotUtf8IsKeptAsideAndShownAsLatin1) {
 // The draft is saved at once, with its dates, before the commands that could end the run or
 // replace the entry; a save that fails shows in the status bar, never in a box, until one works.
 TEST_F(StartUpTest, DraftIsSavedBeforeCommandsAndAFailureShowsInTheStatusBar) {
-    frmBlog& w = startedWindow(QStringLiteral("Day"));
+    MainWindow& w = startedWindow(QStringLiteral("Day"));
     const QLabel* problem = w.findChild<QLabel*>(QStringLiteral("lblDraftProblem"));
     ASSERT_TRUE(problem);
     EXPECT_FALSE(w.statusBar()->isVisible());
@@ -339,7 +339,7 @@ TEST_F(StartUpTest, CloseBoxAndSaveAndExitSaveTheSame) {
     for (int way = 0; way < 2; ++way) {
         QFile::remove(datfile());
         QFile::remove(htmfile());
-        frmBlog& w = startedWindow(QStringLiteral("Day"));
+        MainWindow& w = startedWindow(QStringLiteral("Day"));
         w.txtEntry->insertPlainText(QStringLiteral("caf\u00e9 text"));
         w.uploads().FTP(QStringLiteral("rss.xml"));
         if (way == 0)
@@ -362,7 +362,7 @@ TEST_F(StartUpTest, CloseBoxAndSaveAndExitSaveTheSame) {
 // A close whose save fails asks first: the window holds the only copy of the entry. No keeps
 // it open with the text, and a later close saves; Yes closes without it.
 TEST_F(StartUpTest, ACloseWhoseSaveFailsAsksBeforeTheEntryIsLost) {
-    frmBlog& w = startedWindow(QStringLiteral("Day"));
+    MainWindow& w = startedWindow(QStringLiteral("Day"));
     w.txtEntry->insertPlainText(QStringLiteral("only here"));
     const QString text = w.txtEntry->text();
     QFile::remove(htmfile());
@@ -385,7 +385,7 @@ TEST_F(StartUpTest, ACloseWhoseSaveFailsAsksBeforeTheEntryIsLost) {
     EXPECT_EQ(readEntryFile(htmfile()), text);
     window.reset();
 
-    frmBlog& again = startedWindow(QStringLiteral("Day"));
+    MainWindow& again = startedWindow(QStringLiteral("Day"));
     QFile::remove(htmfile());
     ASSERT_TRUE(QDir().mkpath(htmfile()));
     ui.messageAnswers = {MsgResult::Yes};
@@ -401,7 +401,7 @@ TEST_F(StartUpTest, ClosingFromOutsideCancelsOpenDialogsAndSaves) {
         SCOPED_TRACE(key == Qt::Key_T ? "table" : "find");
         QFile::remove(datfile());
         QFile::remove(htmfile());
-        frmBlog& w = startedWindow(QStringLiteral("Day"));
+        MainWindow& w = startedWindow(QStringLiteral("Day"));
         // Close from outside as soon as the dialog stands, however long it takes to come.
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &w, [&w, &poll] {
@@ -425,7 +425,7 @@ TEST_F(StartUpTest, ClosingFromOutsideCancelsOpenDialogsAndSaves) {
 class ClosingUi final : public Ui {
 public:
     ClosingUi(ScriptedUi& inner, QString closeOn) : m_inner(inner), m_closeOn(std::move(closeOn)) {}
-    frmBlog* window = nullptr;
+    MainWindow* window = nullptr;
 
     MsgResult message(MsgIcon icon, const QString& title, const QString& text,
                       MsgButtons buttons) override {
@@ -472,7 +472,7 @@ TEST_F(StartUpTest, ClosingFromOutsideDuringStartUpEndsIt) {
         ui.promptAnswers = {QStringLiteral("Sub")};
         ClosingUi closing(ui, QString::fromLatin1(title));
         windowUi = &closing;
-        frmBlog& w = makeWindow();
+        MainWindow& w = makeWindow();
         closing.window = &w;
 
         EXPECT_FALSE(w.startUp());
@@ -502,7 +502,7 @@ TEST_F(StartUpTest, ClosingFromOutsideDuringStartUpEndsIt) {
 TEST_F(StartUpTest, ClosingFromOutsideDuringAddEntryOpensNothingMore) {
     ClosingUi closing(ui, QStringLiteral("Add Entry to Blog"));
     windowUi = &closing;
-    frmBlog& w = startedWindow(QStringLiteral("Day"));
+    MainWindow& w = startedWindow(QStringLiteral("Day"));
     closing.window = &w;
     ASSERT_EQ(optionsOpened, 1); // the first start's
     ASSERT_TRUE(QDir(blogFolder).removeRecursively());
@@ -520,7 +520,7 @@ TEST_F(StartUpTest, ClosingFromOutsideDuringAddEntryOpensNothingMore) {
 TEST_F(StartUpTest, WindowIconAndDictionaryComeJustAfterTheFirstFrame) {
     optionsAnswer = blogFolder;
     ui.promptAnswers.push_back(QString());
-    frmBlog& w = makeWindow();
+    MainWindow& w = makeWindow();
     auto* aids = w.findChild<WritingAids*>();
     ASSERT_NE(aids, nullptr);
     QSignalSpy dictionary(&aids->spelling(), &SpellCheck::changed);
@@ -545,7 +545,7 @@ TEST_F(StartUpTest, AWindowClosedBeforeItsFirstFrameStartsNothingMore) {
     settings.SetValue(LivePreview::openKey(), QStringLiteral("1"));
     settings.SaveFile(datfile());
     ui.promptAnswers.push_back(QString());
-    frmBlog& w = makeWindow();
+    MainWindow& w = makeWindow();
     auto* aids = w.findChild<WritingAids*>();
     ASSERT_NE(aids, nullptr);
     QSignalSpy dictionary(&aids->spelling(), &SpellCheck::changed);
@@ -621,7 +621,7 @@ TEST_F(StartUpTest, ASignalWhileARecoveryBoxIsOpenEndsStartUpAndChangesNothing) 
 
         QtUi qtUi(nullptr);
         windowUi = &qtUi;
-        frmBlog& w = makeWindow();
+        MainWindow& w = makeWindow();
         QuitSignals signals;
         ASSERT_TRUE(signals.isActive());
         QObject::connect(&signals, &QuitSignals::quitRequested, &w, [&w] { w.closeFromOutside(); });

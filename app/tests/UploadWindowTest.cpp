@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowFixture.h"
 #include "app/UploadCommand.h"
-#include "app/frmUpload.h"
+#include "app/UploadDialog.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -17,8 +17,8 @@ namespace {
 // The Upload command in the window, sending to a local folder with the system's rsync.
 class UploadWindowTest : public WindowFixture {
 protected:
-    frmBlog& windowWithFiles(int count, qsizetype size) {
-        frmBlog& w = startedWindow();
+    MainWindow& windowWithFiles(int count, qsizetype size) {
+        MainWindow& w = startedWindow();
         w.uploads().clear();
         ui.messages.clear(); // start-up's own
         for (int i = 0; i < count; ++i) {
@@ -31,18 +31,18 @@ protected:
         return w;
     }
     QString site() const { return root.filePath(QStringLiteral("site")); }
-    QPushButton* uploadButton(frmBlog& w) const {
+    QPushButton* uploadButton(MainWindow& w) const {
         return w.findChild<QPushButton*>(QStringLiteral("cmdUpload"));
     }
 };
 
 TEST_F(UploadWindowTest, ProgressMovesWhileTheEditorWorksAndCancelStopsTheRun) {
     uploadTools.rsyncOptions = {QStringLiteral("--bwlimit=512")};
-    frmBlog& w = windowWithFiles(6, 256 * 1024);
+    MainWindow& w = windowWithFiles(6, 256 * 1024);
     const QStringList lines = w.uploads().lines();
     ASSERT_NE(uploadButton(w), nullptr);
     QTest::mouseClick(uploadButton(w), Qt::LeftButton);
-    frmUpload* dialog = w.upload().dialog();
+    UploadDialog* dialog = w.upload().dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->isModal());
@@ -80,7 +80,7 @@ TEST_F(UploadWindowTest, ProgressMovesWhileTheEditorWorksAndCancelStopsTheRun) {
 // F4 sends the list; exactly the lines whose files went leave it, and a line whose file is
 // missing stays, named in the message.
 TEST_F(UploadWindowTest, UploadTakesOffExactlyTheSentLines) {
-    frmBlog& w = windowWithFiles(2, 1000);
+    MainWindow& w = windowWithFiles(2, 1000);
     w.uploads().FTP(QStringLiteral("lost.php"));
     QTest::keyClick(w.txtEntry, Qt::Key_F4);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.upload().isRunning(); }, 20000));
@@ -94,7 +94,7 @@ TEST_F(UploadWindowTest, UploadTakesOffExactlyTheSentLines) {
 }
 
 TEST_F(UploadWindowTest, WithoutADestinationUploadSaysWhereToSetOne) {
-    frmBlog& w = windowWithFiles(1, 10);
+    MainWindow& w = windowWithFiles(1, 10);
     w.values().uploaddest.clear();
     QTest::mouseClick(uploadButton(w), Qt::LeftButton);
     ASSERT_EQ(ui.messages.size(), 1);
@@ -104,7 +104,7 @@ TEST_F(UploadWindowTest, WithoutADestinationUploadSaysWhereToSetOne) {
 }
 
 TEST_F(UploadWindowTest, CopyListPutsEveryLineOnTheClipboard) {
-    frmBlog& w = windowWithFiles(2, 10);
+    MainWindow& w = windowWithFiles(2, 10);
     w.uploads().FTP(QStringLiteral("DELETE: old.php"));
     QAction* copy = w.lstUpload->findChild<QAction*>(QStringLiteral("mnuCopyList"));
     ASSERT_NE(copy, nullptr);
@@ -118,7 +118,7 @@ TEST_F(UploadWindowTest, CopyListPutsEveryLineOnTheClipboard) {
 // Closing while files go asks first; after Yes the run stops and the list is saved whole.
 TEST_F(UploadWindowTest, ClosingDuringAnUploadAsksAndStopsIt) {
     uploadTools.rsyncOptions = {QStringLiteral("--bwlimit=256")};
-    frmBlog& w = windowWithFiles(4, 256 * 1024);
+    MainWindow& w = windowWithFiles(4, 256 * 1024);
     const QStringList lines = w.uploads().lines();
     QTest::keyClick(w.txtEntry, Qt::Key_F4);
     ASSERT_TRUE(w.upload().isRunning());

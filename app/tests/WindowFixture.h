@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/frmBlog.h"
+#include "app/MainWindow.h"
 #include "editor/EntryEdit.h"
 #include "preview/PreviewClient.h"
 #include "testsupport/FixedClock.h"
@@ -31,15 +31,15 @@ protected:
         blogFolder = root.filePath(QStringLiteral("blog"));
     }
 
-    frmBlog& makeWindow() {
-        frmBlogSetup setup;
+    MainWindow& makeWindow() {
+        MainWindowSetup setup;
         setup.ui = windowUi ? windowUi : &ui;
         setup.clock = &clock;
         setup.datfile = root.filePath(QStringLiteral("Inkwick.dat"));
         setup.htmfile = root.filePath(QStringLiteral("Inkwick.htm"));
         setup.ap = QStringLiteral(INKWICK_TEST_TEMPLATES_DIR);
         setup.previewProgram = previewProgram;
-        setup.optionsDialog = [this](frmBlog& window) {
+        setup.optionsDialog = [this](MainWindow& window) {
             ++optionsOpened;
             offeredBlog = window.values().blog;
             if (optionsAnswer.isEmpty())
@@ -50,15 +50,15 @@ protected:
             window.settings().SetValue(QStringLiteral("blog"), optionsAnswer);
         };
         setup.uploadTools = uploadTools;
-        window = std::make_unique<frmBlog>(setup);
+        window = std::make_unique<MainWindow>(setup);
         return *window;
     }
 
     // A window that has started on an existing blog folder with a new entry.
-    frmBlog& startedWindow(const QString& subtitle = QString()) {
+    MainWindow& startedWindow(const QString& subtitle = QString()) {
         optionsAnswer = blogFolder;
         ui.promptAnswers.push_back(subtitle);
-        frmBlog& w = makeWindow();
+        MainWindow& w = makeWindow();
         EXPECT_TRUE(w.startUp());
         QApplication::setActiveWindow(&w);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -104,7 +104,7 @@ protected:
 
     // As closeModalOpenedBy, and a page the preview helper shows is closed as soon as it has
     // loaded: then "preview" comes back.
-    static QString closePreviewOrModalOpenedBy(frmBlog& w, const std::function<void()>& action) {
+    static QString closePreviewOrModalOpenedBy(MainWindow& w, const std::function<void()>& action) {
         bool previewed = false;
         PreviewClient& client = w.previewClient();
         const auto closeShownPage =
@@ -127,7 +127,7 @@ protected:
     QString previewProgram; // another preview helper, when a test needs one
     UploadTools uploadTools;
     FixedClock clock{2026, 12, 17, 21, 41, 7};
-    std::unique_ptr<frmBlog> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 } // namespace inkwick::test

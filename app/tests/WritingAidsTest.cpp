@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowFixture.h"
 
+#include "app/OptionsDialog.h"
 #include "app/WritingAids.h"
-#include "app/frmOptions.h"
 #include "editor/SpellCheck.h"
 #include "settings/SettingsFile.h"
 
@@ -23,14 +23,14 @@ namespace {
 
 using WritingAidsTest = WindowFixture;
 
-QAction* item(frmBlog& w, const char* name) {
+QAction* item(MainWindow& w, const char* name) {
     auto* action = w.findChild<QAction*>(QLatin1String(name));
     EXPECT_NE(action, nullptr) << name;
     return action;
 }
 
 // Walks to an item of the Edit menu with the keyboard, as a person does.
-void chooseFromEdit(frmBlog& w, Qt::Key accessKey) {
+void chooseFromEdit(MainWindow& w, Qt::Key accessKey) {
     QTest::keyClick(w.txtEntry, Qt::Key_E, Qt::AltModifier);
     QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
@@ -38,7 +38,7 @@ void chooseFromEdit(frmBlog& w, Qt::Key accessKey) {
 }
 
 TEST_F(WritingAidsTest, EditMenuUndoesRedoesAndUsesTheClipboard) {
-    frmBlog& w = startedWindow();
+    MainWindow& w = startedWindow();
     w.txtEntry->setText(QString());
     w.txtEntry->document()->clearUndoRedoStacks();
     QTest::keyClicks(w.txtEntry, QStringLiteral("one"));
@@ -99,7 +99,7 @@ bool anyFormats(const EntryEdit& entry) {
 // The colouring follows the box's colours, and the switches of colouring and spelling are
 // kept in the settings file for the next run.
 TEST_F(WritingAidsTest, ColouringFollowsTheLookAndTheSwitchesStayForTheNextRun) {
-    frmBlog& w = startedWindow();
+    MainWindow& w = startedWindow();
     w.txtEntry->setText(QStringLiteral("<b>bold</b>"));
     QCoreApplication::processEvents();
     ASSERT_TRUE(anyFormats(*w.txtEntry));
@@ -130,7 +130,7 @@ TEST_F(WritingAidsTest, ColouringFollowsTheLookAndTheSwitchesStayForTheNextRun) 
     EXPECT_EQ(saved.GetValue(QStringLiteral("SpellCheck")), QStringLiteral("False"));
 
     window.reset();
-    frmBlog& again = makeWindow();
+    MainWindow& again = makeWindow();
     ASSERT_TRUE(again.startUp());
     EXPECT_FALSE(item(again, "mnuViewColour")->isChecked());
     EXPECT_FALSE(item(again, "mnuToolsSpelling")->isChecked());
@@ -145,10 +145,10 @@ TEST_F(WritingAidsTest, ColouringFollowsTheLookAndTheSwitchesStayForTheNextRun) 
 // Options offers the installed dictionaries; without any it says that spelling is not
 // checked, and OK gives no language.
 TEST_F(WritingAidsTest, OptionsChoosesTheSpellingLanguageOrSaysThereIsNoDictionary) {
-    frmBlog& w = startedWindow();
+    MainWindow& w = startedWindow();
     w.values().blogfolurl = QStringLiteral("https://blog.example.org");
     {
-        frmOptions dialog(w.context(), w.editorLook(), {}, &w);
+        OptionsDialog dialog(w.context(), w.editorLook(), {}, &w);
         auto* languages = dialog.findChild<QComboBox*>(QStringLiteral("cmbSpelling"));
         auto* note = dialog.findChild<QLabel*>(QStringLiteral("lblSpellingNote"));
         ASSERT_TRUE(languages && note);
@@ -158,20 +158,20 @@ TEST_F(WritingAidsTest, OptionsChoosesTheSpellingLanguageOrSaysThereIsNoDictiona
         EXPECT_EQ(languages->itemText(0), QStringLiteral("English, United Kingdom (en_GB)"));
         EXPECT_TRUE(note->isHidden());
         languages->setCurrentIndex(0);
-        QSignalSpy chosen(&dialog, &frmOptions::spellingLanguageChosen);
+        QSignalSpy chosen(&dialog, &OptionsDialog::spellingLanguageChosen);
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
         ASSERT_EQ(chosen.count(), 1) << ui.messageTexts().join("|").toStdString();
         EXPECT_EQ(chosen.first().first().toString(), QStringLiteral("en_GB"));
     }
     {
-        frmOptions dialog(w.context(), w.editorLook(), {}, &w);
+        OptionsDialog dialog(w.context(), w.editorLook(), {}, &w);
         dialog.setSpelling({}, QString());
         auto* languages = dialog.findChild<QComboBox*>(QStringLiteral("cmbSpelling"));
         auto* note = dialog.findChild<QLabel*>(QStringLiteral("lblSpellingNote"));
         EXPECT_FALSE(languages->isEnabled());
         EXPECT_FALSE(note->isHidden());
         EXPECT_TRUE(note->text().startsWith(QStringLiteral("No spelling dictionary")));
-        QSignalSpy chosen(&dialog, &frmOptions::spellingLanguageChosen);
+        QSignalSpy chosen(&dialog, &OptionsDialog::spellingLanguageChosen);
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
         EXPECT_EQ(chosen.count(), 0);
     }
@@ -190,12 +190,12 @@ TEST_F(WritingAidsTest, ALanguageChosenWhileTheCheckIsOffChecksWhenItComesOn) {
         write(dictionaries.filePath(QStringLiteral("hunspell/%1.dic").arg(language)),
               QByteArray("1\n") + word + '\n');
     }
-    frmBlog& w = startedWindow();
+    MainWindow& w = startedWindow();
     w.values().blogfolurl = QStringLiteral("https://blog.example.org");
     auto* aids = w.findChild<WritingAids*>();
     ASSERT_NE(aids, nullptr);
     const auto choose = [&](const QString& language) {
-        frmOptions dialog(w.context(), w.editorLook(), {}, &w);
+        OptionsDialog dialog(w.context(), w.editorLook(), {}, &w);
         aids->prepare(dialog);
         auto* languages = dialog.findChild<QComboBox*>(QStringLiteral("cmbSpelling"));
         ASSERT_NE(languages, nullptr);

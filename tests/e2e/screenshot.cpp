@@ -6,9 +6,9 @@
 //                                                               upload or section (the title
 //                                                               prompt)
 // tools/screenshots.sh takes all of them on a screen of a fixed size.
-#include "app/frmBlog.h"
-#include "app/frmOptions.h"
-#include "app/frmUpload.h"
+#include "app/MainWindow.h"
+#include "app/OptionsDialog.h"
+#include "app/UploadDialog.h"
 #include "editor/EntryEdit.h"
 #include "editor/frmReplace.h"
 #include "editor/frmT.h"
@@ -55,17 +55,17 @@ int main(int argc, char* argv[]) {
 
     inkwick::test::ScriptedUi ui;
     inkwick::test::FixedClock clock(2026, 12, 17);
-    inkwick::frmBlogSetup setup;
+    inkwick::MainWindowSetup setup;
     setup.ui = &ui;
     setup.clock = &clock;
     setup.datfile = root.filePath(QStringLiteral("Inkwick.dat"));
     setup.htmfile = root.filePath(QStringLiteral("Inkwick.htm"));
-    setup.optionsDialog = [&blog](inkwick::frmBlog& w) {
+    setup.optionsDialog = [&blog](inkwick::MainWindow& w) {
         w.values().blog = blog;
         w.values().optexit = false;
     };
     ui.promptAnswers.push_back(QStringLiteral("A walk by the river"));
-    inkwick::frmBlog window(setup);
+    inkwick::MainWindow window(setup);
     if (!window.startUp())
         return 1;
     window.txtEntry->insertPlainText(QStringLiteral(
@@ -84,7 +84,7 @@ int main(int argc, char* argv[]) {
         window.values().blog = QStringLiteral("/home/ann/blog");
         window.values().blogfolurl = QStringLiteral("https://blog.example.org");
         window.values().rsstitle = QStringLiteral("Notes from the river");
-        inkwick::frmOptions dialog(window.context(), window.editorLook(), {}, &window);
+        inkwick::OptionsDialog dialog(window.context(), window.editorLook(), {}, &window);
         return grabDialog(dialog, file) ? 0 : 1;
     }
     if (view == QLatin1String("table")) {
@@ -99,7 +99,7 @@ int main(int argc, char* argv[]) {
     }
     if (view == QLatin1String("upload")) {
         // The progress window part way through a run.
-        inkwick::frmUpload dialog(&window);
+        inkwick::UploadDialog dialog(&window);
         dialog.begin(QStringLiteral("ann@example.org:public_html/blog"));
         inkwick::UploadProgress progress;
         progress.currentFile = QStringLiteral("20261217_1.jpg");

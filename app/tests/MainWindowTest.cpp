@@ -67,7 +67,7 @@ TEST_F(WindowTest, EveryShortcutAndButtonReachesItsCommand) {
         {"Feedback", Qt::Key_F2, Qt::ControlModifier, nullptr,
          "address:mailto:" + BuildInfo::feedbackEmail() + "?subject=Inkwick Feedback"},
     };
-    frmBlog& w = startedWindow();
+    MainWindow& w = startedWindow();
     ui.clipboard = QImage();
 
     const auto outcome = [&](const std::function<void()>& run) {
@@ -157,7 +157,7 @@ TEST_F(WindowTest, EveryMenuItemHasItsCaptionAndShortcutAndRunsItsCommand) {
         {"&Help", "mnuHelpSendFeedback", "&Send Feedback...", QKeySequence(Qt::CTRL | Qt::Key_F2),
          "address:mailto:" + BuildInfo::feedbackEmail() + "?subject=Inkwick Feedback"},
     };
-    frmBlog& w = startedWindow();
+    MainWindow& w = startedWindow();
 
     QStringList seen;
     for (QAction* top : w.menuBar()->actions()) {
@@ -232,7 +232,7 @@ TEST_F(WindowTest, EveryMenuItemHasItsCaptionAndShortcutAndRunsItsCommand) {
 // The access keys of the captions: a group's moves the focus into the group, the size
 // label's to the size list, and a check box's or the button's presses it.
 TEST_F(WindowTest, AccessKeysOfTheWindowReachTheirControls) {
-    frmBlog& w = startedWindow();
+    MainWindow& w = startedWindow();
     const std::pair<Qt::Key, QWidget*> focusing[] = {
         {Qt::Key_L, w.fraTitles},  {Qt::Key_S, w.fraSpecial},  {Qt::Key_G, w.fraParaFormat},
         {Qt::Key_C, w.fraTable},   {Qt::Key_P, w.fraPictures}, {Qt::Key_U, w.fraUpload},
@@ -258,7 +258,7 @@ TEST_F(WindowTest, AccessKeysOfTheWindowReachTheirControls) {
 }
 
 TEST_F(WindowTest, SearchItemFollowsClicksAndKeyReleases) {
-    frmBlog& w = startedWindow();
+    MainWindow& w = startedWindow();
     EXPECT_FALSE(w.mnuToolsGoogle->isEnabled());
     w.txtEntry->setText(QStringLiteral("Tom & Jerry went walking"));
     QTest::keyClick(w.txtEntry, Qt::Key_End, Qt::ShiftModifier);
@@ -269,7 +269,7 @@ TEST_F(WindowTest, SearchItemFollowsClicksAndKeyReleases) {
 }
 
 TEST_F(WindowTest, ControlsCarryTheirCaptionsAndStartState) {
-    frmBlog& w = makeWindow();
+    MainWindow& w = makeWindow();
     const std::pair<const char*, const char*> groups[] = {
         {"fraTitles", "Tit&les"},
         {"fraSpecial", "&Special Characters"},
@@ -312,7 +312,7 @@ TEST_F(WindowTest, ControlsCarryTheirCaptionsAndStartState) {
 // The entry box takes the whole width and the height below the button row; a window too low
 // for it leaves its height alone while the width still follows.
 TEST_F(WindowTest, EntryBoxFollowsTheWindowSize) {
-    frmBlog& w = startedWindow();
+    MainWindow& w = startedWindow();
     QWidget* central = w.centralWidget();
     QWidget* row = w.findChild<QWidget*>(QStringLiteral("buttonRow"));
     const QPoint rowPlace = row->pos();
@@ -342,7 +342,7 @@ TEST_F(WindowTest, EntryBoxFollowsTheWindowSize) {
 }
 
 TEST_F(WindowTest, UploadListShowsTheListAndUploadedEmptiesIt) {
-    frmBlog& w = startedWindow();
+    MainWindow& w = startedWindow();
     w.uploads().FTP(QStringLiteral("rss.xml"));
     w.uploads().FTP(QStringLiteral("index.php"));
     ASSERT_EQ(w.lstUpload->count(), 2);
@@ -354,7 +354,7 @@ TEST_F(WindowTest, UploadListShowsTheListAndUploadedEmptiesIt) {
 }
 
 TEST_F(WindowTest, AddEntryPublishesAndLocksTheEditor) {
-    frmBlog& w = startedWindow(QStringLiteral("Walk"));
+    MainWindow& w = startedWindow(QStringLiteral("Walk"));
     QTest::keyClicks(w.txtEntry, QStringLiteral("Hello"));
     const QString draft = w.txtEntry->text();
     QTest::keyClick(w.txtEntry, Qt::Key_F3);
@@ -396,7 +396,7 @@ TEST_F(WindowTest, AddEntryPublishesAndLocksTheEditor) {
 // After Add Entry every button of the locked groups is disabled and looks it: a picture
 // drawn by the disabled button has nothing darker than the palette's disabled text.
 TEST_F(WindowTest, LockedButtonsLookLockedWhateverTheirPicture) {
-    frmBlog& w = startedWindow(QStringLiteral("Walk"));
+    MainWindow& w = startedWindow(QStringLiteral("Walk"));
     QTest::keyClick(w.txtEntry, Qt::Key_F3);
     ASSERT_TRUE(w.entryAdded());
     const int ink = qGray(w.palette().color(QPalette::Disabled, QPalette::ButtonText).rgb());
@@ -437,7 +437,7 @@ TEST_F(WindowTest, LockedButtonsLookLockedWhateverTheirPicture) {
 // Add Entry fails on its last file: the blog folder is as it was, the entry stays in the
 // editor, and once the cause is gone the entry goes in once.
 TEST_F(WindowTest, AddEntryStoppedByAFileChangesNothingAndARetryPublishesOnce) {
-    frmBlog& w = startedWindow(QStringLiteral("Walk"));
+    MainWindow& w = startedWindow(QStringLiteral("Walk"));
     QTest::keyClicks(w.txtEntry, QStringLiteral("Hello"));
     const QString entry = w.txtEntry->text();
     // A folder where the preview copy goes: the last file of the command cannot be written.
@@ -465,9 +465,9 @@ TEST_F(WindowTest, AddEntryStoppedByAFileChangesNothingAndARetryPublishesOnce) {
 }
 
 TEST_F(WindowTest, AboutAndHelpTexts) {
-    EXPECT_EQ(frmBlog::aboutText(), "Inkwick - generate blog files for upload.  " +
-                                        BuildInfo::company() + ".\r\n\r\nVersion: 2.4.0\r\n\r\n" +
-                                        BuildInfo::website());
+    EXPECT_EQ(MainWindow::aboutText(),
+              "Inkwick - generate blog files for upload.  " + BuildInfo::company() +
+                  ".\r\n\r\nVersion: 2.4.0\r\n\r\n" + BuildInfo::website());
     EXPECT_TRUE(BuildInfo::helpAddress().endsWith(QStringLiteral("/docs/index.html")));
 }
 

@@ -25,20 +25,20 @@ namespace inkwick {
 // Accepted. Cancel closes it with Rejected and changes nothing; while values.optexit is true
 // it reads "Cancel and Exit" and the caller ends the program when optexit is still true.
 //
-//     frmOptions dlg(ctx, editor.look(), [&] { saveSession(); }, this);
-//     connect(&dlg, &frmOptions::editorLookChanged, ...);   // give txtEntry the new look
+//     OptionsDialog dlg(ctx, editor.look(), [&] { saveSession(); }, this);
+//     connect(&dlg, &OptionsDialog::editorLookChanged, ...);   // give txtEntry the new look
 //     dlg.exec();
 //     if (ctx.values.optexit) close();
-class frmOptions : public QDialog {
+class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
     // look: the entry editor's look now; the sample starts with it.
     // saveSession: saves the whole session and settings file; called after OK has applied
     // anything (also when a later step failed, so the file matches the blog folder).
     // It may throw FileError; the dialog shows the failure.
-    frmOptions(PublishContext& ctx, const EditorLook& look, std::function<void()> saveSession,
-               QWidget* parent = nullptr);
-    ~frmOptions() override;
+    OptionsDialog(PublishContext& ctx, const EditorLook& look, std::function<void()> saveSession,
+                  QWidget* parent = nullptr);
+    ~OptionsDialog() override;
 
     // The look the sample shows now; after OK it is the editor's new look.
     EditorLook look() const;

@@ -13,10 +13,10 @@ namespace inkwick {
 
 // The progress of an upload: the file on its way, files and bytes done of the total, and
 // Cancel. It is not modal: the entry can be edited while the files go.
-class frmUpload : public QDialog {
+class UploadDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmUpload(QWidget* parent = nullptr);
+    explicit UploadDialog(QWidget* parent = nullptr);
 
     // A new run to `where` begins.
     void begin(const QString& where);

@@ -48,18 +48,18 @@ class UploadCommand;
 class frmReplace;
 struct GoogleItem;
 
-class frmBlog;
+class MainWindow;
 
 // What a run is made of. Left empty, the program's own: Qt dialogs, the system clock, the
 // per-user settings and entry files, the installed templates and the options dialog.
-struct frmBlogSetup {
+struct MainWindowSetup {
     Ui* ui = nullptr;
     const Clock* clock = nullptr;
     QString datfile;
     QString htmfile;
     QString ap;
     // Opens the options dialog modally and returns when it has closed.
-    std::function<void(frmBlog&)> optionsDialog;
+    std::function<void(MainWindow&)> optionsDialog;
     // The preview helper program; empty for the installed one.
     QString previewProgram;
     // The programs Upload runs, and options tests add to them.
@@ -70,13 +70,13 @@ struct frmBlogSetup {
 // one CommandTable. It owns everything that lives for a run (the values, the upload list, the
 // settings store, the utility component) and the command objects that work on them; its own
 // code only turns events into calls.
-class frmBlog : public QMainWindow, private CommandTargets {
+class MainWindow : public QMainWindow, private CommandTargets {
     Q_OBJECT
 public:
-    using Setup = frmBlogSetup;
+    using Setup = MainWindowSetup;
 
-    explicit frmBlog(Setup setup = {}, QWidget* parent = nullptr);
-    ~frmBlog() override;
+    explicit MainWindow(Setup setup = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Start-up after the single-instance test: loads the settings and the session, makes
     // sure there is a blog folder and restores or begins the entry, then shows the window.
@@ -222,7 +222,6 @@ private:
     std::optional<QString> restoreEntry(bool& shownAsOnDisk);
     // The draft saver's writes: the entry, and the settings when its dates changed.
     void writeDraft(const QString& text);
-    void showFileError(const QString& title, const QString& message);
     // published: the entry has just been added, so it is saved as an added one.
     Session::Snapshot snapshot(bool published) const;
 
@@ -240,7 +239,7 @@ private:
     Ui* m_ui = nullptr;
     const Clock* m_clock = nullptr;
     PublishContext m_context;
-    std::function<void(frmBlog&)> m_optionsDialog;
+    std::function<void(MainWindow&)> m_optionsDialog;
     EditorLook m_look;
 
     // The command objects.

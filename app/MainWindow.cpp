@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/frmBlog.h"
+#include "app/MainWindow.h"
 
 #include "app/AfterFirstFrame.h"
 #include "app/BuildInfo.h"
@@ -9,6 +9,7 @@
 #include "app/LivePreview.h"
 #include "app/MainAreaLayout.h"
 #include "app/ModalBoxes.h"
+#include "app/OptionsDialog.h"
 #include "app/QtUi.h"
 #include "app/SaveReport.h"
 #include "app/UploadCommand.h"
@@ -17,7 +18,6 @@
 #include "app/WindowParts.h"
 #include "app/WindowPreviews.h"
 #include "app/WritingAids.h"
-#include "app/frmOptions.h"
 #include "core/AppPaths.h"
 #include "core/BlogFolderLock.h"
 #include "core/EntryFile.h"
@@ -62,7 +62,7 @@ using Parts = WindowParts;
 
 } // namespace
 
-frmBlog::frmBlog(Setup setup, QWidget* parent)
+MainWindow::MainWindow(Setup setup, QWidget* parent)
     : QMainWindow(parent), m_ownUi(setup.ui ? nullptr : std::make_unique<QtUi>(this)),
       m_quitUi(setup.ui ? *setup.ui : *m_ownUi), m_ui(&m_quitUi),
       m_clock(setup.clock), m_context{m_values,  m_session,
@@ -74,12 +74,12 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
     if (!m_clock)
         m_clock = &m_systemClock;
     if (!m_optionsDialog) {
-        m_optionsDialog = [](frmBlog& window) {
-            frmOptions dialog(
+        m_optionsDialog = [](MainWindow& window) {
+            OptionsDialog dialog(
                 window.context(), window.editorLook(), [&window] { window.saveSession(); },
                 &window);
             dialog.setUploadTools(window.upload().tools());
-            connect(&dialog, &frmOptions::editorLookChanged, &window,
+            connect(&dialog, &OptionsDialog::editorLookChanged, &window,
                     [&window](const EditorLook& look) { window.setEditorLook(look); });
             window.m_aids->prepare(dialog);
             dialog.exec();
@@ -126,12 +126,12 @@ frmBlog::frmBlog(Setup setup, QWidget* parent)
     new WindowFit(*this);
 }
 
-frmBlog::~frmBlog() {
+MainWindow::~MainWindow() {
     // The dialogs and the keyboard refer to the entry box: let them go first.
     txtEntry->setEvents(nullptr);
 }
 
-void frmBlog::buildControls() {
+void MainWindow::buildControls() {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("central"));
     auto* area = new MainAreaLayout(central);
@@ -277,7 +277,7 @@ void frmBlog::buildControls() {
     setTabOrder(txtEntry, fraTitles);
 }
 
-void frmBlog::buildMenus() {
+void MainWindow::buildMenus() {
     // A null name is a separator.
     const auto addItems = [this](QMenu* menu, std::initializer_list<const char*> names) {
         for (const char* name : names) {
@@ -318,7 +318,7 @@ void frmBlog::buildMenus() {
     mnuHelpSendFeedback = m_table->action("mnuHelpSendFeedback");
 }
 
-void frmBlog::connectCommands() {
+void MainWindow::connectCommands() {
     // Every command's keys reach it from the entry box, ahead of the box's own use of a key.
     txtEntry->addActions(m_table->actions());
 
@@ -335,87 +335,87 @@ void frmBlog::connectCommands() {
     connect(cmbPicSize, &QComboBox::activated, this,
             [this](int index) { m_pictures->setPicSize(index); });
 
-    connect(cmdUploaded, &QPushButton::clicked, this, &frmBlog::cmdUploaded_Click);
-    connect(&m_uploads, &UploadList::changed, this, &frmBlog::refreshUploadList);
+    connect(cmdUploaded, &QPushButton::clicked, this, &MainWindow::cmdUploaded_Click);
+    connect(&m_uploads, &UploadList::changed, this, &MainWindow::refreshUploadList);
     m_upload->holdWhileRunning({mnuFileAdd, mnuToolsOptions}, {cmdUploaded});
 }
 
-EditorCommands& frmBlog::editor() {
+EditorCommands& MainWindow::editor() {
     return *m_commands;
 }
 
-void frmBlog::cmdTable_Click() {
+void MainWindow::cmdTable_Click() {
     frmT::run(*txtEntry, *m_ui, this);
 }
 
-void frmBlog::cmdFindReplace_Click() {
+void MainWindow::cmdFindReplace_Click() {
     if (!m_replace)
         m_replace = new frmReplace(*txtEntry, *m_ui, this);
     m_replace->showModal();
 }
 
-void frmBlog::cmdImage_Click() {
+void MainWindow::cmdImage_Click() {
     m_draft->saveNow();
     BlogFolderLock::run(m_values.blog, *m_ui, QStringLiteral("Import Image"),
                         [this] { m_pictures->cmdImage(); });
 }
 
-void frmBlog::cmdClipImg_Click() {
+void MainWindow::cmdClipImg_Click() {
     m_draft->saveNow();
     BlogFolderLock::run(m_values.blog, *m_ui, QStringLiteral("Import Image"),
                         [this] { m_pictures->cmdClipImg(); });
 }
 
-void frmBlog::mnuFileUpload_Click() {
+void MainWindow::mnuFileUpload_Click() {
     m_upload->run();
 }
 
-void frmBlog::mnuFileExit_Click() {
+void MainWindow::mnuFileExit_Click() {
     close();
 }
 
-void frmBlog::mnuEditUndo_Click() {
+void MainWindow::mnuEditUndo_Click() {
     m_aids->undo();
 }
-void frmBlog::mnuEditRedo_Click() {
+void MainWindow::mnuEditRedo_Click() {
     m_aids->redo();
 }
-void frmBlog::mnuEditCut_Click() {
+void MainWindow::mnuEditCut_Click() {
     m_aids->cut();
 }
-void frmBlog::mnuEditCopy_Click() {
+void MainWindow::mnuEditCopy_Click() {
     m_aids->copy();
 }
-void frmBlog::mnuEditPaste_Click() {
+void MainWindow::mnuEditPaste_Click() {
     m_aids->paste();
 }
 
-void frmBlog::mnuEditSelectAll_Click() {
+void MainWindow::mnuEditSelectAll_Click() {
     m_commands->SelectAll();
     SetGoogle();
 }
 
-void frmBlog::mnuViewLivePreview_Click(bool on) {
+void MainWindow::mnuViewLivePreview_Click(bool on) {
     m_previews->live().setOpen(on);
 }
-void frmBlog::mnuViewColour_Click(bool on) {
+void MainWindow::mnuViewColour_Click(bool on) {
     m_aids->setColouring(on);
 }
-void frmBlog::mnuToolsSpelling_Click(bool on) {
+void MainWindow::mnuToolsSpelling_Click(bool on) {
     m_aids->setSpelling(on);
 }
 
-void frmBlog::SetGoogle() {
+void MainWindow::SetGoogle() {
     showGoogle(m_commands->SetGoogle());
 }
 
-void frmBlog::showGoogle(const GoogleItem& item) {
+void MainWindow::showGoogle(const GoogleItem& item) {
     mnuToolsGoogle->setText(item.caption);
     // Once an entry is published the Tools menu stays shut.
     mnuToolsGoogle->setEnabled(item.enabled && !m_entryAdded);
 }
 
-void frmBlog::refreshUploadList() {
+void MainWindow::refreshUploadList() {
     // The list grows line by line or is emptied: add only what is new, so a long saved list
     // is not shown afresh for every file a command lists.
     const QStringList& lines = m_uploads.lines();
@@ -430,12 +430,12 @@ void frmBlog::refreshUploadList() {
         lstUpload->addItems(lines.mid(shown));
 }
 
-void frmBlog::cmdUploaded_Click() {
+void MainWindow::cmdUploaded_Click() {
     m_uploads.clear();
     txtEntry->setFocus();
 }
 
-void frmBlog::setEditorLook(const EditorLook& look) {
+void MainWindow::setEditorLook(const EditorLook& look) {
     m_look = look;
     applyEditorLook(*txtEntry, look, 10.5);
     m_aids->followColours();
@@ -443,7 +443,7 @@ void frmBlog::setEditorLook(const EditorLook& look) {
 
 // ---- Start-up and shut-down ----
 
-bool frmBlog::startUp() {
+bool MainWindow::startUp() {
     // Temporary files that a crash left beside the settings and the saved entry: only one
     // Inkwick runs, so none of them is being written now.
     removeStaleTemporaryFiles(QFileInfo(m_values.datfile).path());
@@ -541,7 +541,7 @@ bool frmBlog::startUp() {
     return true;
 }
 
-std::optional<QString> frmBlog::restoreEntry(bool& shownAsOnDisk) {
+std::optional<QString> MainWindow::restoreEntry(bool& shownAsOnDisk) {
     if (m_session.shortdate == QStringLiteral("new")) {
         m_entryStepReached = true;
         New();
@@ -563,7 +563,7 @@ std::optional<QString> frmBlog::restoreEntry(bool& shownAsOnDisk) {
     return found.onDisk;
 }
 
-void frmBlog::writeDraft(const QString& text) {
+void MainWindow::writeDraft(const QString& text) {
     writeEntryFile(text, m_values.htmfile);
     if (m_session == m_savedSession)
         return;
@@ -576,13 +576,13 @@ void frmBlog::writeDraft(const QString& text) {
     m_savedSession = m_session;
 }
 
-void frmBlog::New() {
+void MainWindow::New() {
     EntryDates(m_context).New(
         *txtEntry, [this] { m_commands->cmdTitleh4(); },
         [this](const QString& title) { setWindowTitle(title); });
 }
 
-Session::Snapshot frmBlog::snapshot(bool published) const {
+Session::Snapshot MainWindow::snapshot(bool published) const {
     Session::Snapshot s;
     s.values = m_values;
     s.session = m_session;
@@ -596,7 +596,7 @@ Session::Snapshot frmBlog::snapshot(bool published) const {
     return s;
 }
 
-bool frmBlog::saveSession(bool interactive, const QString& question) {
+bool MainWindow::saveSession(bool interactive, const QString& question) {
     if (!m_started)
         return true;
     const Session::Snapshot s = snapshot(false);
@@ -608,7 +608,7 @@ bool frmBlog::saveSession(bool interactive, const QString& question) {
     return reportSave(result, interactive ? m_ui : nullptr, question);
 }
 
-bool frmBlog::shutDown(bool interactive) {
+bool MainWindow::shutDown(bool interactive) {
     if (m_shutDownDone)
         return true;
     m_shutDownDone = true;
@@ -627,7 +627,7 @@ bool frmBlog::shutDown(bool interactive) {
     return true;
 }
 
-void frmBlog::saveOnExit(int status) {
+void MainWindow::saveOnExit(int status) {
     if (!m_started || m_shutDownDone)
         return;
     m_shutDownDone = true;
@@ -638,7 +638,7 @@ void frmBlog::saveOnExit(int status) {
     saveSession(false);
 }
 
-void frmBlog::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (!m_closingFromOutside && !m_upload->mayClose())
         return event->ignore();
     if (!shutDown(!m_closingFromOutside))
@@ -646,7 +646,7 @@ void frmBlog::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void frmBlog::closeFromOutside() {
+void MainWindow::closeFromOutside() {
     m_closingFromOutside = true;
     // Nothing more is asked, and what is open now counts as cancelled, so the commands (or
     // start-up) behind the open boxes run out instead of acting on an answer.
@@ -658,27 +658,27 @@ void frmBlog::closeFromOutside() {
 
 // ---- Commands ----
 
-void frmBlog::mnuFileNew_Click() {
+void MainWindow::mnuFileNew_Click() {
     m_draft->saveNow();
     New();
     m_draft->unsaved(); // new dates, even when the text stays empty
     SetGoogle();
 }
 
-PreviewClient& frmBlog::previewClient() {
+PreviewClient& MainWindow::previewClient() {
     return m_previews->client();
 }
 
-LivePreview& frmBlog::livePreview() {
+LivePreview& MainWindow::livePreview() {
     return m_previews->live();
 }
 
-void frmBlog::mnuFilePreview_Click() {
+void MainWindow::mnuFilePreview_Click() {
     m_draft->saveNow();
     m_previews->preview();
 }
 
-void frmBlog::mnuFileAdd_Click() {
+void MainWindow::mnuFileAdd_Click() {
     if (m_entryAdded)
         return; // one run publishes one entry
     // Nothing but the command itself saves the settings while it runs.
@@ -712,7 +712,7 @@ void frmBlog::mnuFileAdd_Click() {
         lockEditor(result.closingText);
 }
 
-void frmBlog::lockEditor(const QString& closingText) {
+void MainWindow::lockEditor(const QString& closingText) {
     m_entryAdded = true;
     for (QMenu* menu : {mnuFile, mnuTools}) {
         // The File menu stays open for Upload, the one command left after publishing.
@@ -730,7 +730,7 @@ void frmBlog::lockEditor(const QString& closingText) {
     txtEntry->setText(closingText);
 }
 
-void frmBlog::openOptions() {
+void MainWindow::openOptions() {
     // The program is closing: as if the dialog had been cancelled.
     if (m_quitUi.quitting())
         return;
@@ -738,31 +738,27 @@ void frmBlog::openOptions() {
     m_optionsDialog(*this);
 }
 
-void frmBlog::mnuToolsOptions_Click() {
+void MainWindow::mnuToolsOptions_Click() {
     openOptions();
 }
 
-void frmBlog::mnuHelpContents_Click() {
+void MainWindow::mnuHelpContents_Click() {
     m_ui->openAddress(BuildInfo::helpAddress());
 }
 
-QString frmBlog::aboutText() {
+QString MainWindow::aboutText() {
     return QStringLiteral("Inkwick - generate blog files for upload.  ") + BuildInfo::company() +
            QStringLiteral(".\r\n\r\nVersion: ") + BuildInfo::version() +
            QStringLiteral("\r\n\r\n") + BuildInfo::website();
 }
 
-void frmBlog::mnuHelpAbout_Click() {
+void MainWindow::mnuHelpAbout_Click() {
     m_ui->message(MsgIcon::Information, QStringLiteral("About Inkwick"), aboutText());
 }
 
-void frmBlog::mnuHelpSendFeedback_Click() {
+void MainWindow::mnuHelpSendFeedback_Click() {
     m_ui->openAddress(QStringLiteral("mailto:") + BuildInfo::feedbackEmail() +
                       QStringLiteral("?subject=Inkwick Feedback"));
-}
-
-void frmBlog::showFileError(const QString& title, const QString& message) {
-    m_ui->message(MsgIcon::Critical, title, message);
 }
 
 } // namespace inkwick

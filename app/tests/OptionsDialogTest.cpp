@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/frmOptions.h"
+#include "app/OptionsDialog.h"
 
 #include "OptionsFixture.h"
 #include "app/BuildInfo.h"
@@ -53,16 +53,16 @@ TEST(Legalise, RemovesCharactersThatCannotStandInAFileName) {
     }
 }
 
-class frmOptionsTest : public OptionsFixture {
+class OptionsDialogTest : public OptionsFixture {
 protected:
-    frmOptionsTest() {
+    OptionsDialogTest() {
         values.blog.clear(); // as on a first run, unless a test sets it
         look.fontName = QStringLiteral("DejaVu Sans Mono");
         look.fontSize = 12.0f;
     }
 
-    frmOptions& open() {
-        dlg = std::make_unique<frmOptions>(context, look, [this] { ++saves; });
+    OptionsDialog& open() {
+        dlg = std::make_unique<OptionsDialog>(context, look, [this] { ++saves; });
         dlg->show();
         dlg->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
@@ -89,10 +89,10 @@ protected:
 
     EditorLook look;
     int saves = 0;
-    std::unique_ptr<frmOptions> dlg;
+    std::unique_ptr<OptionsDialog> dlg;
 };
 
-TEST_F(frmOptionsTest, OpensWithTheValuesInForce) {
+TEST_F(OptionsDialogTest, OpensWithTheValuesInForce) {
     values.blog = root.filePath(QStringLiteral("blog"));
     values.css = QStringLiteral("/home/me/site.css");
     values.ext = QStringLiteral("htm");
@@ -120,7 +120,7 @@ TEST_F(frmOptionsTest, OpensWithTheValuesInForce) {
     EXPECT_EQ(dlg->look(), look);
 }
 
-TEST_F(frmOptionsTest, ValidationMessagesKeepTheDialogOpenAndStoreNothing) {
+TEST_F(OptionsDialogTest, ValidationMessagesKeepTheDialogOpenAndStoreNothing) {
     values.blogfolurl.clear();
     const QString folder = root.filePath(QStringLiteral("blog"));
     const struct {
@@ -172,10 +172,10 @@ TEST_F(frmOptionsTest, ValidationMessagesKeepTheDialogOpenAndStoreNothing) {
     EXPECT_EQ(saves, 0);
 }
 
-TEST_F(frmOptionsTest, OkAppliesClosesAndSavesTheSession) {
+TEST_F(OptionsDialogTest, OkAppliesClosesAndSavesTheSession) {
     values.optexit = true;
     open();
-    QSignalSpy lookChanged(dlg.get(), &frmOptions::editorLookChanged);
+    QSignalSpy lookChanged(dlg.get(), &OptionsDialog::editorLookChanged);
     const QString folder = root.filePath(QStringLiteral("new blog"));
     type("txtBlogFol", folder);
     type("txtURL", QStringLiteral("https://blog.example.org/"));
@@ -196,7 +196,7 @@ TEST_F(frmOptionsTest, OkAppliesClosesAndSavesTheSession) {
 
 // A new upload destination is tried on OK; one that is not there is kept only when the
 // person says so, and one that answers is kept without a question.
-TEST_F(frmOptionsTest, NewUploadDestinationIsTriedBeforeItIsKept) {
+TEST_F(OptionsDialogTest, NewUploadDestinationIsTriedBeforeItIsKept) {
     values.blog = root.filePath(QStringLiteral("blog"));
     open();
     const QString missing = root.filePath(QStringLiteral("no such folder"));
@@ -225,7 +225,7 @@ TEST_F(frmOptionsTest, NewUploadDestinationIsTriedBeforeItIsKept) {
     EXPECT_EQ(values.uploaddest, root.path());
 }
 
-TEST_F(frmOptionsTest, TypingIntoTheNameBoxesCleansTheText) {
+TEST_F(OptionsDialogTest, TypingIntoTheNameBoxesCleansTheText) {
     open();
     type("txtExt", QStringLiteral("p h/p"));
     EXPECT_EQ(box("txtExt")->text(), QStringLiteral("php"));
@@ -243,7 +243,7 @@ TEST_F(frmOptionsTest, TypingIntoTheNameBoxesCleansTheText) {
     EXPECT_EQ(box("txtIndex")->cursorPosition(), 7);
 }
 
-TEST_F(frmOptionsTest, CancelChangesNothingAndSaysExitWhileStartingUp) {
+TEST_F(OptionsDialogTest, CancelChangesNothingAndSaysExitWhileStartingUp) {
     values.optexit = true;
     open();
     EXPECT_EQ(child<QPushButton>("cmdCancel")->text(), QStringLiteral("Cancel and Exit"));
@@ -259,7 +259,7 @@ TEST_F(frmOptionsTest, CancelChangesNothingAndSaysExitWhileStartingUp) {
     EXPECT_EQ(saves, 0);
 }
 
-TEST_F(frmOptionsTest, PickersFillTheBoxesAndCancellingThemChangesNothing) {
+TEST_F(OptionsDialogTest, PickersFillTheBoxesAndCancellingThemChangesNothing) {
     open();
     ui.folderAnswers = {QStringLiteral("/srv/blog"), QString()};
     click("cmdBlogFol");
@@ -287,7 +287,7 @@ TEST_F(frmOptionsTest, PickersFillTheBoxesAndCancellingThemChangesNothing) {
     EXPECT_EQ(box("txtCSSFile")->text(), QStringLiteral("/srv/site.css"));
 }
 
-TEST_F(frmOptionsTest, FontAndColourButtonsChangeOnlyTheSample) {
+TEST_F(OptionsDialogTest, FontAndColourButtonsChangeOnlyTheSample) {
     look.foreColour = 0x000000FF;
     open();
     const FontChoice chosen{
@@ -323,7 +323,7 @@ TEST_F(frmOptionsTest, FontAndColourButtonsChangeOnlyTheSample) {
     EXPECT_EQ(saves, 0);
 }
 
-TEST_F(frmOptionsTest, ResetAsksFirst) {
+TEST_F(OptionsDialogTest, ResetAsksFirst) {
     look.bold = true;
     open();
     ui.messageAnswers = {MsgResult::No, MsgResult::Yes};
@@ -342,7 +342,7 @@ TEST_F(frmOptionsTest, ResetAsksFirst) {
     EXPECT_EQ(box("txtSample")->font().family(), QStringLiteral("Courier New"));
 }
 
-TEST_F(frmOptionsTest, HelpOpensTheManualAndMovesTheFocusToTheTitle) {
+TEST_F(OptionsDialogTest, HelpOpensTheManualAndMovesTheFocusToTheTitle) {
     open();
     click("cmdHelp");
     // The manual opens at the section on this dialog.
@@ -350,7 +350,7 @@ TEST_F(frmOptionsTest, HelpOpensTheManualAndMovesTheFocusToTheTitle) {
     EXPECT_EQ(dlg->focusWidget(), box("txtRSSTitle"));
 }
 
-TEST_F(frmOptionsTest, AccessKeysReachTheirBoxes) {
+TEST_F(OptionsDialogTest, AccessKeysReachTheirBoxes) {
     open();
     const struct {
         Qt::Key key;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/frmOptions.h"
+#include "app/OptionsDialog.h"
 
 #include "app/ApplyOptions.h"
 #include "app/BuildInfo.h"
@@ -65,8 +65,8 @@ void cleanText(QLineEdit* box, bool ex) {
 
 } // namespace
 
-frmOptions::frmOptions(PublishContext& ctx, const EditorLook& look,
-                       std::function<void()> saveSession, QWidget* parent)
+OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
+                             std::function<void()> saveSession, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_saveSession(std::move(saveSession)), m_look(look) {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Options"));
@@ -229,19 +229,19 @@ frmOptions::frmOptions(PublishContext& ctx, const EditorLook& look,
     main->addWidget(lblInfo);
     main->addLayout(buttons);
 
-    connect(txtExt, &QLineEdit::textChanged, this, &frmOptions::txtExt_Change);
-    connect(txtIndex, &QLineEdit::textChanged, this, &frmOptions::txtIndex_Change);
-    connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOK_Click);
+    connect(txtExt, &QLineEdit::textChanged, this, &OptionsDialog::txtExt_Change);
+    connect(txtIndex, &QLineEdit::textChanged, this, &OptionsDialog::txtIndex_Change);
+    connect(cmdOK, &QPushButton::clicked, this, &OptionsDialog::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmOptions::cmdHelp_Click);
-    connect(cmdBlogFol, &QPushButton::clicked, this, &frmOptions::cmdBlogFol_Click);
-    connect(cmdCSSFile, &QPushButton::clicked, this, &frmOptions::cmdCSSFile_Click);
-    connect(cmdFont, &QPushButton::clicked, this, &frmOptions::cmdFont_Click);
-    connect(cmdFColour, &QPushButton::clicked, this, &frmOptions::cmdFColour_Click);
-    connect(cmdBColour, &QPushButton::clicked, this, &frmOptions::cmdBColour_Click);
-    connect(cmdDFColour, &QPushButton::clicked, this, &frmOptions::cmdDFColour_Click);
-    connect(cmdDBColour, &QPushButton::clicked, this, &frmOptions::cmdDBColour_Click);
-    connect(cmdReset, &QPushButton::clicked, this, &frmOptions::cmdReset_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &OptionsDialog::cmdHelp_Click);
+    connect(cmdBlogFol, &QPushButton::clicked, this, &OptionsDialog::cmdBlogFol_Click);
+    connect(cmdCSSFile, &QPushButton::clicked, this, &OptionsDialog::cmdCSSFile_Click);
+    connect(cmdFont, &QPushButton::clicked, this, &OptionsDialog::cmdFont_Click);
+    connect(cmdFColour, &QPushButton::clicked, this, &OptionsDialog::cmdFColour_Click);
+    connect(cmdBColour, &QPushButton::clicked, this, &OptionsDialog::cmdBColour_Click);
+    connect(cmdDFColour, &QPushButton::clicked, this, &OptionsDialog::cmdDFColour_Click);
+    connect(cmdDBColour, &QPushButton::clicked, this, &OptionsDialog::cmdDBColour_Click);
+    connect(cmdReset, &QPushButton::clicked, this, &OptionsDialog::cmdReset_Click);
 
     // Filling the boxes runs the cleaning of the name boxes, as typing does.
     const PublicValues& values = ctx.values;
@@ -267,26 +267,26 @@ frmOptions::frmOptions(PublishContext& ctx, const EditorLook& look,
     txtBlogFol->setFocus();
 }
 
-frmOptions::~frmOptions() = default;
+OptionsDialog::~OptionsDialog() = default;
 
-EditorLook frmOptions::look() const {
+EditorLook OptionsDialog::look() const {
     return m_look;
 }
 
-void frmOptions::showSample() {
+void OptionsDialog::showSample() {
     applyEditorLook(*txtSample, m_look, 10.0);
 }
 
-void frmOptions::txtExt_Change() {
+void OptionsDialog::txtExt_Change() {
     cleanText(txtExt, true);
     lblIndexExt->setText(QLatin1Char('.') + txtExt->text());
 }
 
-void frmOptions::txtIndex_Change() {
+void OptionsDialog::txtIndex_Change() {
     cleanText(txtIndex, false);
 }
 
-void frmOptions::cmdBlogFol_Click() {
+void OptionsDialog::cmdBlogFol_Click() {
     // The picker opens in the folder the box names ("~" for home), else in the blog folder
     // in use.
     const std::optional<QString> typed = fullFolderPath(txtBlogFol->text().trimmed());
@@ -297,7 +297,7 @@ void frmOptions::cmdBlogFol_Click() {
         txtBlogFol->setText(folder);
 }
 
-void frmOptions::cmdCSSFile_Click() {
+void OptionsDialog::cmdCSSFile_Click() {
     const QString file = m_ctx.ui.openFile(
         QStringLiteral("Select Cascading Style Sheet Document"),
         QStringLiteral("Cascading Style Sheet Document (*.css)|*.css|All Files (*.*)|*.*"));
@@ -305,7 +305,7 @@ void frmOptions::cmdCSSFile_Click() {
         txtCSSFile->setText(file);
 }
 
-void frmOptions::cmdFont_Click() {
+void OptionsDialog::cmdFont_Click() {
     const FontChoice initial{m_look.fontName,  m_look.fontSize,  m_look.bold,
                              m_look.italic,    m_look.underline, m_look.strikethrough,
                              m_look.foreColour};
@@ -322,31 +322,31 @@ void frmOptions::cmdFont_Click() {
     showSample();
 }
 
-void frmOptions::cmdFColour_Click() {
+void OptionsDialog::cmdFColour_Click() {
     if (const std::optional<qint32> colour = m_ctx.ui.pickColour(m_look.foreColour)) {
         m_look.foreColour = *colour;
         showSample();
     }
 }
 
-void frmOptions::cmdBColour_Click() {
+void OptionsDialog::cmdBColour_Click() {
     if (const std::optional<qint32> colour = m_ctx.ui.pickColour(m_look.backColour)) {
         m_look.backColour = *colour;
         showSample();
     }
 }
 
-void frmOptions::cmdDFColour_Click() {
+void OptionsDialog::cmdDFColour_Click() {
     m_look.foreColour = SystemWindowText;
     showSample();
 }
 
-void frmOptions::cmdDBColour_Click() {
+void OptionsDialog::cmdDBColour_Click() {
     m_look.backColour = SystemWindow;
     showSample();
 }
 
-void frmOptions::cmdReset_Click() {
+void OptionsDialog::cmdReset_Click() {
     if (m_ctx.ui.message(MsgIcon::Question, QStringLiteral("Options"),
                          QStringLiteral("Reset font and colour options?"),
                          MsgButtons::YesNo) != MsgResult::Yes)
@@ -360,7 +360,7 @@ void frmOptions::cmdReset_Click() {
     showSample();
 }
 
-void frmOptions::setSpelling(const QStringList& languages, const QString& current) {
+void OptionsDialog::setSpelling(const QStringList& languages, const QString& current) {
     cmbSpelling->clear();
     for (const QString& tag : languages) {
         const QLocale locale(tag);
@@ -379,12 +379,12 @@ void frmOptions::setSpelling(const QStringList& languages, const QString& curren
                        "Installing one (for example the package hunspell-en-gb) turns it on."));
 }
 
-void frmOptions::cmdHelp_Click() {
+void OptionsDialog::cmdHelp_Click() {
     m_ctx.ui.openAddress(BuildInfo::helpAddress(QStringLiteral("options")));
     txtRSSTitle->setFocus();
 }
 
-void frmOptions::cmdOK_Click() {
+void OptionsDialog::cmdOK_Click() {
     OptionsFields fields;
     fields.blogFolder = txtBlogFol->text();
     fields.cssFile = txtCSSFile->text();
@@ -408,7 +408,7 @@ void frmOptions::cmdOK_Click() {
     }
 }
 
-bool frmOptions::destinationAccepted(const QString& text, const QString& port) {
+bool OptionsDialog::destinationAccepted(const QString& text, const QString& port) {
     const PublicValues& values = m_ctx.values;
     if (text.trimmed() == values.uploaddest && port.trimmed() == values.uploadport)
         return true;

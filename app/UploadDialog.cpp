@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/frmUpload.h"
+#include "app/UploadDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,7 +10,7 @@
 
 namespace inkwick {
 
-frmUpload::frmUpload(QWidget* parent) : QDialog(parent) {
+UploadDialog::UploadDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmUpload"));
     setWindowTitle(QStringLiteral("Upload"));
     setModal(false);
@@ -35,16 +35,16 @@ frmUpload::frmUpload(QWidget* parent) : QDialog(parent) {
     layout->addWidget(prgBytes);
     layout->addLayout(buttons);
 
-    connect(cmdCancel, &QPushButton::clicked, this, &frmUpload::reject);
+    connect(cmdCancel, &QPushButton::clicked, this, &UploadDialog::reject);
 }
 
-void frmUpload::begin(const QString& where) {
+void UploadDialog::begin(const QString& where) {
     m_where = where;
     cmdCancel->setEnabled(true);
     showProgress({});
 }
 
-void frmUpload::showProgress(const UploadProgress& p) {
+void UploadDialog::showProgress(const UploadProgress& p) {
     if (p.currentFile.isEmpty())
         lblFile->setText(QStringLiteral("Connecting to %1...").arg(m_where));
     else
@@ -57,7 +57,7 @@ void frmUpload::showProgress(const UploadProgress& p) {
                                           : 0);
 }
 
-QString frmUpload::countText(const UploadProgress& p) {
+QString UploadDialog::countText(const UploadProgress& p) {
     const QLocale locale;
     return QStringLiteral("%1 of %2 files, %3 of %4")
         .arg(p.filesDone)
@@ -65,7 +65,7 @@ QString frmUpload::countText(const UploadProgress& p) {
         .arg(locale.formattedDataSize(p.bytesDone), locale.formattedDataSize(p.bytesTotal));
 }
 
-void frmUpload::reject() {
+void UploadDialog::reject() {
     // The run ends by itself; the dialog goes when it has.
     cmdCancel->setEnabled(false);
     lblFile->setText(QStringLiteral("Stopping..."));
