@@ -26,8 +26,8 @@
 #include "editor/EditorCommands.h"
 #include "editor/EntryEdit.h"
 #include "editor/EntryKeyboard.h"
-#include "editor/frmReplace.h"
-#include "editor/frmT.h"
+#include "editor/FindReplaceDialog.h"
+#include "editor/TableDialog.h"
 #include "pictures/PictureImport.h"
 #include "publish/AddEntry.h"
 #include "publish/EntryDates.h"
@@ -345,12 +345,12 @@ EditorCommands& MainWindow::editor() {
 }
 
 void MainWindow::cmdTable_Click() {
-    frmT::run(*txtEntry, *m_ui, this);
+    TableDialog::run(*txtEntry, *m_ui, this);
 }
 
 void MainWindow::cmdFindReplace_Click() {
     if (!m_replace)
-        m_replace = new frmReplace(*txtEntry, *m_ui, this);
+        m_replace = new FindReplaceDialog(*txtEntry, *m_ui, this);
     m_replace->showModal();
 }
 

@@ -45,7 +45,7 @@ class WindowPreviews;
 class WindowDraftSaver;
 class WritingAids;
 class UploadCommand;
-class frmReplace;
+class FindReplaceDialog;
 struct GoogleItem;
 
 class MainWindow;
@@ -251,7 +251,7 @@ private:
     SessionValues m_savedSession;  // the entry's dates as the settings file holds them
     WritingAids* m_aids = nullptr; // colouring, spelling, the clipboard and undo items
     std::unique_ptr<UploadCommand> m_upload;
-    frmReplace* m_replace = nullptr; // made on first use, only hidden in between
+    FindReplaceDialog* m_replace = nullptr; // made on first use, only hidden in between
     WindowPreviews* m_previews = nullptr;
     AfterFirstFrame* m_firstFrame = nullptr;
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/frmReplace.h"
-#include "editor/frmT.h"
+#include "editor/FindReplaceDialog.h"
+#include "editor/TableDialog.h"
 
 #include "testsupport/MemoryEntryBox.h"
 #include "testsupport/ScriptedUi.h"
@@ -35,10 +35,10 @@ QStringList tabOrder(QWidget* first, int count) {
     return names;
 }
 
-TEST(frmReplace, ControlsAndTheirStartState) {
+TEST(FindReplaceDialog, ControlsAndTheirStartState) {
     test::MemoryEntryBox entry;
     test::ScriptedUi ui;
-    frmReplace dialog(entry, ui);
+    FindReplaceDialog dialog(entry, ui);
     EXPECT_EQ(dialog.windowTitle(), "Find and Replace");
     EXPECT_EQ(dialog.lblFind->text(), "Fi&nd what:");
     EXPECT_EQ(dialog.lblFind->buddy(), dialog.txtFind);
@@ -64,10 +64,10 @@ TEST(frmReplace, ControlsAndTheirStartState) {
     EXPECT_FALSE(dialog.cmdAll->isEnabled());
 }
 
-TEST(frmReplace, ButtonsWorkOnTheEntryAndTheDialogKeepsItsContents) {
+TEST(FindReplaceDialog, ButtonsWorkOnTheEntryAndTheDialogKeepsItsContents) {
     test::MemoryEntryBox entry("Aaa aa");
     test::ScriptedUi ui;
-    frmReplace dialog(entry, ui);
+    FindReplaceDialog dialog(entry, ui);
     dialog.show();
     dialog.txtFind->setText("aa");
     dialog.chkCase->setChecked(true);
@@ -96,10 +96,10 @@ TEST(frmReplace, ButtonsWorkOnTheEntryAndTheDialogKeepsItsContents) {
 
 // Text copied from the entry across a break comes to the fields with LF; it finds, and
 // replaces with, the entry's CR LF.
-TEST(frmReplace, TextPastedWithALineBreakFindsTheEntrysBreak) {
+TEST(FindReplaceDialog, TextPastedWithALineBreakFindsTheEntrysBreak) {
     test::MemoryEntryBox entry("one\r\nfoo\r\nbar foo\r\nbar");
     test::ScriptedUi ui;
-    frmReplace dialog(entry, ui);
+    FindReplaceDialog dialog(entry, ui);
     dialog.show();
     dialog.txtFind->setText("foo\nbar");
     dialog.cmdFind->click();
@@ -112,10 +112,10 @@ TEST(frmReplace, TextPastedWithALineBreakFindsTheEntrysBreak) {
     EXPECT_TRUE(ui.messageTexts().isEmpty());
 }
 
-TEST(frmReplace, FocusSelectsTheWholeText) {
+TEST(FindReplaceDialog, FocusSelectsTheWholeText) {
     test::MemoryEntryBox entry;
     test::ScriptedUi ui;
-    frmReplace dialog(entry, ui);
+    FindReplaceDialog dialog(entry, ui);
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -132,10 +132,10 @@ TEST(frmReplace, FocusSelectsTheWholeText) {
     EXPECT_EQ(dialog.txtFind->selectedText(), "find this");
 }
 
-TEST(frmT, ControlsStartFromTheirStartValues) {
+TEST(TableDialog, ControlsStartFromTheirStartValues) {
     test::MemoryEntryBox entry;
     test::ScriptedUi ui;
-    frmT dialog(entry, ui);
+    TableDialog dialog(entry, ui);
     EXPECT_EQ(dialog.windowTitle(), "Table Creation");
     EXPECT_EQ(dialog.txtColumns->text(), "2");
     EXPECT_EQ(dialog.txtRows->text(), "2");
@@ -168,11 +168,11 @@ TEST(frmT, ControlsStartFromTheirStartValues) {
     EXPECT_EQ(order.mid(order.size() - 2), (QStringList{"cmdOK", "cmdCancel"}));
 }
 
-TEST(frmT, OkWritesTheTableOverTheSelectionAndCloses) {
+TEST(TableDialog, OkWritesTheTableOverTheSelectionAndCloses) {
     test::MemoryEntryBox entry("before SEL after");
     entry.select(7, 3);
     test::ScriptedUi ui;
-    frmT dialog(entry, ui);
+    TableDialog dialog(entry, ui);
     dialog.txtColumns->setText("1");
     dialog.txtRows->setText("1");
     dialog.cmdOK->click();
@@ -183,10 +183,10 @@ TEST(frmT, OkWritesTheTableOverTheSelectionAndCloses) {
                             "\r\n\r\n</div> after");
 }
 
-TEST(frmT, AnErrorKeepsTheDialogAndTheEntry) {
+TEST(TableDialog, AnErrorKeepsTheDialogAndTheEntry) {
     test::MemoryEntryBox entry("text");
     test::ScriptedUi ui;
-    frmT dialog(entry, ui);
+    TableDialog dialog(entry, ui);
     dialog.show();
     dialog.txtColumns->setText("none");
     dialog.cmdOK->click();
@@ -199,10 +199,10 @@ TEST(frmT, AnErrorKeepsTheDialogAndTheEntry) {
     EXPECT_EQ(entry.text(), "text");
 }
 
-TEST(frmT, ColourButtonsUseThePickerAndTheDefaultMark) {
+TEST(TableDialog, ColourButtonsUseThePickerAndTheDefaultMark) {
     test::MemoryEntryBox entry;
     test::ScriptedUi ui;
-    frmT dialog(entry, ui);
+    TableDialog dialog(entry, ui);
     ui.colourAnswers = {0xFF0000, std::nullopt};
     dialog.cmdBGc->click();
     EXPECT_EQ(dialog.swatchColour(0), 0xFF0000);

@@ -10,8 +10,8 @@
 #include "app/OptionsDialog.h"
 #include "app/UploadDialog.h"
 #include "editor/EntryEdit.h"
-#include "editor/frmReplace.h"
-#include "editor/frmT.h"
+#include "editor/FindReplaceDialog.h"
+#include "editor/TableDialog.h"
 #include "testsupport/FixedClock.h"
 #include "testsupport/ScriptedUi.h"
 
@@ -88,11 +88,11 @@ int main(int argc, char* argv[]) {
         return grabDialog(dialog, file) ? 0 : 1;
     }
     if (view == QLatin1String("table")) {
-        inkwick::frmT dialog(*window.txtEntry, ui, &window);
+        inkwick::TableDialog dialog(*window.txtEntry, ui, &window);
         return grabDialog(dialog, file) ? 0 : 1;
     }
     if (view == QLatin1String("find")) {
-        inkwick::frmReplace dialog(*window.txtEntry, ui, &window);
+        inkwick::FindReplaceDialog dialog(*window.txtEntry, ui, &window);
         dialog.txtFind->setText(QStringLiteral("heron"));
         dialog.txtReplace->setText(QStringLiteral("grey heron"));
         return grabDialog(dialog, file) ? 0 : 1;

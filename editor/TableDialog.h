@@ -17,10 +17,10 @@ namespace inkwick {
 
 // The "Table Creation" dialog. Made fresh at every opening, so it always starts from its
 // start values; OK writes the table over the entry's selection.
-class frmT : public QDialog {
+class TableDialog : public QDialog {
     Q_OBJECT
 public:
-    frmT(EntryBox& entry, Ui& ui, QWidget* parent = nullptr);
+    TableDialog(EntryBox& entry, Ui& ui, QWidget* parent = nullptr);
 
     // Opens a new dialog modal to parent; when it has closed, the entry gets the focus.
     static void run(EntryBox& entry, Ui& ui, QWidget* parent);

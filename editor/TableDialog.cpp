@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/frmT.h"
+#include "editor/TableDialog.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -51,7 +51,8 @@ QColor toQColor(qint32 colour) {
 }
 } // namespace
 
-frmT::frmT(EntryBox& entry, Ui& ui, QWidget* parent) : QDialog(parent), m_entry(entry), m_ui(ui) {
+TableDialog::TableDialog(EntryBox& entry, Ui& ui, QWidget* parent)
+    : QDialog(parent), m_entry(entry), m_ui(ui) {
     setObjectName(QStringLiteral("frmT"));
     setWindowTitle(QStringLiteral("Table Creation"));
     const TableSettings start;
@@ -184,8 +185,8 @@ frmT::frmT(EntryBox& entry, Ui& ui, QWidget* parent) : QDialog(parent), m_entry(
     cmdOK = named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("cmdOK"));
     cmdCancel = named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cmdCancel"));
     cmdOK->setDefault(true);
-    connect(cmdOK, &QPushButton::clicked, this, &frmT::accept);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmT::reject);
+    connect(cmdOK, &QPushButton::clicked, this, &TableDialog::accept);
+    connect(cmdCancel, &QPushButton::clicked, this, &TableDialog::reject);
 
     auto* frames = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -215,15 +216,15 @@ frmT::frmT(EntryBox& entry, Ui& ui, QWidget* parent) : QDialog(parent), m_entry(
     txtColumns->setFocus();
 }
 
-void frmT::run(EntryBox& entry, Ui& ui, QWidget* parent) {
+void TableDialog::run(EntryBox& entry, Ui& ui, QWidget* parent) {
     {
-        frmT dialog(entry, ui, parent);
+        TableDialog dialog(entry, ui, parent);
         dialog.exec();
     }
     entry.setFocus();
 }
 
-TableSettings frmT::settings() const {
+TableSettings TableDialog::settings() const {
     TableSettings s;
     s.columns = txtColumns->text();
     s.rows = txtRows->text();
@@ -247,7 +248,7 @@ TableSettings frmT::settings() const {
     return s;
 }
 
-void frmT::chooseColour(int swatch) {
+void TableDialog::chooseColour(int swatch) {
     // A cancelled picker leaves the swatch as it was.
     const std::optional<qint32> picked = m_ui.pickColour(m_pickerColour);
     if (!picked)
@@ -256,7 +257,7 @@ void frmT::chooseColour(int swatch) {
     setSwatch(swatch, m_pickerColour);
 }
 
-void frmT::setSwatch(int swatch, qint32 colour) {
+void TableDialog::setSwatch(int swatch, qint32 colour) {
     m_colours[swatch] = colour;
     QLabel* pic = m_swatches[swatch];
     QPalette palette = pic->palette();
@@ -266,7 +267,7 @@ void frmT::setSwatch(int swatch, qint32 colour) {
     pic->setPalette(palette);
 }
 
-void frmT::accept() {
+void TableDialog::accept() {
     const std::optional<QString> table = TableBuilder::build(settings(), m_entry.selText(), m_ui);
     if (!table)
         return;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/frmReplace.h"
+#include "editor/FindReplaceDialog.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -35,7 +35,7 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
 }
 } // namespace
 
-frmReplace::frmReplace(EntryBox& entry, Ui& ui, QWidget* parent)
+FindReplaceDialog::FindReplaceDialog(EntryBox& entry, Ui& ui, QWidget* parent)
     : QDialog(parent), m_find(entry, ui) {
     setObjectName(QStringLiteral("frmReplace"));
     setWindowTitle(QStringLiteral("Find and Replace"));
@@ -84,7 +84,7 @@ frmReplace::frmReplace(EntryBox& entry, Ui& ui, QWidget* parent)
 
     txtFind->installEventFilter(this);
     txtReplace->installEventFilter(this);
-    connect(txtFind, &QLineEdit::textChanged, this, &frmReplace::txtFindChanged);
+    connect(txtFind, &QLineEdit::textChanged, this, &FindReplaceDialog::txtFindChanged);
     connect(cmdFind, &QPushButton::clicked, this, [this] { FindIt(true); });
     connect(cmdReplace, &QPushButton::clicked, this, [this] {
         sync();
@@ -95,26 +95,26 @@ frmReplace::frmReplace(EntryBox& entry, Ui& ui, QWidget* parent)
         BusyPointer busy(this);
         m_find.ReplaceAll();
     });
-    connect(cmdCancel, &QPushButton::clicked, this, &frmReplace::reject);
+    connect(cmdCancel, &QPushButton::clicked, this, &FindReplaceDialog::reject);
 }
 
-void frmReplace::showModal() {
+void FindReplaceDialog::showModal() {
     if (!isVisible())
         exec();
 }
 
-int frmReplace::FindIt(bool FindMode) {
+int FindReplaceDialog::FindIt(bool FindMode) {
     sync();
     return m_find.FindIt(FindMode);
 }
 
-void frmReplace::reject() {
+void FindReplaceDialog::reject() {
     // The next opening starts in the search text; the dialog is only hidden, never closed.
     txtFind->setFocus();
     QDialog::reject();
 }
 
-bool frmReplace::eventFilter(QObject* watched, QEvent* event) {
+bool FindReplaceDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
             edit->selectAll();
@@ -140,13 +140,13 @@ QString withCrLf(QString text) {
 
 } // namespace
 
-void frmReplace::sync() {
+void FindReplaceDialog::sync() {
     m_find.findText = withCrLf(txtFind->text());
     m_find.replaceText = withCrLf(txtReplace->text());
     m_find.matchCase = chkCase->isChecked();
 }
 
-void frmReplace::txtFindChanged(const QString& text) {
+void FindReplaceDialog::txtFindChanged(const QString& text) {
     const bool any = !text.isEmpty();
     cmdFind->setEnabled(any);
     cmdReplace->setEnabled(any);

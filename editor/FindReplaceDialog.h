@@ -14,10 +14,10 @@ namespace inkwick {
 
 // The "Find and Replace" dialog. Made once and then only hidden and shown again, so its
 // texts and tick last for the run. It works directly on the entry's selection.
-class frmReplace : public QDialog {
+class FindReplaceDialog : public QDialog {
     Q_OBJECT
 public:
-    frmReplace(EntryBox& entry, Ui& ui, QWidget* parent = nullptr);
+    FindReplaceDialog(EntryBox& entry, Ui& ui, QWidget* parent = nullptr);
 
     // Shows the dialog modal; returns when it is hidden again.
     void showModal();
