@@ -2,7 +2,7 @@
 #include "preview/helper/PreviewServer.h"
 
 #include "preview/PreviewProtocol.h"
-#include "preview/helper/frmPreview.h"
+#include "preview/helper/PreviewWindow.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -103,7 +103,7 @@ void PreviewServer::send(const QJsonObject& event) {
     }
 }
 
-void PreviewServer::attach(frmPreview& window, const QString& parentId) {
+void PreviewServer::attach(PreviewWindow& window, const QString& parentId) {
     const quintptr id = parentId.toULongLong();
     // Only X11 lets a window of one process stand over another's; elsewhere the window
     // manager places it as it likes.
@@ -120,7 +120,7 @@ void PreviewServer::attach(frmPreview& window, const QString& parentId) {
     }
 }
 
-bool PreviewServer::embed(frmPreview& window, const QString& hostId) {
+bool PreviewServer::embed(PreviewWindow& window, const QString& hostId) {
     const quintptr id = hostId.toULongLong();
     if (id == 0 || QGuiApplication::platformName() != QLatin1String("xcb"))
         return false;
@@ -145,10 +145,10 @@ void PreviewServer::setEmbeddedSize(const QJsonValue& size) {
         m_live->setGeometry(0, 0, s[0].toInt(), s[1].toInt());
 }
 
-frmPreview& PreviewServer::pageWindow() {
+PreviewWindow& PreviewServer::pageWindow() {
     if (!m_page) {
-        m_page = new frmPreview(QStringLiteral("Blog Entry Preview"));
-        connect(m_page, &frmPreview::closed, this, [this] {
+        m_page = new PreviewWindow(QStringLiteral("Blog Entry Preview"));
+        connect(m_page, &PreviewWindow::closed, this, [this] {
             if (m_live)
                 m_live->setEnabled(true);
             send(QJsonObject{{QStringLiteral("event"), eventName("page-closed")}});
@@ -161,11 +161,11 @@ frmPreview& PreviewServer::pageWindow() {
     return *m_page;
 }
 
-frmPreview& PreviewServer::liveWindow() {
+PreviewWindow& PreviewServer::liveWindow() {
     if (!m_live) {
-        m_live = new frmPreview(QStringLiteral("Live Preview"));
+        m_live = new PreviewWindow(QStringLiteral("Live Preview"));
         m_live->setObjectName(QStringLiteral("frmLivePreview"));
-        connect(m_live, &frmPreview::closed, this, [this] {
+        connect(m_live, &PreviewWindow::closed, this, [this] {
             m_geometryTimer.stop();
             const QRect g = m_live->geometry();
             if (!m_liveEmbedded)
@@ -174,7 +174,7 @@ frmPreview& PreviewServer::liveWindow() {
                     {QStringLiteral("geometry"), QJsonArray{g.x(), g.y(), g.width(), g.height()}}});
             send(QJsonObject{{QStringLiteral("event"), eventName("live-closed")}});
         });
-        connect(m_live, &frmPreview::geometryChanged, &m_geometryTimer,
+        connect(m_live, &PreviewWindow::geometryChanged, &m_geometryTimer,
                 qOverload<>(&QTimer::start));
         connect(m_live->wb1(), &QWebEngineView::loadFinished, this, [this](bool ok) {
             send(QJsonObject{{QStringLiteral("event"), eventName("live-loaded")},
@@ -186,7 +186,7 @@ frmPreview& PreviewServer::liveWindow() {
 
 void PreviewServer::showLive(const QJsonObject& command) {
     const bool first = !m_live;
-    frmPreview& window = liveWindow();
+    PreviewWindow& window = liveWindow();
     const QString html = command.value(QStringLiteral("html")).toString();
     const QUrl base(command.value(QStringLiteral("base")).toString());
     if (html.size() <= kLargestInlinePage || !m_largePages.isValid()) {
@@ -221,7 +221,7 @@ void PreviewServer::showLive(const QJsonObject& command) {
 }
 
 void PreviewServer::sendText(const QString& which) {
-    frmPreview* window = which == QLatin1String("live") ? m_live.data() : m_page.data();
+    PreviewWindow* window = which == QLatin1String("live") ? m_live.data() : m_page.data();
     if (!window) {
         send(QJsonObject{{QStringLiteral("event"), eventName("text")},
                          {QStringLiteral("window"), which},
@@ -242,7 +242,7 @@ void PreviewServer::handle(const QJsonObject& command) {
         // view inside it.
         if (m_live && m_liveEmbedded)
             m_live->setEnabled(false);
-        frmPreview& window = pageWindow();
+        PreviewWindow& window = pageWindow();
         attach(window, command.value(QStringLiteral("parent")).toString());
         window.wb1()->load(QUrl(command.value(QStringLiteral("url")).toString()));
         window.show();

@@ -13,7 +13,7 @@ class QSocketNotifier;
 
 namespace inkwick {
 
-class frmPreview;
+class PreviewWindow;
 
 // The helper's end of the pipe: commands come on one file descriptor, events go out on
 // another. When the program goes away (its end of the pipe closes), the helper quits.
@@ -27,23 +27,23 @@ private:
     void readCommands();
     void handle(const QJsonObject& command);
     void send(const QJsonObject& event);
-    frmPreview& pageWindow();
-    frmPreview& liveWindow();
+    PreviewWindow& pageWindow();
+    PreviewWindow& liveWindow();
     void showLive(const QJsonObject& command);
     // Puts the live window inside the program's native window host, filling it; false when
     // the host cannot be had.
-    bool embed(frmPreview& window, const QString& hostId);
+    bool embed(PreviewWindow& window, const QString& hostId);
     void setEmbeddedSize(const QJsonValue& size);
     void sendText(const QString& which);
     // Places a window over the program's window the way its own dialogs would be.
-    void attach(frmPreview& window, const QString& parentId);
+    void attach(PreviewWindow& window, const QString& parentId);
 
     int m_commandFd;
     int m_eventFd;
     QSocketNotifier* m_notifier;
     QByteArray m_pending;
-    QPointer<frmPreview> m_page;
-    QPointer<frmPreview> m_live;
+    QPointer<PreviewWindow> m_page;
+    QPointer<PreviewWindow> m_live;
     QTimer m_geometryTimer; // the live window's place is reported once it settles
     bool m_liveEmbedded = false;
     QTemporaryDir m_largePages;

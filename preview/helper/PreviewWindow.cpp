@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "preview/helper/frmPreview.h"
+#include "preview/helper/PreviewWindow.h"
 
 #include <QCloseEvent>
 #include <QShortcut>
@@ -9,7 +9,7 @@
 
 namespace inkwick {
 
-frmPreview::frmPreview(const QString& caption, QWidget* parent)
+PreviewWindow::PreviewWindow(const QString& caption, QWidget* parent)
     : QWidget(parent, Qt::Window), m_view(new QWebEngineView(this)) {
     setObjectName(QStringLiteral("frmPreview"));
     setWindowTitle(caption);
@@ -33,32 +33,32 @@ frmPreview::frmPreview(const QString& caption, QWidget* parent)
     resize(800, 600);
 }
 
-void frmPreview::keepScroll() {
+void PreviewWindow::keepScroll() {
     m_scroll = m_view->page()->scrollPosition();
     m_restoreScroll = !m_scroll.isNull();
 }
 
-void frmPreview::setPageKeepingScroll(const QString& html, const QUrl& base) {
+void PreviewWindow::setPageKeepingScroll(const QString& html, const QUrl& base) {
     keepScroll();
     m_view->setHtml(html, base);
 }
 
-void frmPreview::loadKeepingScroll(const QUrl& file) {
+void PreviewWindow::loadKeepingScroll(const QUrl& file) {
     keepScroll();
     m_view->load(file);
 }
 
-void frmPreview::closeEvent(QCloseEvent* event) {
+void PreviewWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     Q_EMIT closed();
 }
 
-void frmPreview::moveEvent(QMoveEvent* event) {
+void PreviewWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     Q_EMIT geometryChanged(geometry());
 }
 
-void frmPreview::resizeEvent(QResizeEvent* event) {
+void PreviewWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Q_EMIT geometryChanged(geometry());
 }

@@ -9,10 +9,10 @@ namespace inkwick {
 
 // A preview window: one web view, wb1, filling the window. Escape and the desktop's Close
 // keys close it even while the page has the keyboard, which would otherwise take them.
-class frmPreview : public QWidget {
+class PreviewWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit frmPreview(const QString& caption, QWidget* parent = nullptr);
+    explicit PreviewWindow(const QString& caption, QWidget* parent = nullptr);
 
     QWebEngineView* wb1() const { return m_view; }
 

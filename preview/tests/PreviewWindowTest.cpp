@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "preview/helper/frmPreview.h"
+#include "preview/helper/PreviewWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -39,16 +39,16 @@ QString tallPage(const QString& words) {
 }
 
 // Waits for the page to stand scrolled down to y.
-bool scrolledTo(frmPreview& window, qreal y) {
+bool scrolledTo(PreviewWindow& window, qreal y) {
     return QTest::qWaitFor([&] { return window.wb1()->page()->scrollPosition().y() == y; }, 10000);
 }
 
 // The page takes the keyboard, yet Escape still closes the window; an update keeps the place
 // the reader had scrolled to.
-TEST(frmPreviewTest, EscapeClosesAndUpdatesKeepTheScrollPosition) {
-    frmPreview window(QStringLiteral("Live Preview"));
+TEST(PreviewWindowTest, EscapeClosesAndUpdatesKeepTheScrollPosition) {
+    PreviewWindow window(QStringLiteral("Live Preview"));
     QSignalSpy loaded(window.wb1(), &QWebEngineView::loadFinished);
-    QSignalSpy closed(&window, &frmPreview::closed);
+    QSignalSpy closed(&window, &PreviewWindow::closed);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.wb1()->objectName(), QStringLiteral("wb1"));
