@@ -11,8 +11,8 @@
 #include "core/SessionValues.h"
 #include "core/UploadList.h"
 #include "pictures/LoadedPicture.h"
+#include "pictures/PictureBuffer.h"
 #include "pictures/PictureImport.h"
-#include "pictures/cDIBSection.h"
 #include "testsupport/MemoryEntryBox.h"
 #include "testsupport/ScriptedUi.h"
 
@@ -202,7 +202,7 @@ void setMemoryCounters(benchmark::State& state, double peak) {
     const QImage& photo = fixture().photo;
     state.counters["peak_MiB"] = peak;
     state.counters["buffer_MiB"] =
-        double(cDIBSection::bytesPerScanLine(photo.width())) * photo.height() / (1024 * 1024);
+        double(PictureBuffer::bytesPerScanLine(photo.width())) * photo.height() / (1024 * 1024);
 }
 
 // The file as it is imported now.
@@ -233,7 +233,7 @@ BENCHMARK(ImportBmpFileThroughImageReaders)->Unit(benchmark::kMillisecond)->UseR
 
 // The limit: the same pixels, already in the buffer, encoded by libjpeg-turbo alone as the
 // import encodes them; the bytes kept when asked for.
-int encodeAlone(const cDIBSection& dib, QByteArray* bytes = nullptr) {
+int encodeAlone(const PictureBuffer& dib, QByteArray* bytes = nullptr) {
     tjhandle handle = tjInitCompress();
     unsigned char* out = nullptr;
     unsigned long size = 0;
@@ -248,7 +248,7 @@ int encodeAlone(const cDIBSection& dib, QByteArray* bytes = nullptr) {
 }
 
 void EncodeWithLibjpegTurboAlone(benchmark::State& state) {
-    cDIBSection dib;
+    PictureBuffer dib;
     dib.CreateFromPicture(fixture().photo);
     for (auto _ : state)
         if (encodeAlone(dib) != 0)

@@ -5,7 +5,7 @@
 
 namespace inkwick {
 
-class cDIBSection;
+class PictureBuffer;
 
 // Turns the pixels of a picture buffer into the bytes of a JPEG file. The writer takes
 // any encoder, so a test can stand in one that fails.
@@ -17,7 +17,8 @@ public:
     virtual int init() = 0;
     // Encodes the whole buffer at the quality (1 to 100) into jpeg; 0 on success,
     // another code on failure. reason may receive the encoder's own words.
-    virtual int encode(const cDIBSection& dib, int quality, QByteArray& jpeg, QString& reason) = 0;
+    virtual int encode(const PictureBuffer& dib, int quality, QByteArray& jpeg,
+                       QString& reason) = 0;
 };
 
 } // namespace inkwick

@@ -6,8 +6,8 @@
 #include "pictures/JpegError.h"
 #include "pictures/JpegStrips.h"
 #include "pictures/PendingFile.h"
+#include "pictures/PictureBuffer.h"
 #include "pictures/TurboJpegEncoder.h"
-#include "pictures/cDIBSection.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -31,7 +31,7 @@ namespace {
 } // namespace
 
 // The whole file, encoded in memory before anything is written.
-QByteArray EncodeJPEG(const cDIBSection& dib, int quality, JpegEncoder& encoder) {
+QByteArray EncodeJPEG(const PictureBuffer& dib, int quality, JpegEncoder& encoder) {
     if (const int rc = encoder.init(); rc != 0)
         throw JpegError(QStringLiteral("Failed to initialise the JPEG library: ") +
                         QString::number(rc));
@@ -42,12 +42,12 @@ QByteArray EncodeJPEG(const cDIBSection& dib, int quality, JpegEncoder& encoder)
     return jpeg;
 }
 
-bool WriteJPEGFile(const cDIBSection& dib, const QString& path, int quality) {
+bool WriteJPEGFile(const PictureBuffer& dib, const QString& path, int quality) {
     TurboJpegEncoder encoder;
     return WriteJPEGFile(dib, path, quality, encoder);
 }
 
-bool WriteJPEGFile(const cDIBSection& dib, const QString& path, int quality, JpegEncoder& encoder,
+bool WriteJPEGFile(const PictureBuffer& dib, const QString& path, int quality, JpegEncoder& encoder,
                    FileOps& ops) {
     const QByteArray jpeg = EncodeJPEG(dib, quality, encoder);
     const QByteArray native = QFile::encodeName(path);
@@ -68,7 +68,7 @@ bool WriteJPEGFile(const cDIBSection& dib, const QString& path, int quality, Jpe
     return true;
 }
 
-bool WriteNewJPEGFile(const cDIBSection& dib, const QString& path, int quality,
+bool WriteNewJPEGFile(const PictureBuffer& dib, const QString& path, int quality,
                       JpegEncoder& encoder, FileOps& ops) {
     return WriteNewJPEGBytes(EncodeJPEG(dib, quality, encoder), path, ops);
 }

@@ -8,7 +8,7 @@
 
 namespace inkwick {
 
-class cDIBSection;
+class PictureBuffer;
 class DirectBitmap;
 class JpegEncoder;
 class PendingFile;
@@ -22,19 +22,19 @@ inline constexpr int JpegMaxSide = 65500;
 // access and modification times are carried over. Returns true; failures throw JpegError
 // ("Failed to initialise the JPEG library: " or "Failed to save to JPG " followed by the
 // code, and the file and the system's reason).
-bool WriteJPEGFile(const cDIBSection& dib, const QString& path, int quality);
-bool WriteJPEGFile(const cDIBSection& dib, const QString& path, int quality, JpegEncoder& encoder,
+bool WriteJPEGFile(const PictureBuffer& dib, const QString& path, int quality);
+bool WriteJPEGFile(const PictureBuffer& dib, const QString& path, int quality, JpegEncoder& encoder,
                    FileOps& ops = FileOps::system());
 
 // The buffer encoded as a JPEG file in memory; throws JpegError as above.
-QByteArray EncodeJPEG(const cDIBSection& dib, int quality, JpegEncoder& encoder);
+QByteArray EncodeJPEG(const PictureBuffer& dib, int quality, JpegEncoder& encoder);
 // Encoded bytes written as WriteNewJPEGFile writes them.
 bool WriteNewJPEGBytes(const QByteArray& jpeg, const QString& path,
                        FileOps& ops = FileOps::system());
 
 // The same for a new picture: the file is created, never opened through a symbolic link.
 // Returns false, with nothing written, when the name is in use (a dangling link counts).
-bool WriteNewJPEGFile(const cDIBSection& dib, const QString& path, int quality,
+bool WriteNewJPEGFile(const PictureBuffer& dib, const QString& path, int quality,
                       JpegEncoder& encoder, FileOps& ops = FileOps::system());
 
 // The rows of a bitmap file encoded at the quality as they are read, a band at a time, into

@@ -15,11 +15,11 @@
 #include "pictures/JpegFile.h"
 #include "pictures/LoadedPicture.h"
 #include "pictures/PendingFile.h"
+#include "pictures/PictureBuffer.h"
 #include "pictures/PictureGeometry.h"
 #include "pictures/PictureKind.h"
 #include "pictures/Thumbnail.h"
 #include "pictures/TurboJpegEncoder.h"
-#include "pictures/cDIBSection.h"
 
 #include <tarrow/Tarrow.h>
 
@@ -165,7 +165,7 @@ QString PictureImport::nextJPEG(const QString& fe) const {
 }
 
 bool PictureImport::sveJPG(const QImage& picture, const QString& path) {
-    cDIBSection dib;
+    PictureBuffer dib;
     try {
         dib.CreateFromPicture(picture);
     } catch (const std::exception&) {
@@ -174,14 +174,14 @@ bool PictureImport::sveJPG(const QImage& picture, const QString& path) {
     return sveDIB(dib, path);
 }
 
-QByteArray PictureImport::encodeDIB(const cDIBSection& dib) const {
+QByteArray PictureImport::encodeDIB(const PictureBuffer& dib) const {
     if (dib.isEmpty())
         throw JpegError(QStringLiteral("Failed to save to JPG"), QStringLiteral("no picture"));
     TurboJpegEncoder turbo;
     return EncodeJPEG(dib, 90, m_encoder ? *m_encoder : turbo);
 }
 
-bool PictureImport::sveDIB(const cDIBSection& dib, const QString& path) {
+bool PictureImport::sveDIB(const PictureBuffer& dib, const QString& path) {
     return sveEncoded([&] { return encodeDIB(dib); }, path);
 }
 

@@ -21,7 +21,7 @@ class EntryBox;
 class FileOps;
 class JpegEncoder;
 class LoadedPicture;
-class cDIBSection;
+class PictureBuffer;
 class UploadList;
 class Ui;
 struct PublicValues;
@@ -73,7 +73,7 @@ public:
     // "Failed to save the picture to the file: '<path>'" and otherwise ignored.
     bool sveJPG(const QImage& picture, const QString& path);
     // The same for a picture already in a buffer.
-    bool sveDIB(const cDIBSection& dib, const QString& path);
+    bool sveDIB(const PictureBuffer& dib, const QString& path);
 
     // The encoder used for every JPEG written from a picture in memory from now on (a
     // bitmap file read as it lies goes to libjpeg-turbo directly); null restores
@@ -89,7 +89,7 @@ private:
     void insertPic(const LoadedPicture& picBig);
     void insertBitmap(const DirectBitmap& bitmap);
     // The buffer as JPEG bytes at quality 90, by the encoder in use; throws JpegError.
-    QByteArray encodeDIB(const cDIBSection& dib) const;
+    QByteArray encodeDIB(const PictureBuffer& dib) const;
     // Writes what encode gives as a new file; any failure is shown as sveJPG shows it.
     // False when nothing was written.
     bool sveEncoded(const std::function<QByteArray()>& encode, const QString& path);

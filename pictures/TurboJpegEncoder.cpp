@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/TurboJpegEncoder.h"
 
-#include "pictures/cDIBSection.h"
+#include "pictures/PictureBuffer.h"
 
 #include <turbojpeg.h>
 
@@ -18,7 +18,7 @@ int TurboJpegEncoder::init() {
     return m_handle ? 0 : 1;
 }
 
-int TurboJpegEncoder::encode(const cDIBSection& dib, int quality, QByteArray& jpeg,
+int TurboJpegEncoder::encode(const PictureBuffer& dib, int quality, QByteArray& jpeg,
                              QString& reason) {
     if (!m_handle || dib.isEmpty()) {
         reason = QStringLiteral("nothing to encode");

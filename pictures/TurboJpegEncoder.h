@@ -15,7 +15,7 @@ public:
     TurboJpegEncoder& operator=(const TurboJpegEncoder&) = delete;
 
     int init() override;
-    int encode(const cDIBSection& dib, int quality, QByteArray& jpeg, QString& reason) override;
+    int encode(const PictureBuffer& dib, int quality, QByteArray& jpeg, QString& reason) override;
 
 private:
     void* m_handle = nullptr;

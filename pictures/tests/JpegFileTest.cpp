@@ -4,7 +4,7 @@
 #include "PictureFixtures.h"
 #include "pictures/JpegEncoder.h"
 #include "pictures/JpegError.h"
-#include "pictures/cDIBSection.h"
+#include "pictures/PictureBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ class FailingEncoder final : public JpegEncoder {
 public:
     FailingEncoder(int initCode, int encodeCode) : m_init(initCode), m_encode(encodeCode) {}
     int init() override { return m_init; }
-    int encode(const cDIBSection&, int, QByteArray&, QString&) override { return m_encode; }
+    int encode(const PictureBuffer&, int, QByteArray&, QString&) override { return m_encode; }
 
 private:
     int m_init;
@@ -47,7 +47,7 @@ protected:
 TEST_F(JpegFile, NarrowBuffersDecodeBackUprightAtTheirSize) {
     // Widths 1, 2 and 4 have 1, 2 and 0 filler bytes at each row's end.
     for (int width : {1, 2, 4, 37}) {
-        cDIBSection dib;
+        PictureBuffer dib;
         dib.CreateFromPicture(redOverBlue(width, 16));
         const QString file = path(QStringLiteral("w%1.jpg").arg(width));
         ASSERT_TRUE(WriteJPEGFile(dib, file, 90));
@@ -68,7 +68,7 @@ TEST_F(JpegFile, ReplacedFileKeepsItsModeAndTimes) {
     ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), old, 0), 0);
     ASSERT_EQ(::chmod(native.constData(), 0444), 0);
 
-    cDIBSection dib;
+    PictureBuffer dib;
     dib.CreateFromPicture(redOverBlue(8, 8));
     ASSERT_TRUE(WriteJPEGFile(dib, file, 90));
 
@@ -93,7 +93,7 @@ TEST_F(JpegFile, ReadOnlyFileIsReplacedForAnOrdinaryUser) {
         ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), nobody, nobody), 0);
         ASSERT_EQ(::chown(native.constData(), nobody, nobody), 0);
     }
-    cDIBSection dib;
+    PictureBuffer dib;
     dib.CreateFromPicture(redOverBlue(8, 8));
 
     const pid_t child = ::fork();
@@ -120,7 +120,7 @@ TEST_F(JpegFile, ReadOnlyFileIsReplacedForAnOrdinaryUser) {
 
 TEST_F(JpegFile, FailuresAreError26001AndKeepTheOldFile) {
     const QString file = writeFile(path(QStringLiteral("keep.jpg")), "the old picture");
-    cDIBSection dib;
+    PictureBuffer dib;
     dib.CreateFromPicture(redOverBlue(4, 4));
 
     struct Case {
@@ -143,7 +143,7 @@ TEST_F(JpegFile, FailuresAreError26001AndKeepTheOldFile) {
 }
 
 TEST_F(JpegFile, UnwritablePlaceIsAnError) {
-    cDIBSection dib;
+    PictureBuffer dib;
     dib.CreateFromPicture(redOverBlue(4, 4));
     const QString notAFolder = writeFile(path(QStringLiteral("file")), "x");
     for (const QString& target : {path(QStringLiteral("missing/a.jpg")), notAFolder + "/a.jpg"}) {
@@ -155,7 +155,7 @@ TEST_F(JpegFile, UnwritablePlaceIsAnError) {
             EXPECT_TRUE(e.reason().contains(target));
         }
     }
-    cDIBSection empty;
+    PictureBuffer empty;
     EXPECT_THROW(WriteJPEGFile(empty, path(QStringLiteral("e.jpg")), 90), JpegError);
 }
 

@@ -10,7 +10,7 @@
 #include "pictures/JpegEncoder.h"
 #include "pictures/JpegStrips.h"
 #include "pictures/LoadedPicture.h"
-#include "pictures/cDIBSection.h"
+#include "pictures/PictureBuffer.h"
 #include "testsupport/FaultyFileOps.h"
 #include "testsupport/MemoryEntryBox.h"
 #include "testsupport/ScriptedUi.h"
@@ -512,7 +512,7 @@ TEST_F(PictureImportTest, LargePicturesImportWhenNoThreadCanStart) {
 class BrokenEncoder final : public JpegEncoder {
 public:
     int init() override { return 0; }
-    int encode(const cDIBSection&, int, QByteArray&, QString&) override { return 5; }
+    int encode(const PictureBuffer&, int, QByteArray&, QString&) override { return 5; }
 };
 
 // A picture that cannot be written is shown as failed and leaves nothing behind: no file, no

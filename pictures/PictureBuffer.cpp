@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pictures/cDIBSection.h"
+#include "pictures/PictureBuffer.h"
 
 #include "pictures/OnWhite.h"
 
@@ -15,14 +15,14 @@
 
 namespace inkwick {
 
-qint32 cDIBSection::bytesPerScanLine(qint32 width) {
+qint32 PictureBuffer::bytesPerScanLine(qint32 width) {
     qint32 bytes = 0;
     if (__builtin_mul_overflow(width, 3, &bytes) || __builtin_add_overflow(bytes, 3, &bytes))
         throw std::overflow_error("picture row length overflows");
     return bytes & ~3;
 }
 
-bool cDIBSection::CreateDIB(qint32 lWidth, qint32 lHeight) {
+bool PictureBuffer::CreateDIB(qint32 lWidth, qint32 lHeight) {
     const qint32 bpl = bytesPerScanLine(lWidth);
     qint32 imageSize = 0;
     if (__builtin_mul_overflow(lHeight, bpl, &imageSize))
@@ -51,16 +51,16 @@ bool cDIBSection::CreateDIB(qint32 lWidth, qint32 lHeight) {
     return true;
 }
 
-void cDIBSection::FreeBits::operator()(quint8* p) const {
+void PictureBuffer::FreeBits::operator()(quint8* p) const {
     ::munmap(p, length);
 }
 
-bool cDIBSection::Create(qint32 lWidth, qint32 lHeight) {
+bool PictureBuffer::Create(qint32 lWidth, qint32 lHeight) {
     ClearUp();
     return CreateDIB(lWidth, lHeight);
 }
 
-void cDIBSection::CreateFromPicture(const QImage& picThis) {
+void PictureBuffer::CreateFromPicture(const QImage& picThis) {
     ClearUp();
     if (picThis.isNull())
         return;
@@ -116,8 +116,8 @@ void packRow(const quint32* in, quint8* out, qint64 count) {
 
 } // namespace
 
-void cDIBSection::LoadPictureBlt(const QImage& picThis, qint32 lSrcLeft, qint32 lSrcTop,
-                                 qint32 lSrcWidth, qint32 lSrcHeight) {
+void PictureBuffer::LoadPictureBlt(const QImage& picThis, qint32 lSrcLeft, qint32 lSrcTop,
+                                   qint32 lSrcWidth, qint32 lSrcHeight) {
     if (isEmpty() || picThis.isNull())
         return;
     const qint32 width = lSrcWidth < 0 ? Width() : lSrcWidth;

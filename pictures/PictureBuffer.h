@@ -32,12 +32,12 @@ static_assert(sizeof(BitmapInfoHeader) == 40);
 //
 // Size arithmetic is 32-bit and guarded: a size whose row length or image size does not
 // fit throws std::overflow_error.
-class cDIBSection {
+class PictureBuffer {
 public:
-    cDIBSection() = default;
-    ~cDIBSection() { ClearUp(); }
-    cDIBSection(const cDIBSection&) = delete;
-    cDIBSection& operator=(const cDIBSection&) = delete;
+    PictureBuffer() = default;
+    ~PictureBuffer() { ClearUp(); }
+    PictureBuffer(const PictureBuffer&) = delete;
+    PictureBuffer& operator=(const PictureBuffer&) = delete;
 
     // Empties the buffer, then makes a new one of that size with every byte 0. False when
     // the size is not positive or the memory cannot be had; the buffer is then empty.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pictures/cDIBSection.h"
+#include "pictures/PictureBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +11,23 @@ namespace inkwick {
 namespace {
 
 // The three bytes of the pixel at drawing position (x, y): blue, green, red.
-QRgb storedPixel(const cDIBSection& dib, int x, int y) {
+QRgb storedPixel(const PictureBuffer& dib, int x, int y) {
     const quint8* p =
         dib.DIBSectionBitsPtr() + qint64(dib.Height() - 1 - y) * dib.BytesPerScanLine() + x * 3;
     return qRgb(p[2], p[1], p[0]);
 }
 
-TEST(cDIBSection, RowsArePaddedToFourBytes) {
+TEST(PictureBuffer, RowsArePaddedToFourBytes) {
     const std::pair<int, int> table[] = {{1, 4}, {2, 8}, {3, 12}, {4, 12}, {5, 16}};
     for (const auto& [width, bytes] : table) {
-        cDIBSection dib;
+        PictureBuffer dib;
         ASSERT_TRUE(dib.Create(width, 1));
         EXPECT_EQ(dib.BytesPerScanLine(), bytes) << "width " << width;
     }
 }
 
-TEST(cDIBSection, HeaderDescribesA24BitBottomUpBitmap) {
-    cDIBSection dib;
+TEST(PictureBuffer, HeaderDescribesA24BitBottomUpBitmap) {
+    PictureBuffer dib;
     ASSERT_TRUE(dib.Create(2, 2));
     const BitmapInfoHeader& h = dib.header();
     EXPECT_EQ(h.biSize, 40u);
@@ -41,7 +41,7 @@ TEST(cDIBSection, HeaderDescribesA24BitBottomUpBitmap) {
     EXPECT_EQ(dib.Height(), 2);
 }
 
-TEST(cDIBSection, PictureIsStoredBlueGreenRedBottomUp) {
+TEST(PictureBuffer, PictureIsStoredBlueGreenRedBottomUp) {
     QImage picture(3, 2, QImage::Format_RGB32);
     picture.setPixel(0, 0, qRgb(10, 20, 30)); // top left
     picture.setPixel(1, 0, qRgb(40, 50, 60));
@@ -50,7 +50,7 @@ TEST(cDIBSection, PictureIsStoredBlueGreenRedBottomUp) {
     picture.setPixel(1, 1, qRgb(4, 5, 6));
     picture.setPixel(2, 1, qRgb(7, 8, 9));
 
-    cDIBSection dib;
+    PictureBuffer dib;
     dib.CreateFromPicture(picture);
     ASSERT_FALSE(dib.isEmpty());
     EXPECT_EQ(dib.Width(), 3);
@@ -66,7 +66,7 @@ TEST(cDIBSection, PictureIsStoredBlueGreenRedBottomUp) {
               QByteArray(reinterpret_cast<const char*>(row1), 12));
 }
 
-TEST(cDIBSection, EveryPixelOfEveryWidthLandsInItsPlace) {
+TEST(PictureBuffer, EveryPixelOfEveryWidthLandsInItsPlace) {
     // Rows are packed several pixels at a time; the widths cover every remainder.
     quint32 seed = 1;
     for (int width = 1; width <= 19; ++width) {
@@ -76,7 +76,7 @@ TEST(cDIBSection, EveryPixelOfEveryWidthLandsInItsPlace) {
                 seed = seed * 1103515245u + 12345u;
                 picture.setPixel(x, y, 0xFF000000u | (seed >> 8));
             }
-        cDIBSection dib;
+        PictureBuffer dib;
         dib.CreateFromPicture(picture);
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < width; ++x)
@@ -89,7 +89,7 @@ TEST(cDIBSection, EveryPixelOfEveryWidthLandsInItsPlace) {
     }
 }
 
-TEST(cDIBSection, AnyPictureFormatIsConvertedAndTransparencyPutOnWhite) {
+TEST(PictureBuffer, AnyPictureFormatIsConvertedAndTransparencyPutOnWhite) {
     QImage argb(2, 1, QImage::Format_ARGB32);
     argb.setPixel(0, 0, qRgba(200, 100, 50, 255));
     argb.setPixel(1, 0, qRgba(0, 0, 0, 0));
@@ -100,7 +100,7 @@ TEST(cDIBSection, AnyPictureFormatIsConvertedAndTransparencyPutOnWhite) {
 
     for (const QImage& picture : {argb, indexed, argb.convertToFormat(QImage::Format_RGBA8888),
                                   indexed.convertToFormat(QImage::Format_RGB888)}) {
-        cDIBSection dib;
+        PictureBuffer dib;
         dib.CreateFromPicture(picture);
         ASSERT_FALSE(dib.isEmpty()) << picture.format();
         EXPECT_EQ(storedPixel(dib, 0, 0), qRgb(200, 100, 50)) << picture.format();
@@ -108,12 +108,12 @@ TEST(cDIBSection, AnyPictureFormatIsConvertedAndTransparencyPutOnWhite) {
     }
 }
 
-TEST(cDIBSection, LoadPictureBltCopiesARectangleUnscaled) {
+TEST(PictureBuffer, LoadPictureBltCopiesARectangleUnscaled) {
     QImage source(4, 4, QImage::Format_RGB32);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             source.setPixel(x, y, qRgb(x * 10, y * 10, 0));
-    cDIBSection dib;
+    PictureBuffer dib;
     ASSERT_TRUE(dib.Create(2, 2));
     dib.LoadPictureBlt(source, 1, 2, -1, -1);
     EXPECT_EQ(storedPixel(dib, 0, 0), qRgb(10, 20, 0));
@@ -126,8 +126,8 @@ TEST(cDIBSection, LoadPictureBltCopiesARectangleUnscaled) {
     EXPECT_EQ(storedPixel(dib, 1, 1), qRgb(0, 0, 0));
 }
 
-TEST(cDIBSection, ClearUpEmptiesButKeepsTheLastSize) {
-    cDIBSection dib;
+TEST(PictureBuffer, ClearUpEmptiesButKeepsTheLastSize) {
+    PictureBuffer dib;
     dib.ClearUp();
     EXPECT_TRUE(dib.isEmpty());
     EXPECT_EQ(dib.Width(), 0);
@@ -146,8 +146,8 @@ TEST(cDIBSection, ClearUpEmptiesButKeepsTheLastSize) {
     EXPECT_EQ(dib.header().biSizeImage, 36u);
 }
 
-TEST(cDIBSection, SizesThatDoNotFitAreErrorsNotWrappedValues) {
-    cDIBSection dib;
+TEST(PictureBuffer, SizesThatDoNotFitAreErrorsNotWrappedValues) {
+    PictureBuffer dib;
     EXPECT_THROW(dib.Create(0x7FFFFFFF / 3, 1), std::overflow_error);
     EXPECT_THROW(dib.Create(100000, 100000), std::overflow_error);
     EXPECT_TRUE(dib.isEmpty());
