@@ -36,8 +36,8 @@ bool UploadList::append(const QString& line) {
     return true;
 }
 
-void UploadList::FTP(const QString& FleNme) {
-    if (append(FleNme))
+void UploadList::add(const QString& line) {
+    if (append(line))
         Q_EMIT changed();
 }
 

@@ -28,9 +28,9 @@ public:
     // cut short, so that a crafted line can neither hide nor flood the rest of the message.
     static QString shown(const QString& line);
 
-    // Adds FleNme unless an identical line is already there.
-    void FTP(const QString& FleNme);
-    // Adds each line as FTP would, in order, and announces the change once.
+    // Adds the line unless an identical line is already there.
+    void add(const QString& line);
+    // Adds each line as add(line) would, in order, and announces the change once.
     void add(const QStringList& lines);
     void clear();
     // Takes these lines off the list (an upload has sent or removed their files).

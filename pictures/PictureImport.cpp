@@ -324,9 +324,9 @@ void PictureImport::insertPicture(QSize size, const std::function<QImage(QRect)>
             QFile::remove(full);
             return;
         }
-        m_uploads.FTP(base + QLatin1String("t.jpg"));
+        m_uploads.add(base + QLatin1String("t.jpg"));
     }
-    m_uploads.FTP(base + QLatin1String(".jpg"));
+    m_uploads.add(base + QLatin1String(".jpg"));
 
     busy.reset();
     const QString T = caption();
@@ -350,7 +350,7 @@ void PictureImport::importPng(const QString& path) {
     const QString leaf = base + QLatin1String(".png");
     // Listed once the copy is there, so a failed copy lists nothing that does not exist.
     copyNew(path, m_values.blogFile(leaf));
-    m_uploads.FTP(leaf);
+    m_uploads.add(leaf);
 
     const QSize shown = pngDisplaySize(PNGWH(path), m_picw, m_pich);
     const QString T = caption();

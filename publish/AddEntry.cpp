@@ -346,7 +346,7 @@ AddEntry::Recovered AddEntry::settleOptions(const Transaction::Recovery& r) {
 
 void AddEntry::apply(const Outcome& out) {
     for (const QString& leaf : out.uploads)
-        m_context.uploads.FTP(leaf);
+        m_context.uploads.add(leaf);
     if (out.storedMonth)
         m_context.settings.SetValue(lastBlogMonthKey(), *out.storedMonth);
 }

@@ -59,7 +59,7 @@ void BlogFolder::ReCopyTemplates() {
     for (const QString& leaf : missingTemplates()) {
         CopyFileContents(v.ap + QLatin1Char('/') + leaf, v.blogTarget(leaf), m_context.files);
         if (isFetchedByReaders(leaf))
-            m_context.uploads.FTP(leaf);
+            m_context.uploads.add(leaf);
     }
 }
 
@@ -84,7 +84,7 @@ void BlogFolder::redirect() {
     WriteFileContents(
         redirectText(QString::fromLatin1(v.readBlogFile(QStringLiteral("~redirect.php")))),
         v.blogTarget(leaf), m_context.files);
-    m_context.uploads.FTP(leaf);
+    m_context.uploads.add(leaf);
 }
 
 bool BlogFolder::isMonthPage(const QString& leaf, const QString& ext) {

@@ -115,7 +115,7 @@ void MonthNavigation::blognav() {
     const QString leaf = QStringLiteral("blognav.htm");
     WriteFileContents(text(BlogFolder(m_context).monthPages()), m_context.values.blogTarget(leaf),
                       m_context.files);
-    m_context.uploads.FTP(leaf);
+    m_context.uploads.add(leaf);
 }
 
 } // namespace inkwick

@@ -100,12 +100,12 @@ void PageHeader::GenHeader() {
     WriteFileContents(
         headerText(QString::fromLatin1(v.readBlogFile(QStringLiteral("~header.php")))),
         v.blogTarget(header), m_context.files);
-    m_context.uploads.FTP(header);
+    m_context.uploads.add(header);
 
     const QString footer = QStringLiteral("footer.") + v.ext;
     CopyFileContents(v.blogFile(QStringLiteral("~footer.php")), v.blogTarget(footer),
                      m_context.files);
-    m_context.uploads.FTP(footer);
+    m_context.uploads.add(footer);
 }
 
 } // namespace inkwick

@@ -1159,7 +1159,7 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
                 failure.description + QStringLiteral(", ") + QString::number(failure.number));
         return false;
     }
-    m_context.uploads.FTP(leafName());
+    m_context.uploads.add(leafName());
     return true;
 }
 

@@ -32,7 +32,7 @@ public:
     // path ("~" and "~/..." are the home folder) is taken as not set. Keys of the values and the
     // session give their defaults when absent; a value that does not convert, and any absent key of
     // the editor's look, leaves what the caller passed in (start from default-constructed values).
-    // Saved upload items are added as FTP adds them, so names already listed are skipped;
+    // Saved upload items go through UploadList::add, so names already listed are skipped;
     // an item that is no path inside the blog folder (UploadList::lineFault) is left off and
     // reported, an empty one (a gap in the numbering) is left off without a word.
     // picSizeIndex becomes a stored choice 0..6 (absent counts as 0), is reset by a stored

@@ -252,7 +252,7 @@ TEST_F(WindowTest, AccessKeysOfTheWindowReachTheirControls) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.chkAutoBR->isChecked(); }));
     QTest::keyClick(w.txtEntry, Qt::Key_N, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.chkAutonbsp->isChecked(); }));
-    w.uploads().FTP(QStringLiteral("rss.xml"));
+    w.uploads().add(QStringLiteral("rss.xml"));
     QTest::keyClick(w.txtEntry, Qt::Key_D, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.uploads().lines().isEmpty(); }));
 }
@@ -343,8 +343,8 @@ TEST_F(WindowTest, EntryBoxFollowsTheWindowSize) {
 
 TEST_F(WindowTest, UploadListShowsTheListAndUploadedEmptiesIt) {
     MainWindow& w = startedWindow();
-    w.uploads().FTP(QStringLiteral("rss.xml"));
-    w.uploads().FTP(QStringLiteral("index.php"));
+    w.uploads().add(QStringLiteral("rss.xml"));
+    w.uploads().add(QStringLiteral("index.php"));
     ASSERT_EQ(w.lstUpload->count(), 2);
     EXPECT_EQ(w.lstUpload->item(1)->text(), QStringLiteral("index.php"));
     QTest::mouseClick(w.cmdUploaded, Qt::LeftButton);

@@ -341,7 +341,7 @@ TEST_F(StartUpTest, CloseBoxAndSaveAndExitSaveTheSame) {
         QFile::remove(htmfile());
         MainWindow& w = startedWindow(QStringLiteral("Day"));
         w.txtEntry->insertPlainText(QStringLiteral("caf\u00e9 text"));
-        w.uploads().FTP(QStringLiteral("rss.xml"));
+        w.uploads().add(QStringLiteral("rss.xml"));
         if (way == 0)
             w.close();
         else

@@ -24,7 +24,7 @@ protected:
         for (int i = 0; i < count; ++i) {
             const QString name = QStringLiteral("picture%1.jpg").arg(i);
             write(blogFolder + '/' + name, QByteArray(size, char('a' + i)));
-            w.uploads().FTP(name);
+            w.uploads().add(name);
         }
         QDir().mkpath(site());
         w.values().uploaddest = site();
@@ -81,7 +81,7 @@ TEST_F(UploadWindowTest, ProgressMovesWhileTheEditorWorksAndCancelStopsTheRun) {
 // missing stays, named in the message.
 TEST_F(UploadWindowTest, UploadTakesOffExactlyTheSentLines) {
     MainWindow& w = windowWithFiles(2, 1000);
-    w.uploads().FTP(QStringLiteral("lost.php"));
+    w.uploads().add(QStringLiteral("lost.php"));
     QTest::keyClick(w.txtEntry, Qt::Key_F4);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.upload().isRunning(); }, 20000));
     EXPECT_EQ(w.uploads().lines(), QStringList{QStringLiteral("lost.php")});
@@ -105,7 +105,7 @@ TEST_F(UploadWindowTest, WithoutADestinationUploadSaysWhereToSetOne) {
 
 TEST_F(UploadWindowTest, CopyListPutsEveryLineOnTheClipboard) {
     MainWindow& w = windowWithFiles(2, 10);
-    w.uploads().FTP(QStringLiteral("DELETE: old.php"));
+    w.uploads().add(QStringLiteral("DELETE: old.php"));
     QAction* copy = w.lstUpload->findChild<QAction*>(QStringLiteral("mnuCopyList"));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(w.lstUpload->contextMenuPolicy(), Qt::ActionsContextMenu);

@@ -14,7 +14,7 @@ TEST(UploadListTest, AddsEachExactLineOnceInTheOrderOfAdding) {
     QSignalSpy changed(&list, &UploadList::changed);
     for (const char* name : {"rss.xml", "index.php", "rss.xml", "Index.php", "DELETE: index.php",
                              "index.php", "2026_11.php"})
-        list.FTP(QString::fromLatin1(name));
+        list.add(QString::fromLatin1(name));
     EXPECT_EQ(list.lines(), (QStringList{"rss.xml", "index.php", "Index.php", "DELETE: index.php",
                                          "2026_11.php"}));
     EXPECT_EQ(changed.count(), 5); // only additions announce a change
@@ -25,13 +25,13 @@ TEST(UploadListTest, AddsEachExactLineOnceInTheOrderOfAdding) {
     list.clear();
     EXPECT_EQ(changed.count(), 6);
 
-    list.FTP(QStringLiteral("rss.xml")); // after an upload, a name may come again
+    list.add(QStringLiteral("rss.xml")); // after an upload, a name may come again
     EXPECT_EQ(list.lines(), QStringList{"rss.xml"});
 }
 
 TEST(UploadListTest, AddingManyLinesSkipsListedOnesAndAnnouncesOnce) {
     UploadList list;
-    list.FTP(QStringLiteral("rss.xml"));
+    list.add(QStringLiteral("rss.xml"));
     QSignalSpy changed(&list, &UploadList::changed);
     list.add({"index.php", "rss.xml", "index.php", "Index.php", ""});
     EXPECT_EQ(list.lines(), (QStringList{"rss.xml", "index.php", "Index.php", ""}));
@@ -42,14 +42,14 @@ TEST(UploadListTest, AddingManyLinesSkipsListedOnesAndAnnouncesOnce) {
 
     list.clear(); // the lines may come again after an upload
     EXPECT_FALSE(list.contains(QStringLiteral("rss.xml")));
-    list.add({"rss.xml"});
+    list.add(QStringList{"rss.xml"});
     EXPECT_EQ(list.lines(), QStringList{"rss.xml"});
 }
 
 TEST(UploadListTest, RemoveTakesOffExactlyTheNamedLines) {
     UploadList list;
     for (const char* name : {"rss.xml", "index.php", "DELETE: index.php", "pic.jpg"})
-        list.FTP(QString::fromLatin1(name));
+        list.add(QString::fromLatin1(name));
     QSignalSpy changed(&list, &UploadList::changed);
     list.remove({"index.php", "Pic.jpg", "pic.jpg", "gone.htm"});
     EXPECT_EQ(list.lines(), (QStringList{"rss.xml", "DELETE: index.php"}));
@@ -57,7 +57,7 @@ TEST(UploadListTest, RemoveTakesOffExactlyTheNamedLines) {
     list.remove({"gone.htm"});
     EXPECT_EQ(changed.count(), 1);
     EXPECT_FALSE(list.contains(QStringLiteral("index.php")));
-    list.FTP(QStringLiteral("index.php")); // written again after the upload: listed again
+    list.add(QStringLiteral("index.php")); // written again after the upload: listed again
     EXPECT_EQ(list.lines(), (QStringList{"rss.xml", "DELETE: index.php", "index.php"}));
 }
 

@@ -263,7 +263,7 @@ TEST_F(SessionTest, UploadItemsWithGapsAndAHugeCountLoadAsIfEveryKeyWereAsked) {
 
     // Items already in the list (restored before) are not added twice.
     uploads.clear();
-    uploads.FTP("b.php");
+    uploads.add("b.php");
     loadInto(storeWith({{"Uploads", "2"}, {"Upload1", "a.php"}, {"Upload2", "b.php"}}));
     EXPECT_EQ(uploads.lines(), (QStringList{"b.php", "a.php"}));
 }
@@ -336,7 +336,7 @@ TEST_F(SessionTest, AHundredThousandUploadItemsComeBackInOrderEachOnce) {
     loadFromDisk();
     EXPECT_EQ(uploads.size(), 100000);
     EXPECT_EQ(uploads.lines(), expected);
-    uploads.FTP(QStringLiteral("2026_12_17_77777.jpg"));
+    uploads.add(QStringLiteral("2026_12_17_77777.jpg"));
     EXPECT_EQ(uploads.size(), 100000);
 }
 

@@ -73,8 +73,8 @@ int main(int argc, char* argv[]) {
         "The heron was back on its post, as <b>still</b> as ever.</p>\r\n\r\n"
         "<a href=\"20261217_1.jpg\">\r\n<img src=\"20261217_1t.jpg\" "
         "alt=\"The heron\"></a><br>\r\n<i>The heron</i>\r\n"));
-    window.uploads().FTP(QStringLiteral("20261217_1t.jpg"));
-    window.uploads().FTP(QStringLiteral("20261217_1.jpg"));
+    window.uploads().add(QStringLiteral("20261217_1t.jpg"));
+    window.uploads().add(QStringLiteral("20261217_1.jpg"));
     QApplication::processEvents();
 
     if (view == QLatin1String("main"))
