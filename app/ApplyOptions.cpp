@@ -429,7 +429,7 @@ ApplyOptions::Outcome ApplyOptions::apply(OptionsFields fields, const FormerOpti
         if (!kept.isEmpty())
             m_context.ui.message(MsgIcon::Exclamation, QStringLiteral("Options"), kept);
 
-        values.optexit = false;
+        values.exitUnlessOptionsApplied = false;
     } catch (const SystemError& e) {
         showFolderError(m_context.ui,
                         e.description + QStringLiteral(", ") + QString::number(e.number));

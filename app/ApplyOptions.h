@@ -58,7 +58,7 @@ public:
     enum class Outcome {
         Invalid, // a validation message was shown; nothing was stored or touched
         Failed,  // "Folder Error" was shown; the dialog stays open
-        Applied, // everything done; optexit is false and the dialog closes
+        Applied, // everything done; exitUnlessOptionsApplied is cleared and the dialog closes
     };
 
     // setLook gives the entry editor a look; saveSession writes the whole session to the

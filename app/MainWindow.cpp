@@ -499,11 +499,11 @@ bool MainWindow::startUp() {
         m_ui->message(MsgIcon::Information, QStringLiteral("Blog Folder Required"), text);
         if (m_shutDownDone)
             return false;
-        m_values.optexit = true;
+        m_values.exitUnlessOptionsApplied = true;
         openOptions();
-        if (m_values.optexit && m_values.blog == loaded.blogUnderHome)
+        if (m_values.exitUnlessOptionsApplied && m_values.blog == loaded.blogUnderHome)
             m_values.blog.clear(); // only offered: a cancel stores nothing new
-        if (m_values.optexit || m_shutDownDone) {
+        if (m_values.exitUnlessOptionsApplied || m_shutDownDone) {
             close();
             return false;
         }

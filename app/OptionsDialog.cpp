@@ -261,7 +261,7 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
     txtRSSEntries->setText(QString::number(values.rssentries));
     txtRSSTitle->setText(ctx.tarrow.HTML2PT(values.rsstitle));
     txtRSSLanguage->setText(values.rsslanguage);
-    if (values.optexit)
+    if (values.exitUnlessOptionsApplied)
         cmdCancel->setText(QStringLiteral("Cancel and Exit"));
 
     txtBlogFol->setFocus();

@@ -22,13 +22,14 @@ namespace inkwick {
 // The options dialog: the blog folder, the style sheet for the preview, the blog's address,
 // the page names, the feed options and the look of the entry editor. OK validates the fields
 // and carries the changes through the blog folder (ApplyOptions); the dialog then closes with
-// Accepted. Cancel closes it with Rejected and changes nothing; while values.optexit is true
-// it reads "Cancel and Exit" and the caller ends the program when optexit is still true.
+// Accepted. Cancel closes it with Rejected and changes nothing; while
+// values.exitUnlessOptionsApplied is true it reads "Cancel and Exit", and the caller ends the
+// program when that is still true afterwards.
 //
 //     OptionsDialog dlg(ctx, editor.look(), [&] { saveSession(); }, this);
 //     connect(&dlg, &OptionsDialog::editorLookChanged, ...);   // give txtEntry the new look
 //     dlg.exec();
-//     if (ctx.values.optexit) close();
+//     if (ctx.values.exitUnlessOptionsApplied) close();
 class OptionsDialog : public QDialog {
     Q_OBJECT
 public:

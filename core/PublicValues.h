@@ -14,7 +14,10 @@ struct PublicValues {
     QString blog;    // the blog folder, absolute, no trailing separator
     QString ap;      // folder of the master templates
     QString css;     // style sheet the preview uses
-    bool optexit = false;
+    // Start-up without a blog folder opens Options with this set: the dialog's Cancel then
+    // reads "Cancel and Exit", OK clears it once the options are applied, and the program ends
+    // if it is still set when the dialog has closed.
+    bool exitUnlessOptionsApplied = false;
     QString ext = QStringLiteral("php");
     QString indx = QStringLiteral("index");
     QString blogfolurl;

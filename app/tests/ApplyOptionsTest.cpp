@@ -332,7 +332,7 @@ TEST_F(ApplyOptionsTest, NewFolderAndNewIndexNameBeforeTheFirstEntryWriteNoPage)
 TEST_F(ApplyOptionsTest, RenameOntoAnExistingFileStopsWithFolderError) {
     publishedBlog();
     put(QStringLiteral("2026_11.htm"), "someone's own page");
-    values.optexit = true;
+    values.exitUnlessOptionsApplied = true;
     OptionsFields f = fieldsNow();
     f.ext = QStringLiteral("htm");
 
@@ -352,7 +352,7 @@ TEST_F(ApplyOptionsTest, RenameOntoAnExistingFileStopsWithFolderError) {
     EXPECT_FALSE(settings.contains(QStringLiteral("ext")));
     EXPECT_EQ(values.ext, QStringLiteral("php"));
     EXPECT_TRUE(uploads.lines().isEmpty());
-    EXPECT_TRUE(values.optexit);
+    EXPECT_TRUE(values.exitUnlessOptionsApplied);
     EXPECT_EQ(saves, 0);
 }
 
@@ -438,7 +438,7 @@ TEST_F(ApplyOptionsTest, UnchangedOptionsStoreTheSettingsAndTouchNoFile) {
     const QByteArray rss = get(QStringLiteral("rss.xml"));
     OptionsFields f = fieldsNow();
     f.look.fontName = QStringLiteral("DejaVu Sans Mono");
-    values.optexit = true;
+    values.exitUnlessOptionsApplied = true;
 
     ASSERT_EQ(press(f), ApplyOptions::Outcome::Applied);
 
@@ -449,7 +449,7 @@ TEST_F(ApplyOptionsTest, UnchangedOptionsStoreTheSettingsAndTouchNoFile) {
         EXPECT_TRUE(settings.contains(QString::fromLatin1(key))) << key;
     ASSERT_TRUE(lookGiven);
     EXPECT_EQ(lookGiven->fontName, QStringLiteral("DejaVu Sans Mono"));
-    EXPECT_FALSE(values.optexit);
+    EXPECT_FALSE(values.exitUnlessOptionsApplied);
     EXPECT_EQ(saves, 1);
 }
 

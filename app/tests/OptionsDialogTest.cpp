@@ -173,7 +173,7 @@ TEST_F(OptionsDialogTest, ValidationMessagesKeepTheDialogOpenAndStoreNothing) {
 }
 
 TEST_F(OptionsDialogTest, OkAppliesClosesAndSavesTheSession) {
-    values.optexit = true;
+    values.exitUnlessOptionsApplied = true;
     open();
     QSignalSpy lookChanged(dlg.get(), &OptionsDialog::editorLookChanged);
     const QString folder = root.filePath(QStringLiteral("new blog"));
@@ -184,7 +184,7 @@ TEST_F(OptionsDialogTest, OkAppliesClosesAndSavesTheSession) {
 
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_FALSE(dlg->isVisible());
-    EXPECT_FALSE(values.optexit);
+    EXPECT_FALSE(values.exitUnlessOptionsApplied);
     EXPECT_EQ(values.blog, folder);
     EXPECT_EQ(values.blogfolurl, QStringLiteral("https://blog.example.org"));
     EXPECT_EQ(values.rssentries, 10);
@@ -244,7 +244,7 @@ TEST_F(OptionsDialogTest, TypingIntoTheNameBoxesCleansTheText) {
 }
 
 TEST_F(OptionsDialogTest, CancelChangesNothingAndSaysExitWhileStartingUp) {
-    values.optexit = true;
+    values.exitUnlessOptionsApplied = true;
     open();
     EXPECT_EQ(child<QPushButton>("cmdCancel")->text(), QStringLiteral("Cancel and Exit"));
     type("txtBlogFol", root.filePath(QStringLiteral("never")));
@@ -252,7 +252,7 @@ TEST_F(OptionsDialogTest, CancelChangesNothingAndSaysExitWhileStartingUp) {
     click("cmdCancel");
 
     EXPECT_EQ(dlg->result(), QDialog::Rejected);
-    EXPECT_TRUE(values.optexit);
+    EXPECT_TRUE(values.exitUnlessOptionsApplied);
     EXPECT_TRUE(values.blog.isEmpty());
     EXPECT_TRUE(settings.values().isEmpty());
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("never"))));

@@ -46,7 +46,7 @@ protected:
                 return;
             QDir().mkpath(optionsAnswer);
             window.values().blog = optionsAnswer;
-            window.values().optexit = false;
+            window.values().exitUnlessOptionsApplied = false;
             window.settings().SetValue(QStringLiteral("blog"), optionsAnswer);
         };
         setup.uploadTools = uploadTools;

@@ -62,7 +62,7 @@ int main(int argc, char* argv[]) {
     setup.htmfile = root.filePath(QStringLiteral("Inkwick.htm"));
     setup.optionsDialog = [&blog](inkwick::MainWindow& w) {
         w.values().blog = blog;
-        w.values().optexit = false;
+        w.values().exitUnlessOptionsApplied = false;
     };
     ui.promptAnswers.push_back(QStringLiteral("A walk by the river"));
     inkwick::MainWindow window(setup);
