@@ -3,6 +3,10 @@
 
 #include <QFile>
 
+#include <cstdlib>
+#include <memory>
+
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace tarrow {
@@ -72,6 +76,21 @@ bool MountTable::isMountPoint(const QByteArray& canonicalPath) {
         ::stat((canonicalPath + "/..").constData(), &parent) != 0)
         return false;
     return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
+}
+
+MountState MountTable::stateOf(const QByteArray& path) {
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.constData(), nullptr),
+                                                           &std::free);
+    struct stat status {};
+    if (!real || ::stat(real.get(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return MountState::NotMounted;
+    if (!isMountPoint(QByteArray(real.get())))
+        return MountState::NotMounted;
+    DIR* folder = ::opendir(real.get());
+    if (!folder)
+        return MountState::Unreadable;
+    ::closedir(folder);
+    return MountState::Readable;
 }
 
 } // namespace tarrow

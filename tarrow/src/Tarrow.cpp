@@ -23,13 +23,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <utility>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -288,21 +286,7 @@ bool Tarrow::FExists(const QString& OrigFile) const {
 
 int Tarrow::DExists(const QString& OrigFile) const {
     const std::optional<QByteArray> native = nativePath(OrigFile);
-    if (!native)
-        return 0;
-    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(native->constData(), nullptr),
-                                                           &std::free);
-    struct stat status {};
-    if (!real || ::stat(real.get(), &status) != 0 || !S_ISDIR(status.st_mode))
-        return 0;
-    if (!MountTable::isMountPoint(QByteArray(real.get())))
-        return 0;
-    // Like a drive without its medium: there, but nothing can be read from it.
-    DIR* folder = ::opendir(real.get());
-    if (!folder)
-        return 1;
-    ::closedir(folder);
-    return 2;
+    return static_cast<int>(native ? MountTable::stateOf(*native) : MountState::NotMounted);
 }
 
 bool Tarrow::DirExists(const QString& OrigFile) const {

@@ -71,22 +71,23 @@ TEST_F(FileFunctions, ExistenceOfFilesAndFolders) {
 
 TEST_F(FileFunctions, DExistsKnowsOnlyMountedFileSystems) {
     ASSERT_TRUE(QFile::link("/", path("to-root")));
-    const std::pair<QString, int> cases[] = {
-        {"/", 2},
-        {"/proc", 2},
-        {"/proc/", 2},
-        {path("to-root"), 2},
-        {m_dir.path(), 0},
-        {path("sub"), 0},
-        {path("file.txt"), 0},
-        {path("missing"), 0},
-        {"C:", 0},
-        {"C:\\", 0},
-        {"", 0},
-        {QStringLiteral("/") + QChar(0), 0},
+    using enum tarrow::MountState;
+    const std::pair<QString, tarrow::MountState> cases[] = {
+        {"/", Readable},
+        {"/proc", Readable},
+        {"/proc/", Readable},
+        {path("to-root"), Readable},
+        {m_dir.path(), NotMounted},
+        {path("sub"), NotMounted},
+        {path("file.txt"), NotMounted},
+        {path("missing"), NotMounted},
+        {"C:", NotMounted},
+        {"C:\\", NotMounted},
+        {"", NotMounted},
+        {QStringLiteral("/") + QChar(0), NotMounted},
     };
     for (const auto& [drive, expected] : cases)
-        EXPECT_EQ(m_tarrow.DExists(drive), expected) << drive.toStdString();
+        EXPECT_EQ(m_tarrow.DExists(drive), static_cast<int>(expected)) << drive.toStdString();
 }
 
 TEST(MountTable, ParsesMountPointsAndDecodesEscapes) {
