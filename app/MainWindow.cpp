@@ -119,8 +119,8 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
     m_aids = new WritingAids(*txtEntry, m_settings, *m_table, *mnuEdit, this);
 
     setEditorLook(m_look);
-    // 12375 by 7275 twips below the menu bar, or wider when this desktop's fonts make the
-    // button row wider, so that every group shows at the start.
+    // 825 by 485 pixels below the menu bar, or wider when this desktop's fonts make the button
+    // row wider, so that every group shows at the start.
     const QWidget* row = findChild<QWidget*>(QStringLiteral("buttonRow"));
     resize(qMax(825, row ? row->sizeHint().width() : 0), 485 + menuBar()->sizeHint().height());
     new WindowFit(*this);
@@ -246,7 +246,7 @@ void MainWindow::buildControls() {
         auto* layout = new QHBoxLayout(fraUpload);
         lstUpload = new QListWidget(fraUpload);
         lstUpload->setObjectName(QStringLiteral("lstUpload"));
-        lstUpload->setFixedSize(112, 57);     // 2172 by 852 twips
+        lstUpload->setFixedSize(112, 57);     // in pixels
         lstUpload->setUniformItemSizes(true); // one line each: no measuring of every item
         cmdUploaded = new QPushButton(tr("Uploa&ded"), fraUpload);
         cmdUploaded->setObjectName(QStringLiteral("cmdUploaded"));

@@ -15,7 +15,7 @@ namespace inkwick {
 // groups and the groups.
 class WindowParts {
 public:
-    // The button size of the groups: 372 twips, about 25 pixels at 96 dots per inch.
+    // The width and height of the groups' buttons, in pixels.
     static constexpr int ButtonSize = 25;
 
     // The button of a command: it runs the action and shows its character or its picture,
