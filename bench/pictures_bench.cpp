@@ -238,8 +238,8 @@ int encodeAlone(const PictureBuffer& dib, QByteArray* bytes = nullptr) {
     unsigned char* out = nullptr;
     unsigned long size = 0;
     const int rc =
-        tjCompress2(handle, dib.DIBSectionBitsPtr(), dib.Width(), dib.BytesPerScanLine(),
-                    dib.Height(), TJPF_BGR, &out, &size, TJSAMP_420, 90, TJFLAG_BOTTOMUP);
+        tjCompress2(handle, dib.pixels(), dib.Width(), dib.BytesPerScanLine(), dib.Height(),
+                    TJPF_BGR, &out, &size, TJSAMP_420, 90, TJFLAG_BOTTOMUP);
     if (bytes)
         *bytes = QByteArray(reinterpret_cast<const char*>(out), qsizetype(size));
     tjFree(out);

@@ -22,7 +22,7 @@ qint32 PictureBuffer::bytesPerScanLine(qint32 width) {
     return bytes & ~3;
 }
 
-bool PictureBuffer::CreateDIB(qint32 lWidth, qint32 lHeight) {
+bool PictureBuffer::allocate(qint32 lWidth, qint32 lHeight) {
     const qint32 bpl = bytesPerScanLine(lWidth);
     qint32 imageSize = 0;
     if (__builtin_mul_overflow(lHeight, bpl, &imageSize))
@@ -57,7 +57,7 @@ void PictureBuffer::FreeBits::operator()(quint8* p) const {
 
 bool PictureBuffer::Create(qint32 lWidth, qint32 lHeight) {
     ClearUp();
-    return CreateDIB(lWidth, lHeight);
+    return allocate(lWidth, lHeight);
 }
 
 void PictureBuffer::CreateFromPicture(const QImage& picThis) {

@@ -28,7 +28,7 @@ static_assert(sizeof(BitmapInfoHeader) == 40);
 // A 24-bit picture buffer in plain memory with a fixed byte layout that the JPEG writer
 // reads in place: 3 bytes per pixel in the order blue, green, red; each row padded to
 // BytesPerScanLine (a multiple of 4); rows stored bottom-up, so stored row 0 is the
-// bottom row of the picture. Byte b of stored row r is DIBSectionBitsPtr()[r * BPL + b].
+// bottom row of the picture. Byte b of stored row r is pixels()[r * BPL + b].
 //
 // Size arithmetic is 32-bit and guarded: a size whose row length or image size does not
 // fit throws std::overflow_error.
@@ -61,8 +61,8 @@ public:
     const BitmapInfoHeader& header() const { return m_tHeader; }
 
     // The first pixel byte; null when empty.
-    quint8* DIBSectionBitsPtr() { return m_pBits.get(); }
-    const quint8* DIBSectionBitsPtr() const { return m_pBits.get(); }
+    quint8* pixels() { return m_pBits.get(); }
+    const quint8* pixels() const { return m_pBits.get(); }
     bool isEmpty() const { return !m_pBits; }
 
     // Releases the pixels. Harmless when already empty; the header is kept.
@@ -78,7 +78,7 @@ private:
         void operator()(quint8* p) const;
     };
 
-    bool CreateDIB(qint32 lWidth, qint32 lHeight);
+    bool allocate(qint32 lWidth, qint32 lHeight);
 
     BitmapInfoHeader m_tHeader;
     std::unique_ptr<quint8[], FreeBits> m_pBits{nullptr, FreeBits{0}};

@@ -29,8 +29,8 @@ int TurboJpegEncoder::encode(const PictureBuffer& dib, int quality, QByteArray& 
     // The buffer's rows are blue, green, red, padded and bottom-up: the encoder reads them
     // in place with the row pitch and the bottom-up flag.
     const int rc =
-        tjCompress2(m_handle, dib.DIBSectionBitsPtr(), dib.Width(), dib.BytesPerScanLine(),
-                    dib.Height(), TJPF_BGR, &out, &size, TJSAMP_420, quality, TJFLAG_BOTTOMUP);
+        tjCompress2(m_handle, dib.pixels(), dib.Width(), dib.BytesPerScanLine(), dib.Height(),
+                    TJPF_BGR, &out, &size, TJSAMP_420, quality, TJFLAG_BOTTOMUP);
     if (rc != 0) {
         reason = QString::fromUtf8(tjGetErrorStr2(m_handle));
         const int code = tjGetErrorCode(m_handle);

@@ -12,8 +12,7 @@ namespace {
 
 // The three bytes of the pixel at drawing position (x, y): blue, green, red.
 QRgb storedPixel(const PictureBuffer& dib, int x, int y) {
-    const quint8* p =
-        dib.DIBSectionBitsPtr() + qint64(dib.Height() - 1 - y) * dib.BytesPerScanLine() + x * 3;
+    const quint8* p = dib.pixels() + qint64(dib.Height() - 1 - y) * dib.BytesPerScanLine() + x * 3;
     return qRgb(p[2], p[1], p[0]);
 }
 
@@ -57,7 +56,7 @@ TEST(PictureBuffer, PictureIsStoredBlueGreenRedBottomUp) {
     EXPECT_EQ(dib.Height(), 2);
     EXPECT_EQ(dib.BytesPerScanLine(), 12);
 
-    const quint8* bits = dib.DIBSectionBitsPtr();
+    const quint8* bits = dib.pixels();
     const quint8 row0[12] = {3, 2, 1, 6, 5, 4, 9, 8, 7, 0, 0, 0};
     const quint8 row1[12] = {30, 20, 10, 60, 50, 40, 90, 80, 70, 0, 0, 0};
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bits), 12),
@@ -82,7 +81,7 @@ TEST(PictureBuffer, EveryPixelOfEveryWidthLandsInItsPlace) {
             for (int x = 0; x < width; ++x)
                 ASSERT_EQ(storedPixel(dib, x, y), picture.pixel(x, y) | 0xFF000000u)
                     << "width " << width << " at " << x << "," << y;
-            const quint8* row = dib.DIBSectionBitsPtr() + (2 - y) * dib.BytesPerScanLine();
+            const quint8* row = dib.pixels() + (2 - y) * dib.BytesPerScanLine();
             for (int b = width * 3; b < dib.BytesPerScanLine(); ++b)
                 ASSERT_EQ(row[b], 0) << "filler of width " << width;
         }
@@ -136,7 +135,7 @@ TEST(PictureBuffer, ClearUpEmptiesButKeepsTheLastSize) {
     dib.ClearUp();
     dib.ClearUp();
     EXPECT_TRUE(dib.isEmpty());
-    EXPECT_EQ(dib.DIBSectionBitsPtr(), nullptr);
+    EXPECT_EQ(dib.pixels(), nullptr);
     EXPECT_EQ(dib.Width(), 7);
     EXPECT_EQ(dib.Height(), 5);
 
