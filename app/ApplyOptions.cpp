@@ -6,6 +6,7 @@
 #include "core/FolderText.h"
 #include "core/TextFile.h"
 #include "publish/BlogFolder.h"
+#include "publish/FrontPage.h"
 #include "publish/MonthNavigation.h"
 #include "publish/OptionsChange.h"
 #include "publish/PageHeader.h"
@@ -300,7 +301,8 @@ void ApplyOptions::stage(StagedFolder& folder, const FormerOptions& former, cons
     if (c.header) {
         folder.write(header, fileBytesOf(headerText));
         const QString footer = withExt(QStringLiteral("footer"), values.ext);
-        folder.write(footer, folder.read(QStringLiteral("~footer.php")));
+        folder.write(footer, fileBytesOf(FrontPage::linked(
+                                 folder.text(QStringLiteral("~footer.php")), values)));
     } else if (c.form() && folder.exists(header)) {
         folder.update(header, fileBytesOf(headerText)); // its front-page link follows the names
     }
@@ -424,7 +426,15 @@ ApplyOptions::Outcome ApplyOptions::apply(OptionsFields fields, const FormerOpti
                                "the blog files you need to the new location before creating "
                                "the next entry.  New templates will be copied to this "
                                "location."));
-            BlogFolder(m_context).ReCopyTemplates();
+            // A blog moving to a folder that does not hold it yet: its own style sheet and
+            // icon are still to come, so the masters copied meanwhile are not listed. A new
+            // blog's are.
+            const bool formerHeldBlog =
+                !former.blog.isEmpty() &&
+                QFileInfo(former.blog + QLatin1Char('/') + withExt(former.indx, former.ext))
+                    .isFile();
+            BlogFolder(m_context).ReCopyTemplates(
+                holdsBlog || !formerHeldBlog ? BlogFolder::Listed::Yes : BlogFolder::Listed::No);
         }
         if (!kept.isEmpty())
             m_context.ui.message(MsgIcon::Exclamation, QStringLiteral("Options"), kept);

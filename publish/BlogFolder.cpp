@@ -54,11 +54,11 @@ bool BlogFolder::isFetchedByReaders(const QString& leaf) {
     return leaf == QLatin1String("rss.png") || leaf == QLatin1String("blog.css");
 }
 
-void BlogFolder::ReCopyTemplates() {
+void BlogFolder::ReCopyTemplates(Listed listed) {
     const PublicValues& v = m_context.values;
     for (const QString& leaf : missingTemplates()) {
         CopyFileContents(v.ap + QLatin1Char('/') + leaf, v.blogTarget(leaf), m_context.files);
-        if (isFetchedByReaders(leaf))
+        if (listed == Listed::Yes && isFetchedByReaders(leaf))
             m_context.uploads.add(leaf);
     }
 }

@@ -20,8 +20,11 @@ public:
 
     // Copies every template that the blog folder lacks from the master folder `ap`; a copy
     // already there is left as the person edited it. A freshly copied "rss.png" or
-    // "blog.css" is listed for upload. A master that is missing throws FileError.
-    void ReCopyTemplates();
+    // "blog.css" is listed for upload unless `listed` is Listed::No (a folder the writer is
+    // still to move the blog into: the master style sheet would go up over the blog's own).
+    // A master that is missing throws FileError.
+    enum class Listed { Yes, No };
+    void ReCopyTemplates(Listed listed = Listed::Yes);
 
     // The templates that the blog folder lacks, in the order they are copied.
     QStringList missingTemplates() const;

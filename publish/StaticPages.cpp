@@ -4,6 +4,7 @@
 #include "core/PageText.h"
 #include "core/TextFile.h"
 #include "publish/BlogFolder.h"
+#include "publish/FrontPage.h"
 #include "publish/MonthNavigation.h"
 #include "publish/PageHeader.h"
 #include "publish/RssFeed.h"
@@ -214,7 +215,7 @@ StaticPages::Parts StaticPages::currentParts(const StagedFolder& folder) const {
     Parts parts;
     parts.header = PageHeader(m_context).headerText(folder.text(QStringLiteral("~header.php")));
     parts.nav = MonthNavigation(m_context).text(folder.monthPages());
-    parts.footer = folder.text(QStringLiteral("~footer.php"));
+    parts.footer = FrontPage::linked(folder.text(QStringLiteral("~footer.php")), m_context.values);
     return parts;
 }
 

@@ -285,8 +285,9 @@ int itemsOf(const QByteArray& feed) {
 
 // Each line of the list against the folder before and after OK: a file to send is there, a
 // file to remove was there and is gone, every page that changed is listed, and the feed
-// keeps every item.
-void expectListMatches(const QStringList& lines, const Tree& before, const Tree& after) {
+// keeps every item. `unlisted` names files made that must not go up (yet).
+void expectListMatches(const QStringList& lines, const Tree& before, const Tree& after,
+                       const QStringList& unlisted = {}) {
     for (const QString& line : lines) {
         SCOPED_TRACE(line.toStdString());
         if (line.startsWith(UploadList::deletePrefix())) {
@@ -299,7 +300,7 @@ void expectListMatches(const QStringList& lines, const Tree& before, const Tree&
     }
     for (auto it = after.begin(); it != after.end(); ++it) {
         // Templates stay on this computer; the lock and the journal are the program's own.
-        if (it.key().startsWith(u'~') || it.key().startsWith(u'.'))
+        if (it.key().startsWith(u'~') || it.key().startsWith(u'.') || unlisted.contains(it.key()))
             continue;
         if (before.value(it.key()) != it.value() || !before.contains(it.key())) {
             EXPECT_TRUE(lines.contains(it.key()))
@@ -403,14 +404,19 @@ TEST(OptionsTransaction, TheUploadListNamesOnlyFilesThatAreThereOrWereThere) {
         EXPECT_EQ(r.settings.GetValue(QStringLiteral("ext")), QLatin1String(c.extAfter));
         EXPECT_EQ(r.values.ext, QLatin1String(c.extAfter));
         const Tree after = treeOf(folder);
-        expectListMatches(r.uploads.lines(), before, after);
+        // A folder the blog is still to be moved into gets the templates, none listed: the
+        // master style sheet would go up over the blog's own.
+        expectListMatches(r.uploads.lines(), before, after,
+                          c.setup == Setup::MoveToEmpty ? BlogFolder::templateNames()
+                                                        : QStringList());
         if (folder != formerFolder) {
             EXPECT_EQ(treeOf(formerFolder), blogBefore) << "the folder left behind changed";
         }
         switch (c.setup) {
-        case Setup::MoveToEmpty: // templates only: no page, no feed
+        case Setup::MoveToEmpty: // templates only: no page, no feed, nothing listed
             for (const QString& leaf : after.keys())
                 EXPECT_TRUE(BlogFolder::templateNames().contains(leaf)) << leaf.toStdString();
+            EXPECT_TRUE(r.uploads.lines().isEmpty()) << r.uploads.lines().join(' ').toStdString();
             EXPECT_EQ(r.ui.messages.last().text.count(QLatin1String("'php'")), 1);
             break;
         case Setup::MoveToCopy:
