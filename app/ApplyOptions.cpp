@@ -371,7 +371,7 @@ ApplyOptions::Outcome ApplyOptions::apply(OptionsFields fields, const FormerOpti
         // Renames and regenerated pages go into the folder now chosen: no other program may
         // write there meanwhile. Nothing is stored while it is busy.
         BlogFolderLock lock(fields.blogFolder);
-        const BlogFolderLock::State locked = lock.lock();
+        const BlogFolderLock::State locked = lock.lock(m_context.lockWaitMs);
         if (locked == BlogFolderLock::State::Busy || locked == BlogFolderLock::State::Failed) {
             m_context.ui.message(MsgIcon::Exclamation, QStringLiteral("Options"), lock.message());
             return Outcome::Failed;

@@ -70,6 +70,7 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
                                       m_tarrow,  setup.clock ? *setup.clock : m_systemClock,
                                       m_quitUi,  m_blogFiles},
       m_optionsDialog(std::move(setup.optionsDialog)) {
+    m_context.lockWaitMs = setup.lockWaitMs;
     initResources();
     if (!m_clock)
         m_clock = &m_systemClock;
@@ -356,14 +357,16 @@ void MainWindow::cmdFindReplace_Click() {
 
 void MainWindow::cmdImage_Click() {
     m_draft->saveNow();
-    BlogFolderLock::run(m_values.blog, *m_ui, QStringLiteral("Import Image"),
-                        [this] { m_pictures->cmdImage(); });
+    BlogFolderLock::run(
+        m_values.blog, *m_ui, QStringLiteral("Import Image"), [this] { m_pictures->cmdImage(); },
+        m_context.lockWaitMs);
 }
 
 void MainWindow::cmdClipImg_Click() {
     m_draft->saveNow();
-    BlogFolderLock::run(m_values.blog, *m_ui, QStringLiteral("Import Image"),
-                        [this] { m_pictures->cmdClipImg(); });
+    BlogFolderLock::run(
+        m_values.blog, *m_ui, QStringLiteral("Import Image"), [this] { m_pictures->cmdClipImg(); },
+        m_context.lockWaitMs);
 }
 
 void MainWindow::mnuFileUpload_Click() {
@@ -705,8 +708,9 @@ void MainWindow::mnuFileAdd_Click() {
     if (m_addLeftJournal)
         add.resumeAfterLeftJournal();
     AddEntryResult result;
-    BlogFolderLock::run(m_values.blog, *m_ui, QStringLiteral("Add Entry to Blog"),
-                        [&] { result = add.run(txtEntry->text()); });
+    BlogFolderLock::run(
+        m_values.blog, *m_ui, QStringLiteral("Add Entry to Blog"),
+        [&] { result = add.run(txtEntry->text()); }, m_context.lockWaitMs);
     m_addLeftJournal = add.leftJournal();
     if (result.published)
         lockEditor(result.closingText);

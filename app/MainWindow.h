@@ -64,6 +64,8 @@ struct MainWindowSetup {
     QString previewProgram;
     // The programs Upload runs, and options tests add to them.
     UploadTools uploadTools;
+    // How long a command waits for another program writing into the blog folder.
+    int lockWaitMs = BlogFolderLock::defaultWaitMs;
 };
 
 // The main window: the button groups, the entry box and the menus, their commands all from

@@ -49,8 +49,9 @@ void WindowPreviews::preview() {
     const QString title = QStringLiteral("Preview");
     PreviewPage page(m_context);
     try {
-        if (!BlogFolderLock::run(m_context.values.blog, m_context.ui, title,
-                                 [&] { page.write(m_entry.text()); }))
+        if (!BlogFolderLock::run(
+                m_context.values.blog, m_context.ui, title, [&] { page.write(m_entry.text()); },
+                m_context.lockWaitMs))
             return;
     } catch (const FileError& error) {
         m_context.ui.message(MsgIcon::Critical, title, error.message());

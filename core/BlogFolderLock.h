@@ -30,8 +30,11 @@ public:
     BlogFolderLock(const BlogFolderLock&) = delete;
     BlogFolderLock& operator=(const BlogFolderLock&) = delete;
 
+    // How long a command waits for another program to finish with the folder.
+    static constexpr int defaultWaitMs = 2000;
+
     // Tries to take the lock, waiting up to waitMs for a holder to finish.
-    State lock(int waitMs = 2000);
+    State lock(int waitMs = defaultWaitMs);
     void unlock();
     State state() const { return m_state; }
     // The system's reason when Failed.
@@ -49,7 +52,7 @@ public:
     // and returns false without running the command. A folder that does not exist runs
     // the command unlocked: the command itself reports the missing folder.
     static bool run(const QString& folder, Ui& ui, const QString& title,
-                    const std::function<void()>& command, int waitMs = 2000);
+                    const std::function<void()>& command, int waitMs = defaultWaitMs);
 
 private:
     State tryOnce();

@@ -234,7 +234,8 @@ AddEntryResult AddEntry::run(const QString& entryText) {
 
 void AddEntry::recoverLocked(PublishContext& context, std::function<void()> saveSession) {
     AddEntry command(context, {}, std::move(saveSession));
-    BlogFolderLock::run(context.values.blog, context.ui, title, [&] { command.recover(); });
+    BlogFolderLock::run(
+        context.values.blog, context.ui, title, [&] { command.recover(); }, context.lockWaitMs);
 }
 
 AddEntry::Recovered AddEntry::recover(Transaction::StaleFiles stale, bool inEditor) {

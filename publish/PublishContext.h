@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/BlogFolderLock.h"
 #include "core/Clock.h"
 #include "core/FileOps.h"
 #include "core/PublicValues.h"
@@ -27,6 +28,9 @@ struct PublishContext {
     Ui& ui;
     // Every file the publishing commands write goes through these (tests make them fail).
     FileOps& files = FileOps::system();
+    // How long a command waits for another program to let go of the blog folder before it
+    // says so (tests that hold the folder on purpose wait less).
+    int lockWaitMs = BlogFolderLock::defaultWaitMs;
 };
 
 } // namespace inkwick

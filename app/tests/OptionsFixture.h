@@ -56,7 +56,9 @@ protected:
     tarrow::Tarrow tarrow;
     FixedClock clock{2026, 12, 17, 21, 41, 7};
     ScriptedUi ui;
-    PublishContext context{values, session, uploads, settings, tarrow, clock, ui};
+    // The tests that hold the folder release it only afterwards: no need to wait long.
+    PublishContext context{values, session, uploads,           settings, tarrow,
+                           clock,  ui,      FileOps::system(), 200};
 };
 
 } // namespace inkwick::test

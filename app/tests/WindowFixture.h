@@ -50,6 +50,7 @@ protected:
             window.settings().SetValue(QStringLiteral("blog"), optionsAnswer);
         };
         setup.uploadTools = uploadTools;
+        setup.lockWaitMs = 200; // the tests that hold the folder release it only afterwards
         window = std::make_unique<MainWindow>(setup);
         return *window;
     }
