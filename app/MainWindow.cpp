@@ -710,7 +710,8 @@ void MainWindow::mnuFileAdd_Click() {
     AddEntryResult result;
     BlogFolderLock::run(
         m_values.blog, *m_ui, QStringLiteral("Add Entry to Blog"),
-        [&] { result = add.run(txtEntry->text()); }, m_context.lockWaitMs);
+        [&] { result = add.run(txtEntry->text()); }, m_context.lockWaitMs,
+        QStringLiteral("The entry stays in the editor."));
     m_addLeftJournal = add.leftJournal();
     if (result.published)
         lockEditor(result.closingText);

@@ -118,12 +118,12 @@ QString BlogFolderLock::message() const {
 }
 
 bool BlogFolderLock::run(const QString& folder, Ui& ui, const QString& title,
-                         const std::function<void()>& command, int waitMs) {
+                         const std::function<void()>& command, int waitMs, const QString& kept) {
     BlogFolderLock lock(folder);
     const State state = lock.lock(waitMs);
     if (state == State::Busy || state == State::Failed) {
         ui.message(state == State::Busy ? MsgIcon::Exclamation : MsgIcon::Critical, title,
-                   lock.message());
+                   kept.isEmpty() ? lock.message() : lock.message() + QStringLiteral("  ") + kept);
         return false;
     }
     command();

@@ -50,9 +50,11 @@ public:
     // Runs command while holding the lock on folder. When another program holds it (after
     // a short wait) or it cannot be made, says so in a message box with the given title
     // and returns false without running the command. A folder that does not exist runs
-    // the command unlocked: the command itself reports the missing folder.
+    // the command unlocked: the command itself reports the missing folder. `kept` ends the
+    // message with what the person keeps ("The entry stays in the editor.").
     static bool run(const QString& folder, Ui& ui, const QString& title,
-                    const std::function<void()>& command, int waitMs = defaultWaitMs);
+                    const std::function<void()>& command, int waitMs = defaultWaitMs,
+                    const QString& kept = QString());
 
 private:
     State tryOnce();

@@ -42,6 +42,10 @@ TEST_F(BlogFolderBusyTest, AddEntryWaitsForTheOtherProgramAndLosesNothing) {
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("Add Entry to Blog"));
     EXPECT_TRUE(ui.messages[0].text.contains(blogFolder)) << ui.messages[0].text.toStdString();
+    for (const char* said :
+         {"Another program is adding an entry to this blog", "The entry stays in the editor."})
+        EXPECT_TRUE(ui.messages[0].text.contains(QLatin1String(said)))
+            << ui.messages[0].text.toStdString();
     EXPECT_EQ(tree(), before);
     EXPECT_EQ(w.txtEntry->text(), entry);
     EXPECT_FALSE(w.txtEntry->isReadOnly());
