@@ -111,14 +111,6 @@ QString noteFault(const QString& key, const QString& value) {
     return QStringLiteral("it is not one Inkwick writes");
 }
 
-QString noteOf(const Transaction::Notes& notes, const QString& key) {
-    for (const auto& note : notes) {
-        if (note.first == key)
-            return note.second;
-    }
-    return QString();
-}
-
 } // namespace
 
 AddEntry::AddEntry(PublishContext& context, std::function<void()> openOptions,
@@ -272,7 +264,7 @@ AddEntry::Recovered AddEntry::recover(Transaction::StaleFiles stale, bool inEdit
     if (OptionsChange::isIn(r.notes) && (r.outcome == Transaction::Outcome::Completed ||
                                          r.outcome == Transaction::Outcome::RolledBack))
         return settleOptions(r);
-    const QString entryTitle = noteOf(r.notes, titleNote);
+    const QString entryTitle = Transaction::noteOf(r.notes, titleNote);
     switch (r.outcome) {
     case Transaction::Outcome::Nothing:
         return Recovered::Nothing;
@@ -298,10 +290,10 @@ AddEntry::Recovered AddEntry::recover(Transaction::StaleFiles stale, bool inEdit
     }
 
     Outcome out;
-    const QString uploads = noteOf(r.notes, uploadsNote);
+    const QString uploads = Transaction::noteOf(r.notes, uploadsNote);
     if (!uploads.isEmpty())
         out.uploads = uploads.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    const QString month = noteOf(r.notes, monthNote);
+    const QString month = Transaction::noteOf(r.notes, monthNote);
     if (!month.isEmpty())
         out.storedMonth = month;
     apply(out);
@@ -328,7 +320,7 @@ AddEntry::Recovered AddEntry::settleOptions(const Transaction::Recovery& r) {
     const bool finished = r.outcome == Transaction::Outcome::Completed;
     OptionsChange::settle(m_context, r.notes, finished);
     if (finished) {
-        const QString uploads = noteOf(r.notes, uploadsNote);
+        const QString uploads = Transaction::noteOf(r.notes, uploadsNote);
         StagedFolder::addTo(m_context.uploads,
                             uploads.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
     }

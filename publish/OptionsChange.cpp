@@ -15,14 +15,6 @@ const QString indexNote = QStringLiteral("index");
 const QString formerExtNote = QStringLiteral("formerext");
 const QString formerIndexNote = QStringLiteral("formerindex");
 
-QString noteOf(const Transaction::Notes& notes, const QString& key) {
-    for (const auto& note : notes) {
-        if (note.first == key)
-            return note.second;
-    }
-    return QString();
-}
-
 } // namespace
 
 void OptionsChange::note(Transaction& t, const Form& former, const Form& now) {
@@ -59,8 +51,10 @@ QString OptionsChange::noteFault(const QString& key, const QString& value) {
 }
 
 OptionsChange::Form OptionsChange::form(const Transaction::Notes& notes, bool finished) {
-    return finished ? Form{noteOf(notes, extNote), noteOf(notes, indexNote)}
-                    : Form{noteOf(notes, formerExtNote), noteOf(notes, formerIndexNote)};
+    return finished
+               ? Form{Transaction::noteOf(notes, extNote), Transaction::noteOf(notes, indexNote)}
+               : Form{Transaction::noteOf(notes, formerExtNote),
+                      Transaction::noteOf(notes, formerIndexNote)};
 }
 
 void OptionsChange::settle(PublishContext& context, const Transaction::Notes& notes,

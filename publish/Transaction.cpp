@@ -277,6 +277,14 @@ bool Transaction::replacesPlainFile(const QString& leaf) const {
     return step && !step->removal && step->plain;
 }
 
+QString Transaction::noteOf(const Notes& notes, const QString& key) {
+    for (const auto& note : notes) {
+        if (note.first == key)
+            return note.second;
+    }
+    return QString();
+}
+
 void Transaction::setNote(const QString& key, const QString& value) {
     for (auto& note : m_notes) {
         if (note.first == key) {
@@ -353,7 +361,16 @@ QString Transaction::parseJournal(const QByteArray& text, Journal& journal, cons
         return QStringLiteral("it is not a journal of this program");
     if (lines.size() < 3 || !lines.last().isEmpty() || lines.at(lines.size() - 2) != "end")
         return QStringLiteral("it is incomplete (its last line is missing)");
+    // Each name stands for one file: a name twice would move one file over another.
     QSet<QString> names;
+    const auto claim = [&names](const QStringList& own) {
+        for (const QString& name : own) {
+            if (names.contains(name))
+                return QStringLiteral(": '%1' is named twice").arg(name);
+            names.insert(name);
+        }
+        return QString();
+    };
     QList<QPair<qsizetype, QString>> removalLines; // line number, the name the file becomes
     for (qsizetype i = 1; i < lines.size() - 2; ++i) {
         const QList<QByteArray> f = lines.at(i).split(' ');
@@ -392,17 +409,11 @@ QString Transaction::parseJournal(const QByteArray& text, Journal& journal, cons
                 fault = nameFault(step.backup, true);
             if (!fault.isEmpty())
                 return line + QStringLiteral(": ") + fault;
-            // Each name stands for one file: a name twice would move one file over another.
-            for (const QString& name : {step.temp, step.target}) {
-                if (names.contains(name))
-                    return line + QStringLiteral(": '%1' is named twice").arg(name);
-                names.insert(name);
-            }
-            if (!step.backup.isEmpty() && step.backup != step.temp) {
-                if (names.contains(step.backup))
-                    return line + QStringLiteral(": '%1' is named twice").arg(step.backup);
-                names.insert(step.backup);
-            }
+            QStringList own{step.temp, step.target};
+            if (!step.backup.isEmpty() && step.backup != step.temp)
+                own.append(step.backup);
+            if (const QString twice = claim(own); !twice.isEmpty())
+                return line + twice;
             journal.steps.append(step);
         } else if (f.size() == 5 && f[0] == "remove") {
             Step step;
@@ -422,11 +433,8 @@ QString Transaction::parseJournal(const QByteArray& text, Journal& journal, cons
                 fault = nameFault(step.successor, false);
             if (!fault.isEmpty())
                 return line + QStringLiteral(": ") + fault;
-            for (const QString& name : {step.temp, step.target}) {
-                if (names.contains(name))
-                    return line + QStringLiteral(": '%1' is named twice").arg(name);
-                names.insert(name);
-            }
+            if (const QString twice = claim({step.temp, step.target}); !twice.isEmpty())
+                return line + twice;
             removalLines.append({i + 1, step.successor});
             journal.steps.append(step);
         } else if (f.size() == 1 && f[0] == "rollback") {

@@ -73,6 +73,8 @@ public:
 
     // A value the caller needs again after a crash (the month, the files to list).
     void setNote(const QString& key, const QString& value);
+    // The value of the note under key, empty when there is none.
+    static QString noteOf(const Notes& notes, const QString& key);
 
     // Journal, data syncs, renames, one folder sync. On failure the folder is put back as it was
     // and FileError is thrown; when even that fails the journal stays for recover().
