@@ -33,8 +33,14 @@ PreviewWindow::PreviewWindow(const QString& caption, QWidget* parent)
     resize(800, 600);
 }
 
+QPointF PreviewWindow::scrollInCssPixels(const QWebEngineView& view) {
+    // The page reports its scroll position in device pixels (Qt 6.4), while the page's own
+    // scrollTo() takes CSS pixels: on a scaled screen the place would double at every update.
+    return view.page()->scrollPosition() / view.devicePixelRatioF();
+}
+
 void PreviewWindow::keepScroll() {
-    m_scroll = m_view->page()->scrollPosition();
+    m_scroll = scrollInCssPixels(*m_view);
     m_restoreScroll = !m_scroll.isNull();
 }
 

@@ -21,6 +21,8 @@ public:
     void setPageKeepingScroll(const QString& html, const QUrl& base);
     // The same for a page too large to be handed over as text, written to a file.
     void loadKeepingScroll(const QUrl& file);
+    // Where the view's page is scrolled to, in the page's own (CSS) pixels.
+    static QPointF scrollInCssPixels(const QWebEngineView& view);
 
 Q_SIGNALS:
     void closed();

@@ -40,7 +40,8 @@ QString tallPage(const QString& words) {
 
 // Waits for the page to stand scrolled down to y.
 bool scrolledTo(PreviewWindow& window, qreal y) {
-    return QTest::qWaitFor([&] { return window.wb1()->page()->scrollPosition().y() == y; }, 10000);
+    return QTest::qWaitFor([&] { return PreviewWindow::scrollInCssPixels(*window.wb1()).y() == y; },
+                           10000);
 }
 
 // The page takes the keyboard, yet Escape still closes the window; an update keeps the place
@@ -56,12 +57,12 @@ TEST(PreviewWindowTest, EscapeClosesAndUpdatesKeepTheScrollPosition) {
     window.setPageKeepingScroll(tallPage(QStringLiteral("one")), QUrl());
     ASSERT_TRUE(loaded.wait(60000));
     window.wb1()->page()->runJavaScript(QStringLiteral("window.scrollTo(0, 1200);"));
-    EXPECT_TRUE(scrolledTo(window, 1200)) << window.wb1()->page()->scrollPosition().y();
+    EXPECT_TRUE(scrolledTo(window, 1200)) << PreviewWindow::scrollInCssPixels(*window.wb1()).y();
 
     loaded.clear();
     window.setPageKeepingScroll(tallPage(QStringLiteral("two")), QUrl());
     ASSERT_TRUE(loaded.wait(30000));
-    EXPECT_TRUE(scrolledTo(window, 1200)) << window.wb1()->page()->scrollPosition().y();
+    EXPECT_TRUE(scrolledTo(window, 1200)) << PreviewWindow::scrollInCssPixels(*window.wb1()).y();
 
     // A page too large to hand over as text comes from a file, and keeps the place too.
     QTemporaryDir dir;
@@ -72,7 +73,7 @@ TEST(PreviewWindowTest, EscapeClosesAndUpdatesKeepTheScrollPosition) {
     loaded.clear();
     window.loadKeepingScroll(QUrl::fromLocalFile(file.fileName()));
     ASSERT_TRUE(loaded.wait(30000));
-    EXPECT_TRUE(scrolledTo(window, 1200)) << window.wb1()->page()->scrollPosition().y();
+    EXPECT_TRUE(scrolledTo(window, 1200)) << PreviewWindow::scrollInCssPixels(*window.wb1()).y();
 
     window.wb1()->setFocus();
     QWidget* focus = QApplication::focusWidget();
