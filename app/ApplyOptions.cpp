@@ -181,21 +181,6 @@ QString ApplyOptions::withExt(const QString& name, const QString& ext) const {
 
 namespace {
 
-// The month pages of the blog folder under another extension than the one in force.
-QStringList monthPagesUnder(PublishContext& context, const QString& ext) {
-    PublicValues& values = context.values;
-    const QString inForce = values.ext;
-    values.ext = ext;
-    try {
-        QStringList pages = BlogFolder(context).monthPages();
-        values.ext = inForce;
-        return pages;
-    } catch (...) {
-        values.ext = inForce;
-        throw;
-    }
-}
-
 qsizetype itemCount(const QByteArray& feed) {
     // An entry's own "<item>" is defused as it goes in, so each one found is an item.
     return feed.count("<item>");
@@ -226,7 +211,7 @@ QString ApplyOptions::formKept(const FormerOptions& former, bool journal) const 
     // Pages of the former form without their index page would be left behind by a rename.
     const bool pages =
         QFileInfo::exists(v.blogFile(withExt(QStringLiteral("header"), former.ext))) ||
-        !monthPagesUnder(m_context, former.ext).isEmpty();
+        !BlogFolder(m_context).monthPages(former.ext).isEmpty();
     if (pages)
         return QStringLiteral("The blog folder '%1' has pages ending in '.%2' but no index page "
                               "'%3', so %4, and nothing in the folder was changed.  Please put "
@@ -264,7 +249,7 @@ void ApplyOptions::stage(StagedFolder& folder, const FormerOptions& former, cons
 
     StaticPages::Renames renames;
     if (c.ext) {
-        for (const QString& page : monthPagesUnder(m_context, former.ext)) {
+        for (const QString& page : BlogFolder(m_context).monthPages(former.ext)) {
             if (page == formerIndex)
                 continue; // an index page named like a month is renamed below
             // Only the trailing extension changes: "2026_11.php" keeps any "php" before it.

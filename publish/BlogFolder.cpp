@@ -119,6 +119,10 @@ bool isAscii(const char* bytes, size_t length) {
 } // namespace
 
 QStringList BlogFolder::monthPages() const {
+    return monthPages(m_context.values.ext);
+}
+
+QStringList BlogFolder::monthPages(const QString& ext) const {
     // Read with getdents64 into one buffer rather than a filtered QDir listing, which makes a
     // file information object for each of a folder's hundreds of names on every new month.
     // Names are checked as bytes; only month pages become text.
@@ -135,8 +139,8 @@ QStringList BlogFolder::monthPages() const {
     // For an extension in ASCII the bytes settle it: "20" at the start and "." + ext at the end,
     // in any case, is exactly what isMonthPage asks of the decoded name.
     const bool asciiExt =
-        std::all_of(v.ext.cbegin(), v.ext.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    const QByteArray suffix = '.' + v.ext.toLatin1();
+        std::all_of(ext.cbegin(), ext.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const QByteArray suffix = '.' + ext.toLatin1();
 
     // ASCII names wait as bytes, one after another; any other is decoded as it is found.
     std::string asciiNames;
@@ -169,10 +173,10 @@ QStringList BlogFolder::monthPages() const {
             QString leaf;
             if (!ascii) {
                 leaf = QFile::decodeName(name);
-                if (!isMonthPage(leaf, v.ext))
+                if (!isMonthPage(leaf, ext))
                     continue;
             } else if (!asciiExt &&
-                       !isMonthPage(QString::fromLatin1(name, qsizetype(length)), v.ext)) {
+                       !isMonthPage(QString::fromLatin1(name, qsizetype(length)), ext)) {
                 continue;
             }
             // Files only, a link counting as the file it names.

@@ -46,6 +46,8 @@ public:
     // end in "." + ext, in ascending order of name (the order of time). Read afresh on
     // every call; a folder that cannot be listed to its end throws FileError.
     QStringList monthPages() const;
+    // The same for pages under another extension than the one in force (before a switch).
+    QStringList monthPages(const QString& ext) const;
 
     // indx + "." + ext, the index page's leaf name.
     QString indexPage() const;
