@@ -444,14 +444,15 @@ QString Transaction::parseJournal(const QByteArray& text, Journal& journal, cons
         }
     }
     // A name goes only where the journal makes a new one: the page under the name it takes.
-    for (const auto& [lineNumber, successor] : removalLines) {
+    for (const auto& removal : removalLines) {
+        const QString& successor = removal.second;
         const bool made = std::any_of(
             journal.steps.cbegin(), journal.steps.cend(), [&successor](const Step& step) {
                 return !step.removal && step.target == successor && step.backup.isEmpty();
             });
         if (!made)
             return QStringLiteral("line %1 removes a file without making '%2' in its place")
-                .arg(lineNumber)
+                .arg(removal.first)
                 .arg(successor.left(80));
     }
     return QString();
