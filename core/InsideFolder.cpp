@@ -67,10 +67,6 @@ bool isPlainOrFree(const char* path) {
 
 } // namespace
 
-bool isLeafName(const QString& leaf) {
-    return BlogPath::isLeaf(leaf);
-}
-
 bool isInsideFolder(const QString& folder, const QString& path) {
     if (folder.isEmpty() || path.isEmpty() || path.contains(QChar(0)))
         return false;
@@ -78,7 +74,7 @@ bool isInsideFolder(const QString& folder, const QString& path) {
     // file, or a name not yet taken, needs neither the paths made absolute nor links followed.
     if (path.size() > folder.size() + 1 && path.startsWith(folder) &&
         path.at(folder.size()) == QLatin1Char('/') &&
-        isLeafName(QStringView(path).sliced(folder.size() + 1).toString())) {
+        BlogPath::isLeaf(QStringView(path).sliced(folder.size() + 1))) {
         if (isPlainOrFree(QFile::encodeName(path).constData()))
             return true;
     }

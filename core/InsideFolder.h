@@ -8,9 +8,6 @@ namespace inkwick {
 // Every file the program writes into the blog folder must stay inside it, whatever a name
 // from the settings file or a symbolic link in the folder says.
 
-// A plain file name by the rule of BlogPath::isLeaf.
-bool isLeafName(const QString& leaf);
-
 // Whether path lies inside folder, both as written (".." taken lexically) and once every
 // symbolic link on the way is followed: the existing parents, and path itself when it is a
 // link, dangling or not. The folder itself is not inside.

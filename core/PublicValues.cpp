@@ -8,7 +8,7 @@
 namespace inkwick {
 
 QString PublicValues::blogFile(const QString& leaf) const {
-    if (!isLeafName(leaf))
+    if (!BlogPath::isLeaf(leaf))
         throw FileError(blog + QLatin1Char('/') + leaf,
                         QStringLiteral("is not a file name inside the blog folder '%1'").arg(blog));
     return blog + QLatin1Char('/') + leaf;

@@ -9,7 +9,7 @@
 // UTF-8, "~index.php" and "~blogentry.htm" (the shipped ones when empty), the month the
 // settings file names ("2026_12", the entry's own month, when empty), and the pages'
 // extension ("php" when empty; any other makes static pages).
-#include "core/InsideFolder.h"
+#include "core/BlogPath.h"
 #include "fuzz/FuzzBlog.h"
 #include "fuzz/FuzzScratch.h"
 #include "publish/AddEntry.h"
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray oldIndex = parts[0];
     // An extension that makes no file name ("a/b", or too long a name) gets no page; Add
     // Entry must refuse it.
-    if (!oldIndex.isEmpty() && isLeafName(index))
+    if (!oldIndex.isEmpty() && BlogPath::isLeaf(index))
         (void)blog.tryWrite(index, oldIndex);
     if (!parts[2].isEmpty())
         blog.write(QStringLiteral("~index.php"), parts[2]);
