@@ -26,7 +26,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -34,32 +33,10 @@ namespace inkwick {
 
 namespace {
 
-// A failed system call: the system's description and its number, as "Folder Error" shows them.
-struct SystemError {
-    QString description;
-    qint64 number;
-};
-
-[[noreturn]] void throwErrno(const QString& what) {
-    const int number = errno;
-    throw SystemError{what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(number)),
-                      number};
-}
-
-// The system's number for a file failure. Qt words a failed system call with the system's
-// own description, so the number is the one whose description that is; Qt's own checks (a
-// folder standing where a page should be written, say) have none and count as EIO.
-int fileErrorNumber(const FileError& error) {
-    for (int number = 1; number < 256; ++number) {
-        if (error.reason() == QString::fromLocal8Bit(std::strerror(number)))
-            return number;
-    }
-    return EIO;
-}
-
-void showFolderError(Ui& ui, const QString& detail) {
-    ui.message(MsgIcon::Critical, QStringLiteral("Folder Error"),
-               QStringLiteral("An error occurred: ") + detail);
+// "Folder Error" names the system's description and its number.
+void showFolderError(Ui& ui, const FileError& error) {
+    error.show(ui, QStringLiteral("Folder Error"), QStringLiteral("An error occurred: "),
+               QStringLiteral(", ") + QString::number(error.number()));
 }
 
 } // namespace
@@ -141,7 +118,7 @@ void ApplyOptions::makeFolder(const QString& folder) {
         if (level.isEmpty() || m_context.tarrow.DirExists(level))
             continue;
         if (::mkdir(QFile::encodeName(level).constData(), 0777) != 0)
-            throwErrno(QStringLiteral("'%1' could not be created").arg(level));
+            throw FileError::ofCall(level, QStringLiteral("could not be created"), errno);
     }
 }
 
@@ -223,9 +200,10 @@ QString ApplyOptions::formKept(const FormerOptions& former, bool journal) const 
 void ApplyOptions::renameToFreeName(StagedFolder& folder, const QString& from, const QString& to) {
     // A page that already stands under the new name is the person's and must not be lost.
     if (folder.exists(to)) {
-        errno = EEXIST;
-        throwErrno(QStringLiteral("'%1' could not be renamed to '%2'")
-                       .arg(m_context.values.blogFile(from), m_context.values.blogFile(to)));
+        throw FileError::ofCall(
+            m_context.values.blogFile(from),
+            QStringLiteral("could not be renamed to '%1'").arg(m_context.values.blogFile(to)),
+            EEXIST);
     }
     folder.rename(from, to);
 }
@@ -425,17 +403,8 @@ ApplyOptions::Outcome ApplyOptions::apply(OptionsFields fields, const FormerOpti
             m_context.ui.message(MsgIcon::Exclamation, QStringLiteral("Options"), kept);
 
         values.exitUnlessOptionsApplied = false;
-    } catch (const SystemError& e) {
-        showFolderError(m_context.ui,
-                        e.description + QStringLiteral(", ") + QString::number(e.number));
-        outcome = Outcome::Failed;
-    } catch (const tarrow::Error& e) {
-        showFolderError(m_context.ui,
-                        e.description() + QStringLiteral(", ") + QString::number(e.number()));
-        outcome = Outcome::Failed;
     } catch (const FileError& e) {
-        showFolderError(m_context.ui,
-                        e.message() + QStringLiteral(", ") + QString::number(fileErrorNumber(e)));
+        showFolderError(m_context.ui, e);
         outcome = Outcome::Failed;
     }
     if (!stored) {
@@ -449,8 +418,8 @@ ApplyOptions::Outcome ApplyOptions::apply(OptionsFields fields, const FormerOpti
             m_saveSession();
         } catch (const FileError& e) {
             saved = false;
-            m_context.ui.message(MsgIcon::Critical, QStringLiteral("Options"),
-                                 QStringLiteral("The settings could not be saved: ") + e.message());
+            e.show(m_context.ui, QStringLiteral("Options"),
+                   QStringLiteral("The settings could not be saved: "));
         }
     }
     // Until the settings file agrees with the folder, the journal stays for the next start.
@@ -458,7 +427,7 @@ ApplyOptions::Outcome ApplyOptions::apply(OptionsFields fields, const FormerOpti
         try {
             change->finish();
         } catch (const FileError& e) {
-            m_context.ui.message(MsgIcon::Exclamation, QStringLiteral("Options"), e.message());
+            e.warn(m_context.ui, QStringLiteral("Options"));
         }
     }
     return outcome;

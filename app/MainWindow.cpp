@@ -513,10 +513,8 @@ bool MainWindow::startUp() {
     }
 
     // An Add Entry that a crash interrupted is completed or undone first.
-    AddEntry::recoverLocked(m_context, [this] {
-        if (const auto error = Session::save(m_settings, snapshot(false)).settingsError)
-            throw *error;
-    });
+    AddEntry::recoverLocked(m_context,
+                            [this] { Session::save(m_settings, snapshot(false)).throwIfFailed(); });
     refreshUploadList();
     if (m_shutDownDone)
         return false;
@@ -573,9 +571,7 @@ void MainWindow::writeDraft(const QString& text) {
     // New stamped other dates: without them the next start would not continue this entry.
     Session::Snapshot s = snapshot(false);
     s.entryStepReached = false; // written just now
-    const Session::SaveResult result = Session::save(m_settings, s);
-    if (result.settingsError)
-        throw *result.settingsError;
+    Session::save(m_settings, s).throwIfFailed();
     m_savedSession = m_session;
 }
 
@@ -698,11 +694,7 @@ void MainWindow::mnuFileAdd_Click() {
                 m_draft->stop();
             }
             // The command shows a failure itself; it must see it as a FileError.
-            const Session::SaveResult result = Session::save(m_settings, snapshot(published));
-            if (result.settingsError)
-                throw *result.settingsError;
-            if (result.entryError)
-                throw *result.entryError;
+            Session::save(m_settings, snapshot(published)).throwIfFailed();
         });
     running = &add;
     if (m_addLeftJournal)

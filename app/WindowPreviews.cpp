@@ -54,7 +54,7 @@ void WindowPreviews::preview() {
                 m_context.lockWaitMs))
             return;
     } catch (const FileError& error) {
-        m_context.ui.message(MsgIcon::Critical, title, error.message());
+        error.show(m_context.ui, title);
         return;
     }
     ModalPreview modal(*m_client, m_window);
@@ -66,7 +66,7 @@ void WindowPreviews::preview() {
     try {
         page.remove();
     } catch (const FileError& error) {
-        m_context.ui.message(MsgIcon::Critical, title, error.message());
+        error.show(m_context.ui, title);
     }
 }
 

@@ -46,26 +46,36 @@ const QString uploadsNote = QStringLiteral("uploads");
 
 // A page or template that has no place for the entry: publishing it would drop the entry
 // from the page while the editor is locked and emptied, so the command stops instead.
-struct NoPlaceForEntry {
-    QString file;
-    QString what; // the missing marker or placeholder
-};
+FileError noPlaceForEntry(const QString& file, const QString& what) {
+    return FileError::inContent(
+        file, QStringLiteral("'%1' has no '%2' where the entry goes.  Please put it back and add "
+                             "the entry again.")
+                  .arg(file, what));
+}
 
 // An index page whose stamp markers enclose the entry's place: renewing the stamp would
 // replace the new entry and older ones, so the command stops before the page is written.
-struct MarkersOutOfOrder {
-    QString file;
-};
+FileError markersOutOfOrder(const QString& file) {
+    return FileError::inContent(
+        file, QStringLiteral("in '%1' the '%2' that belongs to '%3' stands after '%4', so the "
+                             "entries would be taken for the time stamp.  Please correct the "
+                             "markers and add the entry again.")
+                  .arg(file, updatedEndMarker, updatedMarker, newEntryMarker));
+}
 
 // A month page that holds entries (a former index page) where the command would put
 // another page: the stored month does not match the blog folder.
-struct MonthPageTaken {
-    QString file;
-};
+FileError monthPageTaken(const QString& file, const QString& storedMonth) {
+    return FileError::inContent(
+        file, QStringLiteral("'%1' holds the entries of an earlier month and would be replaced.  "
+                             "The month stored in the settings (\"%2\") does not match the blog "
+                             "folder; please check the index page and the month pages.")
+                  .arg(file, storedMonth));
+}
 
 void requirePlace(const QString& text, const QString& what, const QString& file) {
     if (!text.contains(what))
-        throw NoPlaceForEntry{file, what};
+        throw noPlaceForEntry(file, what);
 }
 
 void replaceAll(QString& text, const QString& what, const QString& with) {
@@ -167,46 +177,17 @@ AddEntryResult AddEntry::run(const QString& entryText) {
         t.setNote(uploadsNote, out.uploads.join(QLatin1Char('\n')));
         t.commit();
     } catch (const FileError& e) {
+        if (e.cause() == FileError::Cause::Content) {
+            e.show(m_context.ui, title, QStringLiteral("The entry was not added: "));
+            return {};
+        }
         const bool left = t.leftJournal(); // not another program's journal in the way
         m_journalLeft = left;
-        m_context.ui.message(
-            MsgIcon::Critical, title,
-            QStringLiteral("The entry could not be added to the blog: %1\n\n"
-                           "The entry stays in the editor. %2")
-                .arg(e.message(),
-                     left ? QStringLiteral("The blog folder is set right when Inkwick next "
-                                           "starts.")
-                          : QStringLiteral("Nothing in the blog folder was changed.")));
-        return {};
-    } catch (const NoPlaceForEntry& e) {
-        m_context.ui.message(
-            MsgIcon::Exclamation, title,
-            QStringLiteral("The entry was not added: '%1' has no '%2' where the entry goes.  "
-                           "Please put it back and add the entry again.")
-                .arg(e.file, e.what));
-        return {};
-    } catch (const MarkersOutOfOrder& e) {
-        m_context.ui.message(
-            MsgIcon::Exclamation, title,
-            QStringLiteral("The entry was not added: in '%1' the '%2' that belongs to '%3' stands "
-                           "after '%4', so the entries would be taken for the time stamp.  "
-                           "Please correct the markers and add the entry again.")
-                .arg(e.file, updatedEndMarker, updatedMarker, newEntryMarker));
-        return {};
-    } catch (const MonthPageTaken& e) {
-        m_context.ui.message(
-            MsgIcon::Exclamation, title,
-            QStringLiteral("The entry was not added: '%1' holds the entries of an earlier "
-                           "month and would be replaced.  The month stored in the settings "
-                           "(\"%2\") does not match the blog folder; please check the index "
-                           "page and the month pages.")
-                .arg(e.file, m_context.settings.GetValue(lastBlogMonthKey())));
-        return {};
-    } catch (const tarrow::Error& e) {
-        m_context.ui.message(MsgIcon::Critical, title,
-                             QStringLiteral("The entry could not be added to the blog: %1 (%2)")
-                                 .arg(e.description())
-                                 .arg(e.number()));
+        e.show(m_context.ui, title, QStringLiteral("The entry could not be added to the blog: "),
+               QStringLiteral("\n\nThe entry stays in the editor. ") +
+                   (left ? QStringLiteral("The blog folder is set right when Inkwick next "
+                                          "starts.")
+                         : QStringLiteral("Nothing in the blog folder was changed.")));
         return {};
     }
 
@@ -217,8 +198,7 @@ AddEntryResult AddEntry::run(const QString& entryText) {
         try {
             t.finish();
         } catch (const FileError& e) {
-            m_context.ui.message(MsgIcon::Exclamation, title,
-                                 QStringLiteral("The entry was added, but %1").arg(e.message()));
+            e.warn(m_context.ui, title, QStringLiteral("The entry was added, but "));
         }
     }
     return {true, closingText(m_context.session)};
@@ -253,12 +233,11 @@ AddEntry::Recovered AddEntry::recover(Transaction::StaleFiles stale, bool inEdit
     try {
         r = Transaction::recover(blog, m_context.files, stale, checks);
     } catch (const FileError& e) {
-        m_context.ui.message(
-            MsgIcon::Critical, title,
-            QStringLiteral("The change that Inkwick was making to the blog folder when it last "
-                           "stopped (an entry being added, or options being applied) could not "
-                           "be finished: %1\n\nNo entry can be added until this is set right.")
-                .arg(e.message()));
+        e.show(m_context.ui, title,
+               QStringLiteral("The change that Inkwick was making to the blog folder when it last "
+                              "stopped (an entry being added, or options being applied) could "
+                              "not be finished: "),
+               QStringLiteral("\n\nNo entry can be added until this is set right."));
         return Recovered::Failed;
     }
     if (OptionsChange::isIn(r.notes) && (r.outcome == Transaction::Outcome::Completed ||
@@ -309,7 +288,7 @@ AddEntry::Recovered AddEntry::recover(Transaction::StaleFiles stale, bool inEdit
         try {
             Transaction::removeJournal(blog, m_context.files);
         } catch (const FileError& e) {
-            m_context.ui.message(MsgIcon::Exclamation, title, e.message());
+            e.warn(m_context.ui, title);
         }
     }
     return Recovered::Completed;
@@ -331,7 +310,7 @@ AddEntry::Recovered AddEntry::settleOptions(const Transaction::Recovery& r) {
         try {
             Transaction::removeJournal(m_context.values.blog, m_context.files);
         } catch (const FileError& e) {
-            m_context.ui.message(MsgIcon::Exclamation, QStringLiteral("Options"), e.message());
+            e.warn(m_context.ui, QStringLiteral("Options"));
         }
     }
     return finished ? Recovered::Completed : Recovered::RolledBack;
@@ -455,7 +434,7 @@ void AddEntry::requireNoArchiveAt(const QString& leaf) const {
     // A page that holds entries is a month's archive; only a redirect page may be replaced.
     const QString path = m_context.values.blogFile(leaf);
     if (findBytes(m_context.values.readBlogFile(leaf), newEntryMarker.toLatin1()) >= 0)
-        throw MonthPageTaken{path};
+        throw monthPageTaken(path, m_context.settings.GetValue(lastBlogMonthKey()));
 }
 
 void AddEntry::freshIndexPage(Transaction& t, QString page, const QString& storedMonth,
@@ -472,7 +451,8 @@ void AddEntry::freshIndexPage(Transaction& t, QString page, const QString& store
         // The old index page becomes its month's archive, taking the redirect page's place.
         const QString archive = storedMonth + QLatin1Char('.') + v.ext;
         if (archive == folder.indexPage())
-            throw MonthPageTaken{v.blogFile(archive)};
+            throw monthPageTaken(v.blogFile(archive),
+                                 m_context.settings.GetValue(lastBlogMonthKey()));
         requireNoArchiveAt(archive);
         v.blogTarget(archive); // a plain name, and no link out of the blog folder
         t.moveOver(folder.indexPage(), archive);
@@ -581,7 +561,7 @@ void AddEntry::updateIndexPage(Transaction& t, const QByteArray& page, const QBy
          at = findBytes(page, entryMarker, at + entryMarker.size()))
         entryAts.append(at);
     if (entryAts.isEmpty())
-        throw NoPlaceForEntry{indexPath, newEntryMarker};
+        throw noPlaceForEntry(indexPath, newEntryMarker);
 
     // The stamp is renewed between every pair of markers, wherever the page's layout puts
     // them (at the top, or a "Last updated" line at the foot). A pair that encloses an entry
@@ -599,7 +579,7 @@ void AddEntry::updateIndexPage(Transaction& t, const QByteArray& page, const QBy
             break;
         for (const qsizetype at : entryAts) {
             if (at >= p && at < q + stampEndMarker.size())
-                throw MarkersOutOfOrder{indexPath};
+                throw markersOutOfOrder(indexPath);
         }
         stamps.append({p + stampMarker.size(), q});
         p = findBytes(page, stampMarker, q + stampEndMarker.size());
@@ -657,9 +637,7 @@ bool AddEntry::saveSessionReporting() {
     try {
         m_saveSession();
     } catch (const FileError& e) {
-        m_context.ui.message(
-            MsgIcon::Critical, title,
-            QStringLiteral("The settings could not be saved: %1").arg(e.message()));
+        e.show(m_context.ui, title, QStringLiteral("The settings could not be saved: "));
         return false;
     }
     return true;

@@ -31,12 +31,6 @@ struct Item {
     QString pubDate; // empty for items written before feeds carried dates
 };
 
-// A failure while the feed is built, with what the message box shows.
-struct FeedFailure {
-    QString description;
-    int number;
-};
-
 void replaceAll(QString& text, const QString& what, const QString& with) {
     if (!what.isEmpty())
         text.replace(what, with);
@@ -506,11 +500,12 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
             for (const auto& [tag, field] : fields) {
                 const std::optional<QString> text = GetXML(QLatin1String(tag), old, pos);
                 if (!text) {
-                    throw FeedFailure{QStringLiteral("'%1': item %2 has no complete <%3> element")
-                                          .arg(path)
-                                          .arg(items.size() + 1)
-                                          .arg(QLatin1String(tag)),
-                                      Malformed};
+                    throw FileError::inContent(
+                        path, QStringLiteral("'%1': item %2 has no complete <%3> element")
+                                  .arg(path)
+                                  .arg(items.size() + 1)
+                                  .arg(QLatin1String(tag)))
+                        .withNumber(Malformed);
                 }
                 // A feed written before such text was left out stays readable from now on.
                 *field = withoutXmlForbidden(*text);
@@ -576,7 +571,7 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         try {
             old = v.readBlogFile(leafName());
         } catch (const FileError& e) {
-            throw FeedFailure{e.message(), ReadFailed};
+            throw e.withNumber(ReadFailed);
         }
         std::optional<Text> out;
         if (method != Method::Rebuilt)
@@ -590,12 +585,13 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
             // in it, is cut short and would be written back broken. A feed that readers can
             // read is never replaced by one they cannot.
             if (!readsAsXml(out->joined()) && readsAsXml(old)) {
-                throw FeedFailure{
+                throw FileError::inContent(
+                    path,
                     QStringLiteral("'%1': its items could not be written back as valid XML "
                                    "(markup in an item's text, such as a comment, may be taken "
                                    "for the text's end), so the file was left as it was")
-                        .arg(path),
-                    Malformed};
+                        .arg(path))
+                    .withNumber(Malformed);
             }
         }
 
@@ -606,13 +602,14 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         try {
             writeFileBytes(out->joined(), path, m_context.files);
         } catch (const FileError& e) {
-            throw FeedFailure{e.message(), WriteFailed};
+            throw e.withNumber(WriteFailed);
         }
-    } catch (const FeedFailure& failure) {
-        m_context.ui.message(
-            MsgIcon::Critical, QStringLiteral("Generate XML Error"),
-            QStringLiteral("An error occurred when attempting to generate the RSS XML file - ") +
-                failure.description + QStringLiteral(", ") + QString::number(failure.number));
+    } catch (const FileError& failure) {
+        // Every failure in here carries the feed's own number (ErrorNumber).
+        failure.tell(m_context.ui, MsgIcon::Critical, QStringLiteral("Generate XML Error"),
+                     QStringLiteral("An error occurred when attempting to generate the RSS XML "
+                                    "file - "),
+                     QStringLiteral(", ") + QString::number(failure.number()));
         return false;
     }
     m_context.uploads.add(leafName());

@@ -309,4 +309,11 @@ Session::SaveResult Session::save(SettingsFile& settings, const Snapshot& snapsh
     return result;
 }
 
+void Session::SaveResult::throwIfFailed() const {
+    if (settingsError)
+        throw *settingsError;
+    if (entryError)
+        throw *entryError;
+}
+
 } // namespace inkwick

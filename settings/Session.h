@@ -81,6 +81,8 @@ public:
         std::optional<FileError> entryError;    // the saved entry file was not written
         std::optional<FileError> settingsError; // the settings file was not written
         bool ok() const { return !entryError && !settingsError; }
+        // For a caller that shows failures as they are thrown: the settings file's first.
+        void throwIfFailed() const;
     };
 
     // Stores every value in the fixed order and writes the settings file to
