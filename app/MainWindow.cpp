@@ -306,17 +306,10 @@ void MainWindow::buildMenus() {
     mnuHelp = addMenu("mnuHelp", tr("&Help"));
     addItems(mnuHelp, {"mnuHelpContents", "mnuHelpAbout", "mnuHelpSendFeedback"});
 
-    mnuFileNew = m_table->action("mnuFileNew");
-    mnuFilePreview = m_table->action("mnuFilePreview");
     mnuFileAdd = m_table->action("mnuFileAdd");
-    mnuFileExit = m_table->action("mnuFileExit");
-    mnuEditSelectAll = m_table->action("mnuEditSelectAll");
     mnuToolsGoogle = m_table->action("mnuToolsGoogle");
     mnuToolsGoogle->setEnabled(false); // until something is selected
     mnuToolsOptions = m_table->action("mnuToolsOptions");
-    mnuHelpContents = m_table->action("mnuHelpContents");
-    mnuHelpAbout = m_table->action("mnuHelpAbout");
-    mnuHelpSendFeedback = m_table->action("mnuHelpSendFeedback");
 }
 
 void MainWindow::connectCommands() {

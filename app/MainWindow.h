@@ -139,57 +139,10 @@ public:
     // Every command of the window's menus, buttons and keys.
     CommandTable& commands() { return *m_table; }
 
-    // Controls by their names, for the commands and for tests.
-    QGroupBox* fraTitles = nullptr;
-    QToolButton* cmdTitleh4 = nullptr;
-    QToolButton* cmdTitleh5 = nullptr;
-    QGroupBox* fraSpecial = nullptr;
-    QToolButton* cmdLeftAngle = nullptr;
-    QToolButton* cmdRightAngle = nullptr;
-    QToolButton* cmdQuote = nullptr;
-    QToolButton* cmdAmp = nullptr;
-    QToolButton* cmdCopy = nullptr;
-    QToolButton* cmdPound = nullptr;
-    QGroupBox* fraParaFormat = nullptr;
-    QToolButton* cmdBold = nullptr;
-    QToolButton* cmdItalic = nullptr;
-    QToolButton* cmdUnderline = nullptr;
-    QToolButton* cmdLeft = nullptr;
-    QToolButton* cmdCentre = nullptr;
-    QToolButton* cmdRight = nullptr;
-    QToolButton* cmdSub = nullptr;
-    QToolButton* cmdSup = nullptr;
-    QCheckBox* chkAutoBR = nullptr;
-    QCheckBox* chkAutonbsp = nullptr;
-    QGroupBox* fraTable = nullptr;
-    QToolButton* cmdTable = nullptr;
-    QToolButton* cmdAnchor = nullptr;
-    QToolButton* cmdFindReplace = nullptr;
-    QGroupBox* fraPictures = nullptr;
-    QToolButton* cmdImage = nullptr;
-    QToolButton* cmdClipImg = nullptr;
-    QLabel* lblPicSize = nullptr;
-    QComboBox* cmbPicSize = nullptr;
-    QGroupBox* fraUpload = nullptr;
-    QListWidget* lstUpload = nullptr;
-    QPushButton* cmdUploaded = nullptr;
-    EntryEdit* txtEntry = nullptr;
-
-    QMenu* mnuFile = nullptr;
-    QAction* mnuFileNew = nullptr;
-    QAction* mnuFilePreview = nullptr;
-    QAction* mnuFileAdd = nullptr;
-    QAction* mnuFileExit = nullptr;
-    QMenu* mnuEdit = nullptr;
-    QAction* mnuEditSelectAll = nullptr;
-    QMenu* mnuView = nullptr;
-    QMenu* mnuTools = nullptr;
-    QAction* mnuToolsGoogle = nullptr;
-    QAction* mnuToolsOptions = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QAction* mnuHelpContents = nullptr;
-    QAction* mnuHelpAbout = nullptr;
-    QAction* mnuHelpSendFeedback = nullptr;
+    // A control or command by its object name, for tests and tools that drive the window.
+    template <class T> T* control(const char* name) const {
+        return findChild<T*>(QLatin1String(name));
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -226,6 +179,51 @@ private:
     void writeDraft(const QString& text);
     // published: the entry has just been added, so it is saved as an added one.
     Session::Snapshot snapshot(bool published) const;
+
+    // The window's controls, by their object names.
+    QGroupBox* fraTitles = nullptr;
+    QToolButton* cmdTitleh4 = nullptr;
+    QToolButton* cmdTitleh5 = nullptr;
+    QGroupBox* fraSpecial = nullptr;
+    QToolButton* cmdLeftAngle = nullptr;
+    QToolButton* cmdRightAngle = nullptr;
+    QToolButton* cmdQuote = nullptr;
+    QToolButton* cmdAmp = nullptr;
+    QToolButton* cmdCopy = nullptr;
+    QToolButton* cmdPound = nullptr;
+    QGroupBox* fraParaFormat = nullptr;
+    QToolButton* cmdBold = nullptr;
+    QToolButton* cmdItalic = nullptr;
+    QToolButton* cmdUnderline = nullptr;
+    QToolButton* cmdLeft = nullptr;
+    QToolButton* cmdCentre = nullptr;
+    QToolButton* cmdRight = nullptr;
+    QToolButton* cmdSub = nullptr;
+    QToolButton* cmdSup = nullptr;
+    QCheckBox* chkAutoBR = nullptr;
+    QCheckBox* chkAutonbsp = nullptr;
+    QGroupBox* fraTable = nullptr;
+    QToolButton* cmdTable = nullptr;
+    QToolButton* cmdAnchor = nullptr;
+    QToolButton* cmdFindReplace = nullptr;
+    QGroupBox* fraPictures = nullptr;
+    QToolButton* cmdImage = nullptr;
+    QToolButton* cmdClipImg = nullptr;
+    QLabel* lblPicSize = nullptr;
+    QComboBox* cmbPicSize = nullptr;
+    QGroupBox* fraUpload = nullptr;
+    QListWidget* lstUpload = nullptr;
+    QPushButton* cmdUploaded = nullptr;
+    EntryEdit* txtEntry = nullptr;
+
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileAdd = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QMenu* mnuView = nullptr;
+    QMenu* mnuTools = nullptr;
+    QAction* mnuToolsGoogle = nullptr;
+    QAction* mnuToolsOptions = nullptr;
+    QMenu* mnuHelp = nullptr;
 
     // The run's state.
     PublicValues m_values;

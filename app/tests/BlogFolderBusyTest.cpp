@@ -29,14 +29,14 @@ protected:
 
 TEST_F(BlogFolderBusyTest, AddEntryWaitsForTheOtherProgramAndLosesNothing) {
     MainWindow& w = startedWindow(QStringLiteral("Walk"));
-    QTest::keyClicks(w.txtEntry, QStringLiteral("Hello"));
-    const QString entry = w.txtEntry->text();
+    QTest::keyClicks(&w.entry(), QStringLiteral("Hello"));
+    const QString entry = w.entry().text();
     const QMap<QString, QByteArray> before = tree();
     ui.messages.clear();
 
     LockingChild other(blogFolder);
     ASSERT_TRUE(other.holding());
-    QTest::keyClick(w.txtEntry, Qt::Key_F3);
+    QTest::keyClick(&w.entry(), Qt::Key_F3);
 
     EXPECT_FALSE(w.entryAdded());
     ASSERT_EQ(ui.messages.size(), 1);
@@ -47,11 +47,11 @@ TEST_F(BlogFolderBusyTest, AddEntryWaitsForTheOtherProgramAndLosesNothing) {
         EXPECT_TRUE(ui.messages[0].text.contains(QLatin1String(said)))
             << ui.messages[0].text.toStdString();
     EXPECT_EQ(tree(), before);
-    EXPECT_EQ(w.txtEntry->text(), entry);
-    EXPECT_FALSE(w.txtEntry->isReadOnly());
+    EXPECT_EQ(w.entry().text(), entry);
+    EXPECT_FALSE(w.entry().isReadOnly());
 
     other.release();
-    QTest::keyClick(w.txtEntry, Qt::Key_F3);
+    QTest::keyClick(&w.entry(), Qt::Key_F3);
     ASSERT_TRUE(w.entryAdded()) << ui.messageTexts().join('\n').toStdString();
     EXPECT_EQ(read(blogFolder + QStringLiteral("/index.php")).count("Hello"), 1);
     EXPECT_FALSE(QFile::exists(blogFolder + QLatin1Char('/') + BlogFolderLock::leafName()));
@@ -63,16 +63,16 @@ TEST_F(BlogFolderBusyTest, PictureImportAndPreviewWaitForTheOtherProgramToo) {
     picture.fill(Qt::red);
     ui.clipboard = picture;
     const QMap<QString, QByteArray> before = tree();
-    const QString entry = w.txtEntry->text();
+    const QString entry = w.entry().text();
     ui.messages.clear();
 
     LockingChild other(blogFolder);
     ASSERT_TRUE(other.holding());
-    w.cmdClipImg->click();
-    w.mnuFilePreview->trigger();
+    w.control<QToolButton>("cmdClipImg")->click();
+    w.control<QAction>("mnuFilePreview")->trigger();
 
     EXPECT_EQ(tree(), before);
-    EXPECT_EQ(w.txtEntry->text(), entry);
+    EXPECT_EQ(w.entry().text(), entry);
     ASSERT_EQ(ui.messages.size(), 2) << ui.messageTexts().join('\n').toStdString();
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("Import Image"));
     EXPECT_EQ(ui.messages[1].title, QStringLiteral("Preview"));

@@ -165,7 +165,7 @@ TEST_F(CommandTableWindowTest, EveryCommandIsOneActionThatItsButtonOrMenuItemCar
         EXPECT_TRUE(tip.contains(withoutAccessKey(row.caption))) << tip.toStdString();
         for (const QKeySequence& key : row.shortcuts)
             EXPECT_TRUE(tip.contains(key.toString(QKeySequence::NativeText))) << tip.toStdString();
-        EXPECT_TRUE(w.txtEntry->actions().contains(action));
+        EXPECT_TRUE(w.entry().actions().contains(action));
 
         auto* button = w.findChild<QToolButton*>(QLatin1String(row.name));
         if (row.hasButton()) {
@@ -262,35 +262,35 @@ TEST_F(CommandTableWindowTest, EntryKeysWorkOnlyAsWrittenAndNotOnceTheEntryIsPub
         for (QAction* action : w.commands().actions(CommandScope::Entry)) {
             const QKeyCombination key = action->shortcut()[0];
             const QString shown = closeModalOpenedBy(
-                [&] { QTest::keyClick(w.txtEntry, key.key(), key.keyboardModifiers() | extra); });
+                [&] { QTest::keyClick(&w.entry(), key.key(), key.keyboardModifiers() | extra); });
             EXPECT_TRUE(shown.isEmpty())
                 << action->objectName().toStdString() << " opened " << shown.toStdString();
         }
     };
-    w.txtEntry->setText(QString());
+    w.entry().setText(QString());
     const auto asked = ui.prompts.size() + ui.messages.size() + ui.fileDialogs.size();
     pressEveryEntryKey(Qt::ShiftModifier);
     pressEveryEntryKey(Qt::AltModifier);
     // Each of the commands writes a tag or a reference, or asks; a key may type its letter.
-    EXPECT_FALSE(w.txtEntry->text().contains(QLatin1Char('<'))) << w.txtEntry->text().toStdString();
-    EXPECT_FALSE(w.txtEntry->text().contains(QLatin1Char('&'))) << w.txtEntry->text().toStdString();
+    EXPECT_FALSE(w.entry().text().contains(QLatin1Char('<'))) << w.entry().text().toStdString();
+    EXPECT_FALSE(w.entry().text().contains(QLatin1Char('&'))) << w.entry().text().toStdString();
     EXPECT_EQ(ui.prompts.size() + ui.messages.size() + ui.fileDialogs.size(), asked);
-    w.txtEntry->setText(QString());
+    w.entry().setText(QString());
 
-    QTest::keyClicks(w.txtEntry, QStringLiteral("Hello"));
-    QTest::keyClick(w.txtEntry, Qt::Key_F3);
+    QTest::keyClicks(&w.entry(), QStringLiteral("Hello"));
+    QTest::keyClick(&w.entry(), Qt::Key_F3);
     ASSERT_TRUE(w.entryAdded());
-    const QString closing = w.txtEntry->text();
+    const QString closing = w.entry().text();
     const auto before = ui.prompts.size() + ui.messages.size() + ui.fileDialogs.size();
     pressEveryEntryKey({});
-    EXPECT_EQ(w.txtEntry->text(), closing);
+    EXPECT_EQ(w.entry().text(), closing);
     EXPECT_EQ(ui.prompts.size() + ui.messages.size() + ui.fileDialogs.size(), before);
     for (QAction* action : w.commands().actions(CommandScope::Entry))
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
 
-    QTest::keyClick(w.txtEntry, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(w.txtEntry->selText(), closing);
-    QTest::keyClick(w.txtEntry, Qt::Key_F4);
+    QTest::keyClick(&w.entry(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w.entry().selText(), closing);
+    QTest::keyClick(&w.entry(), Qt::Key_F4);
     ASSERT_FALSE(ui.messages.isEmpty());
     EXPECT_EQ(ui.messages.last().title, QStringLiteral("Upload"));
 }

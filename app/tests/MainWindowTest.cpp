@@ -71,10 +71,10 @@ TEST_F(WindowTest, EveryShortcutAndButtonReachesItsCommand) {
     ui.clipboard = QImage();
 
     const auto outcome = [&](const std::function<void()>& run) {
-        w.txtEntry->setText(QString());
+        w.entry().setText(QString());
         // A dialog that has just closed may leave no window active.
         QApplication::setActiveWindow(&w);
-        w.txtEntry->setFocus();
+        w.entry().setFocus();
         const auto prompts = ui.prompts.size();
         const auto files = ui.fileDialogs.size();
         const auto messages = ui.messages.size();
@@ -90,10 +90,10 @@ TEST_F(WindowTest, EveryShortcutAndButtonReachesItsCommand) {
             return "message:" + ui.messages.last().title;
         if (ui.openedAddresses.size() > addresses)
             return "address:" + ui.openedAddresses.last();
-        return w.txtEntry->text();
+        return w.entry().text();
     };
     for (const CommandCase& c : cases) {
-        EXPECT_EQ(outcome([&] { QTest::keyClick(w.txtEntry, c.key, c.modifiers); }), c.expected)
+        EXPECT_EQ(outcome([&] { QTest::keyClick(&w.entry(), c.key, c.modifiers); }), c.expected)
             << c.name << " by key";
         if (c.button) {
             auto* button = w.findChild<QToolButton*>(QLatin1String(c.button));
@@ -105,16 +105,17 @@ TEST_F(WindowTest, EveryShortcutAndButtonReachesItsCommand) {
 
     // F12: the options dialog.
     const int opened = optionsOpened;
-    QTest::keyClick(w.txtEntry, Qt::Key_F12);
+    QTest::keyClick(&w.entry(), Qt::Key_F12);
     EXPECT_EQ(optionsOpened, opened + 1);
 
     // Ctrl+A selects everything; the search item then follows the selection.
-    w.txtEntry->setText(QStringLiteral("ab"));
-    QTest::keyClick(w.txtEntry, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(w.txtEntry->selText(), QStringLiteral("ab"));
-    EXPECT_TRUE(w.mnuToolsGoogle->isEnabled());
-    EXPECT_EQ(w.mnuToolsGoogle->text(), QStringLiteral("Search &Google for 'ab'..."));
-    QTest::keyClick(w.txtEntry, Qt::Key_M, Qt::ControlModifier);
+    w.entry().setText(QStringLiteral("ab"));
+    QTest::keyClick(&w.entry(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w.entry().selText(), QStringLiteral("ab"));
+    EXPECT_TRUE(w.control<QAction>("mnuToolsGoogle")->isEnabled());
+    EXPECT_EQ(w.control<QAction>("mnuToolsGoogle")->text(),
+              QStringLiteral("Search &Google for 'ab'..."));
+    QTest::keyClick(&w.entry(), Qt::Key_M, Qt::ControlModifier);
     ASSERT_FALSE(ui.openedAddresses.isEmpty());
     EXPECT_TRUE(ui.openedAddresses.last().contains(QStringLiteral("q=%61%62&client=inkwick")));
 }
@@ -170,12 +171,15 @@ TEST_F(WindowTest, EveryMenuItemHasItsCaptionAndShortcutAndRunsItsCommand) {
     for (const MenuCase& c : cases)
         expectedTree << QString::fromLatin1(c.menu) + QLatin1Char('>') + QLatin1String(c.item);
     EXPECT_EQ(seen, expectedTree);
-    ASSERT_TRUE(w.mnuFile->actions().at(4)->isSeparator());  // before "Save and Exit"
-    ASSERT_TRUE(w.mnuEdit->actions().at(2)->isSeparator());  // after "Redo"
-    ASSERT_TRUE(w.mnuEdit->actions().at(6)->isSeparator());  // before "Select All"
-    ASSERT_TRUE(w.mnuView->actions().at(1)->isSeparator());  // before "Colour HTML"
-    ASSERT_TRUE(w.mnuTools->actions().at(1)->isSeparator()); // around "Check Spelling"
-    ASSERT_TRUE(w.mnuTools->actions().at(3)->isSeparator());
+    ASSERT_TRUE(
+        w.control<QMenu>("mnuFile")->actions().at(4)->isSeparator()); // before "Save and Exit"
+    ASSERT_TRUE(w.control<QMenu>("mnuEdit")->actions().at(2)->isSeparator()); // after "Redo"
+    ASSERT_TRUE(w.control<QMenu>("mnuEdit")->actions().at(6)->isSeparator()); // before "Select All"
+    ASSERT_TRUE(
+        w.control<QMenu>("mnuView")->actions().at(1)->isSeparator()); // before "Colour HTML"
+    ASSERT_TRUE(
+        w.control<QMenu>("mnuTools")->actions().at(1)->isSeparator()); // around "Check Spelling"
+    ASSERT_TRUE(w.control<QMenu>("mnuTools")->actions().at(3)->isSeparator());
 
     // Alt and the menu's letter, then the item's letter, as a person walks the menus.
     const auto accessKey = [](const QString& caption) {
@@ -193,15 +197,15 @@ TEST_F(WindowTest, EveryMenuItemHasItsCaptionAndShortcutAndRunsItsCommand) {
         if (c.expected.isEmpty())
             continue; // these have tests of their own
 
-        w.txtEntry->setText(QStringLiteral("ab"));
+        w.entry().setText(QStringLiteral("ab"));
         QApplication::setActiveWindow(&w);
-        w.txtEntry->setFocus();
+        w.entry().setFocus();
         const auto prompts = ui.prompts.size();
         const auto messages = ui.messages.size();
         const auto addresses = ui.openedAddresses.size();
         const int opened = optionsOpened;
         const QString dialog = closePreviewOrModalOpenedBy(w, [&] {
-            QTest::keyClick(w.txtEntry, accessKey(QString::fromLatin1(c.menu)), Qt::AltModifier);
+            QTest::keyClick(&w.entry(), accessKey(QString::fromLatin1(c.menu)), Qt::AltModifier);
             QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             ASSERT_NE(menu, nullptr) << "the menu did not open";
             QTest::keyClick(menu, accessKey(QString::fromUtf8(c.caption)));
@@ -222,7 +226,7 @@ TEST_F(WindowTest, EveryMenuItemHasItsCaptionAndShortcutAndRunsItsCommand) {
             outcome = "message:" + ui.messages.last().title;
         else if (ui.openedAddresses.size() > addresses)
             outcome = "address:" + ui.openedAddresses.last();
-        else if (w.txtEntry->selText() == QStringLiteral("ab"))
+        else if (w.entry().selText() == QStringLiteral("ab"))
             outcome = QStringLiteral("selected");
         EXPECT_EQ(outcome, c.expected);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
@@ -234,12 +238,16 @@ TEST_F(WindowTest, EveryMenuItemHasItsCaptionAndShortcutAndRunsItsCommand) {
 TEST_F(WindowTest, AccessKeysOfTheWindowReachTheirControls) {
     MainWindow& w = startedWindow();
     const std::pair<Qt::Key, QWidget*> focusing[] = {
-        {Qt::Key_L, w.fraTitles},  {Qt::Key_S, w.fraSpecial},  {Qt::Key_G, w.fraParaFormat},
-        {Qt::Key_C, w.fraTable},   {Qt::Key_P, w.fraPictures}, {Qt::Key_U, w.fraUpload},
-        {Qt::Key_Z, w.cmbPicSize},
+        {Qt::Key_L, w.control<QGroupBox>("fraTitles")},
+        {Qt::Key_S, w.control<QGroupBox>("fraSpecial")},
+        {Qt::Key_G, w.control<QGroupBox>("fraParaFormat")},
+        {Qt::Key_C, w.control<QGroupBox>("fraTable")},
+        {Qt::Key_P, w.control<QGroupBox>("fraPictures")},
+        {Qt::Key_U, w.control<QGroupBox>("fraUpload")},
+        {Qt::Key_Z, w.control<QComboBox>("cmbPicSize")},
     };
     for (const auto& [key, target] : focusing) {
-        w.txtEntry->setFocus();
+        w.entry().setFocus();
         QTest::keyClick(&w, key, Qt::AltModifier);
         QWidget* focus = QApplication::focusWidget();
         EXPECT_TRUE(focus && (focus == target || target->isAncestorOf(focus)))
@@ -247,25 +255,26 @@ TEST_F(WindowTest, AccessKeysOfTheWindowReachTheirControls) {
             << (focus ? focus->objectName().toStdString() : "nothing");
     }
     // A pressed access key clicks its button a moment later, as a mouse click shows.
-    w.txtEntry->setFocus();
-    QTest::keyClick(w.txtEntry, Qt::Key_B, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.chkAutoBR->isChecked(); }));
-    QTest::keyClick(w.txtEntry, Qt::Key_N, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.chkAutonbsp->isChecked(); }));
+    w.entry().setFocus();
+    QTest::keyClick(&w.entry(), Qt::Key_B, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.control<QCheckBox>("chkAutoBR")->isChecked(); }));
+    QTest::keyClick(&w.entry(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.control<QCheckBox>("chkAutonbsp")->isChecked(); }));
     w.uploads().add(QStringLiteral("rss.xml"));
-    QTest::keyClick(w.txtEntry, Qt::Key_D, Qt::AltModifier);
+    QTest::keyClick(&w.entry(), Qt::Key_D, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.uploads().lines().isEmpty(); }));
 }
 
 TEST_F(WindowTest, SearchItemFollowsClicksAndKeyReleases) {
     MainWindow& w = startedWindow();
-    EXPECT_FALSE(w.mnuToolsGoogle->isEnabled());
-    w.txtEntry->setText(QStringLiteral("Tom & Jerry went walking"));
-    QTest::keyClick(w.txtEntry, Qt::Key_End, Qt::ShiftModifier);
-    EXPECT_EQ(w.mnuToolsGoogle->text(), QStringLiteral("Search &Google for 'Tom && Jerry we'..."));
-    QTest::mouseClick(w.txtEntry->viewport(), Qt::LeftButton);
-    EXPECT_FALSE(w.mnuToolsGoogle->isEnabled());
-    EXPECT_EQ(w.mnuToolsGoogle->text(), QStringLiteral("Search &Google..."));
+    EXPECT_FALSE(w.control<QAction>("mnuToolsGoogle")->isEnabled());
+    w.entry().setText(QStringLiteral("Tom & Jerry went walking"));
+    QTest::keyClick(&w.entry(), Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(w.control<QAction>("mnuToolsGoogle")->text(),
+              QStringLiteral("Search &Google for 'Tom && Jerry we'..."));
+    QTest::mouseClick(w.entry().viewport(), Qt::LeftButton);
+    EXPECT_FALSE(w.control<QAction>("mnuToolsGoogle")->isEnabled());
+    EXPECT_EQ(w.control<QAction>("mnuToolsGoogle")->text(), QStringLiteral("Search &Google..."));
 }
 
 TEST_F(WindowTest, ControlsCarryTheirCaptionsAndStartState) {
@@ -283,15 +292,15 @@ TEST_F(WindowTest, ControlsCarryTheirCaptionsAndStartState) {
         ASSERT_NE(group, nullptr) << name;
         EXPECT_EQ(group->title(), QString::fromUtf8(caption));
     }
-    EXPECT_TRUE(w.chkAutoBR->isChecked());
-    EXPECT_TRUE(w.chkAutonbsp->isChecked());
-    EXPECT_EQ(w.chkAutoBR->text(), QStringLiteral("Auto '<&br>'"));
-    EXPECT_EQ(w.chkAutonbsp->text(), QStringLiteral("Auto '&&&nbsp;'"));
-    EXPECT_EQ(w.cmbPicSize->count(), 7);
-    EXPECT_EQ(w.cmdUploaded->text(), QStringLiteral("Uploa&ded"));
+    EXPECT_TRUE(w.control<QCheckBox>("chkAutoBR")->isChecked());
+    EXPECT_TRUE(w.control<QCheckBox>("chkAutonbsp")->isChecked());
+    EXPECT_EQ(w.control<QCheckBox>("chkAutoBR")->text(), QStringLiteral("Auto '<&br>'"));
+    EXPECT_EQ(w.control<QCheckBox>("chkAutonbsp")->text(), QStringLiteral("Auto '&&&nbsp;'"));
+    EXPECT_EQ(w.control<QComboBox>("cmbPicSize")->count(), 7);
+    EXPECT_EQ(w.control<QPushButton>("cmdUploaded")->text(), QStringLiteral("Uploa&ded"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Inkwick"));
-    EXPECT_EQ(w.txtEntry->font().family(), QStringLiteral("Courier New"));
-    EXPECT_DOUBLE_EQ(w.txtEntry->font().pointSizeF(), 10.5);
+    EXPECT_EQ(w.entry().font().family(), QStringLiteral("Courier New"));
+    EXPECT_DOUBLE_EQ(w.entry().font().pointSizeF(), 10.5);
     // Every button shows a picture or its character.
     for (QToolButton* button : w.findChildren<QToolButton*>()) {
         if (button->objectName().startsWith(QLatin1String("cmd"))) {
@@ -306,7 +315,7 @@ TEST_F(WindowTest, ControlsCarryTheirCaptionsAndStartState) {
     for (QAction* action : w.menuBar()->actions())
         shown << action->text();
     EXPECT_EQ(shown, menus);
-    EXPECT_EQ(w.mnuFile->actions().size(), 6); // five items and the separator
+    EXPECT_EQ(w.control<QMenu>("mnuFile")->actions().size(), 6); // five items and the separator
 }
 
 // The entry box takes the whole width and the height below the button row; a window too low
@@ -322,73 +331,75 @@ TEST_F(WindowTest, EntryBoxFollowsTheWindowSize) {
 
     w.resize(1000, 700);
     QApplication::processEvents();
-    const int top = w.txtEntry->y();
-    const int keptHeight = w.txtEntry->height();
-    EXPECT_EQ(w.txtEntry->width(), central->width());
-    EXPECT_EQ(w.txtEntry->y() + w.txtEntry->height(), central->height());
+    const int top = w.entry().y();
+    const int keptHeight = w.entry().height();
+    EXPECT_EQ(w.entry().width(), central->width());
+    EXPECT_EQ(w.entry().y() + w.entry().height(), central->height());
     EXPECT_GE(top, row->height());
 
     w.resize(400, top / 2);
     QApplication::processEvents();
-    EXPECT_EQ(w.txtEntry->width(), central->width());
+    EXPECT_EQ(w.entry().width(), central->width());
     EXPECT_LE(central->height(), top);
-    EXPECT_EQ(w.txtEntry->height(), keptHeight);
+    EXPECT_EQ(w.entry().height(), keptHeight);
     EXPECT_EQ(row->pos(), rowPlace);
 
     w.resize(900, 600);
     QApplication::processEvents();
-    EXPECT_EQ(w.txtEntry->y() + w.txtEntry->height(), central->height());
-    EXPECT_EQ(w.txtEntry->width(), central->width());
+    EXPECT_EQ(w.entry().y() + w.entry().height(), central->height());
+    EXPECT_EQ(w.entry().width(), central->width());
 }
 
 TEST_F(WindowTest, UploadListShowsTheListAndUploadedEmptiesIt) {
     MainWindow& w = startedWindow();
     w.uploads().add(QStringLiteral("rss.xml"));
     w.uploads().add(QStringLiteral("index.php"));
-    ASSERT_EQ(w.lstUpload->count(), 2);
-    EXPECT_EQ(w.lstUpload->item(1)->text(), QStringLiteral("index.php"));
-    QTest::mouseClick(w.cmdUploaded, Qt::LeftButton);
-    EXPECT_EQ(w.lstUpload->count(), 0);
+    ASSERT_EQ(w.control<QListWidget>("lstUpload")->count(), 2);
+    EXPECT_EQ(w.control<QListWidget>("lstUpload")->item(1)->text(), QStringLiteral("index.php"));
+    QTest::mouseClick(w.control<QPushButton>("cmdUploaded"), Qt::LeftButton);
+    EXPECT_EQ(w.control<QListWidget>("lstUpload")->count(), 0);
     EXPECT_TRUE(w.uploads().lines().isEmpty());
-    EXPECT_TRUE(w.txtEntry->hasFocus());
+    EXPECT_TRUE(w.entry().hasFocus());
 }
 
 TEST_F(WindowTest, AddEntryPublishesAndLocksTheEditor) {
     MainWindow& w = startedWindow(QStringLiteral("Walk"));
-    QTest::keyClicks(w.txtEntry, QStringLiteral("Hello"));
-    const QString draft = w.txtEntry->text();
-    QTest::keyClick(w.txtEntry, Qt::Key_F3);
+    QTest::keyClicks(&w.entry(), QStringLiteral("Hello"));
+    const QString draft = w.entry().text();
+    QTest::keyClick(&w.entry(), Qt::Key_F3);
 
     EXPECT_TRUE(w.entryAdded());
     EXPECT_TRUE(QFile::exists(blogFolder + QStringLiteral("/index.php")));
     EXPECT_TRUE(read(blogFolder + QStringLiteral("/index.php")).contains("Hello"));
     EXPECT_TRUE(w.uploads().contains(QStringLiteral("rss.xml")));
-    EXPECT_TRUE(w.txtEntry->isReadOnly());
-    EXPECT_EQ(w.txtEntry->text(),
+    EXPECT_TRUE(w.entry().isReadOnly());
+    EXPECT_EQ(w.entry().text(),
               QStringLiteral("Thank you for writing the blog entry for Thursday 17th December "
                              "2026.  Please upload the files listed above and then exit the "
                              "program."));
     // The File menu stays open for Upload alone.
-    for (QAction* action : w.mnuFile->actions())
+    for (QAction* action : w.control<QMenu>("mnuFile")->actions())
         EXPECT_EQ(action->isEnabled(), action->objectName() == QStringLiteral("mnuFileUpload"))
             << action->objectName().toStdString();
-    EXPECT_FALSE(w.mnuTools->menuAction()->isEnabled());
-    for (QGroupBox* group : {w.fraSpecial, w.fraTitles, w.fraParaFormat, w.fraTable, w.fraPictures})
+    EXPECT_FALSE(w.control<QMenu>("mnuTools")->menuAction()->isEnabled());
+    for (QGroupBox* group : {w.control<QGroupBox>("fraSpecial"), w.control<QGroupBox>("fraTitles"),
+                             w.control<QGroupBox>("fraParaFormat"),
+                             w.control<QGroupBox>("fraTable"), w.control<QGroupBox>("fraPictures")})
         EXPECT_FALSE(group->isEnabled()) << group->objectName().toStdString();
-    EXPECT_TRUE(w.fraUpload->isEnabled());
+    EXPECT_TRUE(w.control<QGroupBox>("fraUpload")->isEnabled());
 
     // The session is already saved as published; a second F3 publishes nothing more.
     SettingsFile saved;
     saved.LoadFile(datfile());
     EXPECT_EQ(saved.GetValue(QStringLiteral("shortdate")), QStringLiteral("new"));
     const QByteArray index = read(blogFolder + QStringLiteral("/index.php"));
-    QTest::keyClick(w.txtEntry, Qt::Key_F3);
+    QTest::keyClick(&w.entry(), Qt::Key_F3);
     EXPECT_EQ(read(blogFolder + QStringLiteral("/index.php")), index);
 
     // The upload list still works, and closing keeps the entry file as it was saved just
     // before publishing (the next start begins a new entry all the same).
-    QTest::mouseClick(w.cmdUploaded, Qt::LeftButton);
-    EXPECT_EQ(w.lstUpload->count(), 0);
+    QTest::mouseClick(w.control<QPushButton>("cmdUploaded"), Qt::LeftButton);
+    EXPECT_EQ(w.control<QListWidget>("lstUpload")->count(), 0);
     w.close();
     EXPECT_EQ(readEntryFile(htmfile()), draft);
 }
@@ -397,7 +408,7 @@ TEST_F(WindowTest, AddEntryPublishesAndLocksTheEditor) {
 // drawn by the disabled button has nothing darker than the palette's disabled text.
 TEST_F(WindowTest, LockedButtonsLookLockedWhateverTheirPicture) {
     MainWindow& w = startedWindow(QStringLiteral("Walk"));
-    QTest::keyClick(w.txtEntry, Qt::Key_F3);
+    QTest::keyClick(&w.entry(), Qt::Key_F3);
     ASSERT_TRUE(w.entryAdded());
     const int ink = qGray(w.palette().color(QPalette::Disabled, QPalette::ButtonText).rgb());
     const auto darkest = [](const QImage& picture) {
@@ -411,7 +422,9 @@ TEST_F(WindowTest, LockedButtonsLookLockedWhateverTheirPicture) {
     };
     int pictures = 0;
     for (QGroupBox* group :
-         {w.fraTitles, w.fraSpecial, w.fraParaFormat, w.fraTable, w.fraPictures}) {
+         {w.control<QGroupBox>("fraTitles"), w.control<QGroupBox>("fraSpecial"),
+          w.control<QGroupBox>("fraParaFormat"), w.control<QGroupBox>("fraTable"),
+          w.control<QGroupBox>("fraPictures")}) {
         for (QToolButton* button : group->findChildren<QToolButton*>()) {
             SCOPED_TRACE(button->objectName().toStdString());
             EXPECT_FALSE(button->isEnabled());
@@ -438,25 +451,25 @@ TEST_F(WindowTest, LockedButtonsLookLockedWhateverTheirPicture) {
 // editor, and once the cause is gone the entry goes in once.
 TEST_F(WindowTest, AddEntryStoppedByAFileChangesNothingAndARetryPublishesOnce) {
     MainWindow& w = startedWindow(QStringLiteral("Walk"));
-    QTest::keyClicks(w.txtEntry, QStringLiteral("Hello"));
-    const QString entry = w.txtEntry->text();
+    QTest::keyClicks(&w.entry(), QStringLiteral("Hello"));
+    const QString entry = w.entry().text();
     // A folder where the preview copy goes: the last file of the command cannot be written.
     ASSERT_TRUE(QDir(blogFolder).mkpath(QStringLiteral("blogpreview.htm")));
-    QTest::keyClick(w.txtEntry, Qt::Key_F3);
+    QTest::keyClick(&w.entry(), Qt::Key_F3);
 
     EXPECT_FALSE(w.entryAdded());
     ASSERT_FALSE(ui.messages.isEmpty());
     EXPECT_EQ(ui.messages.last().title, QStringLiteral("Add Entry to Blog"));
     EXPECT_TRUE(ui.messages.last().text.contains(QStringLiteral("blogpreview.htm")));
-    EXPECT_FALSE(w.txtEntry->isReadOnly());
-    EXPECT_EQ(w.txtEntry->text(), entry);
-    EXPECT_TRUE(w.mnuFile->menuAction()->isEnabled());
+    EXPECT_FALSE(w.entry().isReadOnly());
+    EXPECT_EQ(w.entry().text(), entry);
+    EXPECT_TRUE(w.control<QMenu>("mnuFile")->menuAction()->isEnabled());
     EXPECT_EQ(QDir(blogFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"blogpreview.htm"});
-    EXPECT_EQ(w.lstUpload->count(), 0);
+    EXPECT_EQ(w.control<QListWidget>("lstUpload")->count(), 0);
 
     ASSERT_TRUE(QDir(blogFolder).rmdir(QStringLiteral("blogpreview.htm")));
-    QTest::keyClick(w.txtEntry, Qt::Key_F3);
+    QTest::keyClick(&w.entry(), Qt::Key_F3);
     EXPECT_TRUE(w.entryAdded());
     EXPECT_EQ(read(blogFolder + QStringLiteral("/index.php")).count("Hello"), 1);
     SettingsFile saved;

@@ -20,7 +20,7 @@ using PreviewTest = WindowFixture;
 TEST_F(PreviewTest, ShowsTheEntryAndRemovesItsPage) {
     MainWindow& w = startedWindow();
     const qsizetype startMessages = ui.messages.size();
-    w.txtEntry->setText(QStringLiteral("<p>Preview me</p>"));
+    w.entry().setText(QStringLiteral("<p>Preview me</p>"));
     const QString page = blogFolder + QStringLiteral("/temp.htm");
     PreviewClient& client = w.previewClient();
 
@@ -31,8 +31,8 @@ TEST_F(PreviewTest, ShowsTheEntryAndRemovesItsPage) {
     QObject::connect(&client, &PreviewClient::pageLoaded, &w, [&](bool ok) {
         loaded = ok;
         pageThere = QFile::exists(page);
-        QTest::keyClick(w.txtEntry, Qt::Key_X);
-        textWhileOpen = w.txtEntry->text();
+        QTest::keyClick(&w.entry(), Qt::Key_X);
+        textWhileOpen = w.entry().text();
         client.requestText(QStringLiteral("page"));
     });
     QObject::connect(&client, &PreviewClient::textReady, &w,
@@ -76,7 +76,7 @@ TEST_F(PreviewTest, HelperThatFailsLeavesTheEntry) {
         previewProgram = c.missing ? root.filePath(QStringLiteral("no-such-helper")) : QString();
         MainWindow& w = startedWindow();
         const qsizetype startMessages = ui.messages.size();
-        w.txtEntry->setText(QStringLiteral("<p>Kept</p>"));
+        w.entry().setText(QStringLiteral("<p>Kept</p>"));
         PreviewClient& client = w.previewClient();
         QObject::connect(&client, &PreviewClient::pageLoaded, &w,
                          [&client] { ::kill(pid_t(client.processId()), SIGKILL); });
@@ -90,7 +90,7 @@ TEST_F(PreviewTest, HelperThatFailsLeavesTheEntry) {
         w.mnuFilePreview_Click();
         guard.stop();
 
-        EXPECT_EQ(w.txtEntry->text(), QStringLiteral("<p>Kept</p>"));
+        EXPECT_EQ(w.entry().text(), QStringLiteral("<p>Kept</p>"));
         ASSERT_EQ(ui.messages.size(), startMessages + 1);
         EXPECT_EQ(ui.messages.back().title, QStringLiteral("Preview"));
         EXPECT_TRUE(
@@ -104,7 +104,7 @@ TEST_F(PreviewTest, HelperThatFailsLeavesTheEntry) {
 // The live window follows typing a moment after it stops, and whether it is open is kept.
 TEST_F(PreviewTest, LiveWindowFollowsTyping) {
     MainWindow& w = startedWindow();
-    w.txtEntry->setText(QStringLiteral("<p>First words</p>"));
+    w.entry().setText(QStringLiteral("<p>First words</p>"));
     PreviewClient& client = w.previewClient();
     QSignalSpy loaded(&client, &PreviewClient::liveLoaded);
     QSignalSpy texts(&client, &PreviewClient::textReady);
@@ -125,8 +125,8 @@ TEST_F(PreviewTest, LiveWindowFollowsTyping) {
     EXPECT_EQ(w.settings().GetValue(LivePreview::openKey()), QStringLiteral("1"));
 
     loaded.clear();
-    w.txtEntry->moveCursor(QTextCursor::End);
-    QTest::keyClicks(w.txtEntry, QStringLiteral(" and more"));
+    w.entry().moveCursor(QTextCursor::End);
+    QTest::keyClicks(&w.entry(), QStringLiteral(" and more"));
     ASSERT_TRUE(loaded.wait(30000));
     EXPECT_TRUE(shown().contains(QStringLiteral("and more")));
 
@@ -146,18 +146,18 @@ TEST_F(PreviewTest, EmbeddedPreviewShowsWhyItStoppedAndStartsAgain) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QCoreApplication::processEvents();
     const qsizetype startMessages = ui.messages.size();
-    w.txtEntry->setText(QStringLiteral("<p>Kept</p>"));
+    w.entry().setText(QStringLiteral("<p>Kept</p>"));
     EXPECT_EQ(w.findChild<QSplitter*>(), nullptr); // nothing is built before it is opened
     w.activateWindow();
-    w.txtEntry->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.txtEntry->hasFocus(); }, 5000));
+    w.entry().setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.entry().hasFocus(); }, 5000));
     PreviewClient& client = w.previewClient();
     // A switch of its own, run as the window's command runs its item.
     QAction item;
     item.setCheckable(true);
     auto* live = new LivePreview(
         client, w, w.settings(), item, [] { return QStringLiteral("<p>Live</p>"); },
-        [] { return QUrl(); }, w.txtEntry);
+        [] { return QUrl(); }, &w.entry());
     QObject::connect(&item, &QAction::triggered, live, &LivePreview::setOpen);
     QSignalSpy loaded(&client, &PreviewClient::liveLoaded);
 
@@ -165,9 +165,9 @@ TEST_F(PreviewTest, EmbeddedPreviewShowsWhyItStoppedAndStartsAgain) {
     auto* split = w.findChild<QSplitter*>(QStringLiteral("entrySplit"));
     ASSERT_NE(split, nullptr);
     ASSERT_EQ(split->count(), 2);
-    EXPECT_EQ(split->widget(0), w.txtEntry);
-    EXPECT_TRUE(w.txtEntry->isVisible());
-    EXPECT_TRUE(w.txtEntry->hasFocus());
+    EXPECT_EQ(split->widget(0), &w.entry());
+    EXPECT_TRUE(w.entry().isVisible());
+    EXPECT_TRUE(w.entry().hasFocus());
     QWidget* pane = split->widget(1);
     auto* reason = pane->findChild<QLabel*>(QStringLiteral("lblLiveReason"));
     ASSERT_NE(reason, nullptr);
@@ -190,7 +190,7 @@ TEST_F(PreviewTest, EmbeddedPreviewShowsWhyItStoppedAndStartsAgain) {
     EXPECT_TRUE(reason->text().contains(QLatin1String("stopped"))) << reason->text().toStdString();
     EXPECT_FALSE(live->isOpen());
     EXPECT_FALSE(live->action()->isChecked());
-    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("<p>Kept</p>"));
+    EXPECT_EQ(w.entry().text(), QStringLiteral("<p>Kept</p>"));
     EXPECT_EQ(ui.messages.size(), startMessages); // the pane tells it, no message box
     EXPECT_EQ(w.settings().GetValue(LivePreview::openKey()), QStringLiteral("1"));
 

@@ -43,8 +43,10 @@ TEST_F(ScaledWindowTest, WindowFitsTheScreenAndShowsEveryControl) {
         const QRect place(control->mapTo(central, QPoint(0, 0)), control->size());
         EXPECT_TRUE(inside.contains(place));
     }
-    const QList<QGroupBox*> groups = {w.fraTitles, w.fraSpecial,  w.fraParaFormat,
-                                      w.fraTable,  w.fraPictures, w.fraUpload};
+    const QList<QGroupBox*> groups = {
+        w.control<QGroupBox>("fraTitles"),     w.control<QGroupBox>("fraSpecial"),
+        w.control<QGroupBox>("fraParaFormat"), w.control<QGroupBox>("fraTable"),
+        w.control<QGroupBox>("fraPictures"),   w.control<QGroupBox>("fraUpload")};
     for (const QGroupBox* a : groups) {
         for (const QGroupBox* b : groups) {
             if (a != b) {
@@ -58,9 +60,9 @@ TEST_F(ScaledWindowTest, WindowFitsTheScreenAndShowsEveryControl) {
     int rowBottom = 0;
     for (const QGroupBox* group : groups)
         rowBottom = qMax(rowBottom, group->mapTo(central, QPoint(0, group->height())).y());
-    EXPECT_GE(w.txtEntry->y(), rowBottom);
-    EXPECT_GE(w.txtEntry->height(), 150);
-    EXPECT_EQ(w.txtEntry->y() + w.txtEntry->height(), central->height());
+    EXPECT_GE(w.entry().y(), rowBottom);
+    EXPECT_GE(w.entry().height(), 150);
+    EXPECT_EQ(w.entry().y() + w.entry().height(), central->height());
 
     // Every menu title is on the menu bar, within the window.
     for (QAction* menu : w.menuBar()->actions())

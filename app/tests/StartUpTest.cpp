@@ -74,11 +74,11 @@ TEST_F(StartUpTest, MissingBlogFolderAsksAgainAndConfirmingBeginsANewEntry) {
 
     EXPECT_EQ(ui.messages.at(0).title, QStringLiteral("Blog Folder Required"));
     EXPECT_EQ(w.session().shortdate, QStringLiteral("20261217"));
-    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("<h4>Fish &amp; chips</h4>\r\n\r\n"));
+    EXPECT_EQ(w.entry().text(), QStringLiteral("<h4>Fish &amp; chips</h4>\r\n\r\n"));
     EXPECT_EQ(w.windowTitle(),
               QStringLiteral("Inkwick - Thursday 17th December 2026 (20261217) - 2026_12"));
     EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(w.txtEntry->hasFocus() || QApplication::focusWidget() == nullptr);
+    EXPECT_TRUE(w.entry().hasFocus() || QApplication::focusWidget() == nullptr);
 }
 
 // A blog folder stored as a relative path by an earlier version is looked up under the home
@@ -153,11 +153,11 @@ TEST_F(StartUpTest, RestoresOrBeginsTheEntry) {
         if (c.expectNew) {
             EXPECT_EQ(ui.prompts.size(), 1);
             EXPECT_EQ(w.session().shortdate, QStringLiteral("20261217"));
-            EXPECT_EQ(w.txtEntry->text(), QStringLiteral("<h4>Sub</h4>\r\n\r\n"));
+            EXPECT_EQ(w.entry().text(), QStringLiteral("<h4>Sub</h4>\r\n\r\n"));
         } else {
             EXPECT_TRUE(ui.prompts.isEmpty());
             EXPECT_EQ(w.session().shortdate, QString::fromLatin1(c.shortdate));
-            EXPECT_EQ(w.txtEntry->text(), QString::fromUtf8(c.saved));
+            EXPECT_EQ(w.entry().text(), QString::fromUtf8(c.saved));
             EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("(%1)").arg(c.shortdate)));
         }
         window.reset();
@@ -197,7 +197,7 @@ TEST_F(StartUpTest, AnInterruptedAddEntryIsCompletedAndLeftoversRemoved) {
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("Add Entry to Blog"));
     EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("It has now been added")));
-    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("<h4>Next</h4>\r\n\r\n"));
+    EXPECT_EQ(w.entry().text(), QStringLiteral("<h4>Next</h4>\r\n\r\n"));
     for (const QString& file : leftovers)
         EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
     EXPECT_FALSE(QFileInfo::exists(blogFolder + "/" + Transaction::journalLeaf()));
@@ -224,9 +224,9 @@ TEST_F(StartUpTest, RestoredEntryIsNoUndoStepAndAnUnreadableOneIsKeptAside) {
         ASSERT_TRUE(w.startUp());
         QApplication::setActiveWindow(&w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        w.txtEntry->setFocus();
-        QTest::keyClick(w.txtEntry, Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(w.txtEntry->text(), QStringLiteral("kept text"));
+        w.entry().setFocus();
+        QTest::keyClick(&w.entry(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(w.entry().text(), QStringLiteral("kept text"));
         w.close();
         window.reset();
     }
@@ -244,7 +244,7 @@ TEST_F(StartUpTest, RestoredEntryIsNoUndoStepAndAnUnreadableOneIsKeptAside) {
     EXPECT_TRUE(ui.messages[0].text.contains(kept)) << ui.messages[0].text.toStdString();
     EXPECT_EQ(read(kept + QStringLiteral("/inside")), QByteArray("the person's own file"));
     // The entry of a later day was empty, so a new one began; closing saves it.
-    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("<h4>Sub</h4>\r\n\r\n"));
+    EXPECT_EQ(w.entry().text(), QStringLiteral("<h4>Sub</h4>\r\n\r\n"));
     w.close();
     EXPECT_EQ(read(htmfile()), QByteArray("<h4>Sub</h4>\r\n\r\n"));
 }
@@ -269,7 +269,7 @@ TEST_F(StartUpTest, DraftThatIsNotUtf8IsKeptAsideAndShownAsLatin1) {
         ASSERT_EQ(ui.messages.size(), 1);
         EXPECT_TRUE(ui.messages[0].text.contains(kept)) << ui.messages[0].text.toStdString();
         EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("not UTF-8")));
-        EXPECT_EQ(w.txtEntry->text(), shown);
+        EXPECT_EQ(w.entry().text(), shown);
         EXPECT_EQ(read(kept), original);
         w.close();
         EXPECT_EQ(read(htmfile()), shown.toUtf8());
@@ -280,7 +280,7 @@ TEST_F(StartUpTest, DraftThatIsNotUtf8IsKeptAsideAndShownAsLatin1) {
     MainWindow& w = makeWindow();
     ASSERT_TRUE(w.startUp());
     EXPECT_TRUE(ui.messages.isEmpty());
-    EXPECT_EQ(w.txtEntry->text(), shown);
+    EXPECT_EQ(w.entry().text(), shown);
 }
 
 // The draft is saved at once, with its dates, before the commands that could end the run or
@@ -295,19 +295,20 @@ TEST_F(StartUpTest, DraftIsSavedBeforeCommandsAndAFailureShowsInTheStatusBar) {
         std::function<void()> run;
     };
     const Step steps[] = {
-        {"picture from a file", [&] { QTest::mouseClick(w.cmdImage, Qt::LeftButton); }},
-        {"options", [&] { QTest::keyClick(w.txtEntry, Qt::Key_F12); }},
+        {"picture from a file",
+         [&] { QTest::mouseClick(w.control<QToolButton>("cmdImage"), Qt::LeftButton); }},
+        {"options", [&] { QTest::keyClick(&w.entry(), Qt::Key_F12); }},
         {"new",
          [&] {
              ui.promptAnswers.push_back(QStringLiteral("Next"));
-             QTest::keyClick(w.txtEntry, Qt::Key_N, Qt::ControlModifier);
+             QTest::keyClick(&w.entry(), Qt::Key_N, Qt::ControlModifier);
          }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        w.txtEntry->moveCursor(QTextCursor::End);
-        QTest::keyClicks(w.txtEntry, QStringLiteral("typed"));
-        const QString typed = w.txtEntry->text();
+        w.entry().moveCursor(QTextCursor::End);
+        QTest::keyClicks(&w.entry(), QStringLiteral("typed"));
+        const QString typed = w.entry().text();
         step.run();
         EXPECT_EQ(readEntryFile(htmfile()), typed);
         // Saved with the dates New gave it, or the next start would not continue it.
@@ -319,8 +320,8 @@ TEST_F(StartUpTest, DraftIsSavedBeforeCommandsAndAFailureShowsInTheStatusBar) {
     ui.messages.clear();
     QFile::remove(htmfile());
     ASSERT_TRUE(QDir().mkpath(htmfile()));
-    QTest::keyClicks(w.txtEntry, QStringLiteral(" more"));
-    QTest::keyClick(w.txtEntry, Qt::Key_F12);
+    QTest::keyClicks(&w.entry(), QStringLiteral(" more"));
+    QTest::keyClick(&w.entry(), Qt::Key_F12);
     EXPECT_TRUE(w.statusBar()->isVisible());
     EXPECT_TRUE(problem->text().startsWith(
         QStringLiteral("The entry could not be saved: '%1': ").arg(htmfile())))
@@ -328,9 +329,9 @@ TEST_F(StartUpTest, DraftIsSavedBeforeCommandsAndAFailureShowsInTheStatusBar) {
     EXPECT_TRUE(ui.messages.isEmpty());
 
     ASSERT_TRUE(QDir().rmdir(htmfile()));
-    QTest::keyClick(w.txtEntry, Qt::Key_F12);
+    QTest::keyClick(&w.entry(), Qt::Key_F12);
     EXPECT_FALSE(w.statusBar()->isVisible());
-    EXPECT_EQ(readEntryFile(htmfile()), w.txtEntry->text());
+    EXPECT_EQ(readEntryFile(htmfile()), w.entry().text());
 }
 
 // The close box and "Save and Exit" save the same: the entry, its dates and the settings.
@@ -340,12 +341,12 @@ TEST_F(StartUpTest, CloseBoxAndSaveAndExitSaveTheSame) {
         QFile::remove(datfile());
         QFile::remove(htmfile());
         MainWindow& w = startedWindow(QStringLiteral("Day"));
-        w.txtEntry->insertPlainText(QStringLiteral("caf\u00e9 text"));
+        w.entry().insertPlainText(QStringLiteral("caf\u00e9 text"));
         w.uploads().add(QStringLiteral("rss.xml"));
         if (way == 0)
             w.close();
         else
-            w.mnuFileExit->trigger();
+            w.control<QAction>("mnuFileExit")->trigger();
         EXPECT_FALSE(w.isVisible());
         files[way][0] = read(datfile());
         files[way][1] = read(htmfile());
@@ -363,8 +364,8 @@ TEST_F(StartUpTest, CloseBoxAndSaveAndExitSaveTheSame) {
 // it open with the text, and a later close saves; Yes closes without it.
 TEST_F(StartUpTest, ACloseWhoseSaveFailsAsksBeforeTheEntryIsLost) {
     MainWindow& w = startedWindow(QStringLiteral("Day"));
-    w.txtEntry->insertPlainText(QStringLiteral("only here"));
-    const QString text = w.txtEntry->text();
+    w.entry().insertPlainText(QStringLiteral("only here"));
+    const QString text = w.entry().text();
     QFile::remove(htmfile());
     ASSERT_TRUE(QDir().mkpath(htmfile())); // a folder in the way of the entry file
     ui.messages.clear();
@@ -377,10 +378,10 @@ TEST_F(StartUpTest, ACloseWhoseSaveFailsAsksBeforeTheEntryIsLost) {
     EXPECT_TRUE(ui.messages[0].text.endsWith(
         QStringLiteral("\r\n\r\nClose Inkwick anyway? What could not be saved is lost.")));
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.txtEntry->text(), text);
+    EXPECT_EQ(w.entry().text(), text);
 
     ASSERT_TRUE(QDir().rmdir(htmfile()));
-    w.mnuFileExit->trigger();
+    w.control<QAction>("mnuFileExit")->trigger();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(readEntryFile(htmfile()), text);
     window.reset();
@@ -412,7 +413,7 @@ TEST_F(StartUpTest, ClosingFromOutsideCancelsOpenDialogsAndSaves) {
             }
         });
         poll.start(10);
-        QTest::keyClick(w.txtEntry, key, Qt::ControlModifier);
+        QTest::keyClick(&w.entry(), key, Qt::ControlModifier);
         poll.stop();
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(readEntryFile(htmfile()), QStringLiteral("<h4>Day</h4>\r\n\r\n"));

@@ -61,19 +61,19 @@ TEST_F(UploadWindowTest, ProgressMovesWhileTheEditorWorksAndCancelStopsTheRun) {
         << dialog->lblFile->text().toStdString();
     EXPECT_TRUE(counts.last().contains(" of 6 files, ")) << counts.last().toStdString();
     // Publishing and Options wait; typing goes on.
-    EXPECT_FALSE(w.mnuFileAdd->isEnabled());
-    EXPECT_FALSE(w.mnuToolsOptions->isEnabled());
-    EXPECT_FALSE(w.cmdUploaded->isEnabled());
-    QTest::keyClicks(w.txtEntry, QStringLiteral("typing"));
-    EXPECT_TRUE(w.txtEntry->text().contains(QStringLiteral("typing")));
+    EXPECT_FALSE(w.control<QAction>("mnuFileAdd")->isEnabled());
+    EXPECT_FALSE(w.control<QAction>("mnuToolsOptions")->isEnabled());
+    EXPECT_FALSE(w.control<QPushButton>("cmdUploaded")->isEnabled());
+    QTest::keyClicks(&w.entry(), QStringLiteral("typing"));
+    EXPECT_TRUE(w.entry().text().contains(QStringLiteral("typing")));
 
     QTest::mouseClick(dialog->cmdCancel, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.upload().isRunning(); }, 10000));
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(w.uploads().lines(), lines); // nothing was put in place
-    EXPECT_TRUE(w.mnuFileAdd->isEnabled());
-    EXPECT_TRUE(w.mnuToolsOptions->isEnabled());
-    EXPECT_TRUE(w.cmdUploaded->isEnabled());
+    EXPECT_TRUE(w.control<QAction>("mnuFileAdd")->isEnabled());
+    EXPECT_TRUE(w.control<QAction>("mnuToolsOptions")->isEnabled());
+    EXPECT_TRUE(w.control<QPushButton>("cmdUploaded")->isEnabled());
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join(" | ").toStdString();
 }
 
@@ -82,10 +82,10 @@ TEST_F(UploadWindowTest, ProgressMovesWhileTheEditorWorksAndCancelStopsTheRun) {
 TEST_F(UploadWindowTest, UploadTakesOffExactlyTheSentLines) {
     MainWindow& w = windowWithFiles(2, 1000);
     w.uploads().add(QStringLiteral("lost.php"));
-    QTest::keyClick(w.txtEntry, Qt::Key_F4);
+    QTest::keyClick(&w.entry(), Qt::Key_F4);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.upload().isRunning(); }, 20000));
     EXPECT_EQ(w.uploads().lines(), QStringList{QStringLiteral("lost.php")});
-    EXPECT_EQ(w.lstUpload->count(), 1);
+    EXPECT_EQ(w.control<QListWidget>("lstUpload")->count(), 1);
     EXPECT_EQ(read(site() + QStringLiteral("/picture1.jpg")), QByteArray(1000, 'b'));
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("Upload"));
@@ -106,9 +106,10 @@ TEST_F(UploadWindowTest, WithoutADestinationUploadSaysWhereToSetOne) {
 TEST_F(UploadWindowTest, CopyListPutsEveryLineOnTheClipboard) {
     MainWindow& w = windowWithFiles(2, 10);
     w.uploads().add(QStringLiteral("DELETE: old.php"));
-    QAction* copy = w.lstUpload->findChild<QAction*>(QStringLiteral("mnuCopyList"));
+    QAction* copy =
+        w.control<QListWidget>("lstUpload")->findChild<QAction*>(QStringLiteral("mnuCopyList"));
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(w.lstUpload->contextMenuPolicy(), Qt::ActionsContextMenu);
+    EXPECT_EQ(w.control<QListWidget>("lstUpload")->contextMenuPolicy(), Qt::ActionsContextMenu);
     EXPECT_EQ(copy->text(), QStringLiteral("&Copy list"));
     copy->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(),
@@ -120,7 +121,7 @@ TEST_F(UploadWindowTest, ClosingDuringAnUploadAsksAndStopsIt) {
     uploadTools.rsyncOptions = {QStringLiteral("--bwlimit=256")};
     MainWindow& w = windowWithFiles(4, 256 * 1024);
     const QStringList lines = w.uploads().lines();
-    QTest::keyClick(w.txtEntry, Qt::Key_F4);
+    QTest::keyClick(&w.entry(), Qt::Key_F4);
     ASSERT_TRUE(w.upload().isRunning());
     w.close();
     EXPECT_TRUE(w.isVisible()); // No: the window stays and the upload goes on

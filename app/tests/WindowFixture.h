@@ -63,7 +63,7 @@ protected:
         EXPECT_TRUE(w.startUp());
         QApplication::setActiveWindow(&w);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-        w.txtEntry->setFocus();
+        w.entry().setFocus();
         return w;
     }
 

@@ -31,7 +31,7 @@ QAction* item(MainWindow& w, const char* name) {
 
 // Walks to an item of the Edit menu with the keyboard, as a person does.
 void chooseFromEdit(MainWindow& w, Qt::Key accessKey) {
-    QTest::keyClick(w.txtEntry, Qt::Key_E, Qt::AltModifier);
+    QTest::keyClick(&w.entry(), Qt::Key_E, Qt::AltModifier);
     QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     QTest::keyClick(menu, accessKey);
@@ -39,53 +39,55 @@ void chooseFromEdit(MainWindow& w, Qt::Key accessKey) {
 
 TEST_F(WritingAidsTest, EditMenuUndoesRedoesAndUsesTheClipboard) {
     MainWindow& w = startedWindow();
-    w.txtEntry->setText(QString());
-    w.txtEntry->document()->clearUndoRedoStacks();
-    QTest::keyClicks(w.txtEntry, QStringLiteral("one"));
+    w.entry().setText(QString());
+    w.entry().document()->clearUndoRedoStacks();
+    QTest::keyClicks(&w.entry(), QStringLiteral("one"));
 
     // Ctrl+Z, then both redo keys, in the box and with the focus elsewhere in the window.
-    QTest::keyClick(w.txtEntry, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(w.txtEntry->text(), QString());
-    QTest::keyClick(w.txtEntry, Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("one"));
-    w.cmdBold->setFocus();
-    QTest::keyClick(w.cmdBold, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(w.txtEntry->text(), QString());
-    QTest::keyClick(w.cmdBold, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("one"));
-    w.txtEntry->setFocus();
+    QTest::keyClick(&w.entry(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.entry().text(), QString());
+    QTest::keyClick(&w.entry(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(w.entry().text(), QStringLiteral("one"));
+    w.control<QToolButton>("cmdBold")->setFocus();
+    QTest::keyClick(w.control<QToolButton>("cmdBold"), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.entry().text(), QString());
+    QTest::keyClick(w.control<QToolButton>("cmdBold"), Qt::Key_Z,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.entry().text(), QStringLiteral("one"));
+    w.entry().setFocus();
 
     // The items from the menu, by their access keys.
-    w.txtEntry->setSelStart(0);
-    w.txtEntry->setSelLength(2);
+    w.entry().setSelStart(0);
+    w.entry().setSelLength(2);
     chooseFromEdit(w, Qt::Key_C);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("on"));
     chooseFromEdit(w, Qt::Key_T);
-    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("e"));
-    w.txtEntry->setSelStart(1);
+    EXPECT_EQ(w.entry().text(), QStringLiteral("e"));
+    w.entry().setSelStart(1);
     chooseFromEdit(w, Qt::Key_P);
-    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("eon"));
+    EXPECT_EQ(w.entry().text(), QStringLiteral("eon"));
     chooseFromEdit(w, Qt::Key_U);
-    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("e"));
+    EXPECT_EQ(w.entry().text(), QStringLiteral("e"));
     chooseFromEdit(w, Qt::Key_R);
-    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("eon"));
+    EXPECT_EQ(w.entry().text(), QStringLiteral("eon"));
 
     // The items follow what can be done: nothing selected, nothing to cut or copy.
-    w.txtEntry->setSelStart(0);
+    w.entry().setSelStart(0);
     EXPECT_FALSE(item(w, "mnuEditCut")->isEnabled());
     EXPECT_FALSE(item(w, "mnuEditCopy")->isEnabled());
     EXPECT_TRUE(item(w, "mnuEditPaste")->isEnabled());
     EXPECT_TRUE(item(w, "mnuEditUndo")->isEnabled());
 
     // A published entry is read-only: its text is only copied, never undone or pasted into.
-    w.txtEntry->setReadOnly(true);
-    w.mnuEdit->popup(QPoint(0, 0)); // the items are brought up to date as the menu opens
-    w.mnuEdit->hide();
+    w.entry().setReadOnly(true);
+    w.control<QMenu>("mnuEdit")->popup(
+        QPoint(0, 0)); // the items are brought up to date as the menu opens
+    w.control<QMenu>("mnuEdit")->hide();
     EXPECT_FALSE(item(w, "mnuEditUndo")->isEnabled());
     EXPECT_FALSE(item(w, "mnuEditPaste")->isEnabled());
     item(w, "mnuEditUndo")->trigger();
     item(w, "mnuEditPaste")->trigger();
-    EXPECT_EQ(w.txtEntry->text(), QStringLiteral("eon"));
+    EXPECT_EQ(w.entry().text(), QStringLiteral("eon"));
 }
 
 bool anyFormats(const EntryEdit& entry) {
@@ -100,11 +102,11 @@ bool anyFormats(const EntryEdit& entry) {
 // kept in the settings file for the next run.
 TEST_F(WritingAidsTest, ColouringFollowsTheLookAndTheSwitchesStayForTheNextRun) {
     MainWindow& w = startedWindow();
-    w.txtEntry->setText(QStringLiteral("<b>bold</b>"));
+    w.entry().setText(QStringLiteral("<b>bold</b>"));
     QCoreApplication::processEvents();
-    ASSERT_TRUE(anyFormats(*w.txtEntry));
+    ASSERT_TRUE(anyFormats(w.entry()));
     const auto tagColour = [&] {
-        return w.txtEntry->document()->begin().layout()->formats().first().format.foreground();
+        return w.entry().document()->begin().layout()->formats().first().format.foreground();
     };
     const QBrush onLight = tagColour();
     EditorLook dark = w.editorLook();
@@ -122,7 +124,7 @@ TEST_F(WritingAidsTest, ColouringFollowsTheLookAndTheSwitchesStayForTheNextRun) 
     colour->trigger();
     spelling->trigger();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(anyFormats(*w.txtEntry));
+    EXPECT_FALSE(anyFormats(w.entry()));
     w.close();
     SettingsFile saved;
     saved.LoadFile(datfile());
@@ -134,12 +136,12 @@ TEST_F(WritingAidsTest, ColouringFollowsTheLookAndTheSwitchesStayForTheNextRun) 
     ASSERT_TRUE(again.startUp());
     EXPECT_FALSE(item(again, "mnuViewColour")->isChecked());
     EXPECT_FALSE(item(again, "mnuToolsSpelling")->isChecked());
-    again.txtEntry->setText(QStringLiteral("<b>bold</b> mispelt"));
+    again.entry().setText(QStringLiteral("<b>bold</b> mispelt"));
     QCoreApplication::processEvents();
-    EXPECT_FALSE(anyFormats(*again.txtEntry));
+    EXPECT_FALSE(anyFormats(again.entry()));
     item(again, "mnuViewColour")->trigger();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(anyFormats(*again.txtEntry));
+    EXPECT_TRUE(anyFormats(again.entry()));
 }
 
 // Options offers the installed dictionaries; without any it says that spelling is not

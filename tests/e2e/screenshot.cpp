@@ -68,7 +68,7 @@ int main(int argc, char* argv[]) {
     inkwick::MainWindow window(setup);
     if (!window.startUp())
         return 1;
-    window.txtEntry->insertPlainText(QStringLiteral(
+    window.entry().insertPlainText(QStringLiteral(
         "<p>The frost had gone by noon, so we walked the long way round to the mill.<br>\r\n"
         "The heron was back on its post, as <b>still</b> as ever.</p>\r\n\r\n"
         "<a href=\"20261217_1.jpg\">\r\n<img src=\"20261217_1t.jpg\" "
@@ -88,11 +88,11 @@ int main(int argc, char* argv[]) {
         return grabDialog(dialog, file) ? 0 : 1;
     }
     if (view == QLatin1String("table")) {
-        inkwick::TableDialog dialog(*window.txtEntry, ui, &window);
+        inkwick::TableDialog dialog(window.entry(), ui, &window);
         return grabDialog(dialog, file) ? 0 : 1;
     }
     if (view == QLatin1String("find")) {
-        inkwick::FindReplaceDialog dialog(*window.txtEntry, ui, &window);
+        inkwick::FindReplaceDialog dialog(window.entry(), ui, &window);
         dialog.txtFind->setText(QStringLiteral("heron"));
         dialog.txtReplace->setText(QStringLiteral("grey heron"));
         return grabDialog(dialog, file) ? 0 : 1;
