@@ -9,8 +9,10 @@
 #include "core/PageText.h"
 #include "core/TextFile.h"
 #include "publish/BlogFolder.h"
+#include "publish/EntryChange.h"
 #include "publish/EntryAnchor.h"
 #include "publish/EntryDates.h"
+#include "publish/EntryShape.h"
 #include "publish/EntrySummary.h"
 #include "publish/FrontPage.h"
 #include "publish/MonthNavigation.h"
@@ -118,6 +120,8 @@ QString noteFault(const QString& key, const QString& value) {
     }
     if (OptionsChange::isKey(key))
         return OptionsChange::noteFault(key, value);
+    if (EntryChange::isKey(key))
+        return EntryChange::noteFault(key, value);
     return QStringLiteral("it is not one Inkwick writes");
 }
 
@@ -243,6 +247,22 @@ AddEntry::Recovered AddEntry::recover(Transaction::StaleFiles stale, bool inEdit
     if (OptionsChange::isIn(r.notes) && (r.outcome == Transaction::Outcome::Completed ||
                                          r.outcome == Transaction::Outcome::RolledBack))
         return settleOptions(r);
+    if (EntryChange::isIn(r.notes) && (r.outcome == Transaction::Outcome::Completed ||
+                                       r.outcome == Transaction::Outcome::RolledBack)) {
+        // A correction of a published entry: the entry in the editor has nothing to do with it.
+        const bool finished = r.outcome == Transaction::Outcome::Completed;
+        if (finished)
+            m_context.uploads.add(EntryChange::uploadsOf(r.notes));
+        m_context.ui.message(MsgIcon::Information, title, EntryChange::told(r.notes, finished));
+        if (finished && saveSessionReporting()) {
+            try {
+                Transaction::removeJournal(blog, m_context.files);
+            } catch (const FileError& e) {
+                m_context.ui.message(MsgIcon::Exclamation, title, e.message());
+            }
+        }
+        return finished ? Recovered::Completed : Recovered::RolledBack;
+    }
     const QString entryTitle = Transaction::noteOf(r.notes, titleNote);
     switch (r.outcome) {
     case Transaction::Outcome::Nothing:
@@ -422,12 +442,19 @@ void AddEntry::stage(const QString& entryText, Transaction& t, Outcome& out) {
 
 QString AddEntry::mergedEntry(const QString& entryTemplate, const QString& entryText,
                               const QString& bookmark) const {
-    QString merged = entryTemplate;
-    // The entry goes in last, so placeholders typed in it stay as typed.
-    replaceAll(merged, QStringLiteral("{longdate}"), toPageText(m_context.session.longdate));
-    replaceAll(merged, QStringLiteral("{bookmark}"), bookmark);
-    replaceAll(merged, QStringLiteral("{blogentrytext}"), toPageText(entryText));
-    return merged;
+    const QString longdate = toPageText(m_context.session.longdate);
+    const QString text = toPageText(entryText);
+    // Markers of our own around the entry, so that it can be found again to be corrected.
+    return EntryShape(entryTemplate).merged(
+        [&](const QString& piece) {
+            QString filled = piece;
+            // The entry goes in last, so placeholders typed in it stay as typed.
+            replaceAll(filled, QStringLiteral("{longdate}"), longdate);
+            replaceAll(filled, QStringLiteral("{bookmark}"), bookmark);
+            replaceAll(filled, QStringLiteral("{blogentrytext}"), text);
+            return filled;
+        },
+        bookmark);
 }
 
 void AddEntry::requireNoArchiveAt(const QString& leaf) const {

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -190,6 +191,17 @@ void appendItem(QString& out, const Item& item) {
     out += QLatin1String("  </item>") + crlf;
 }
 
+// The summary, as GenXML has changed it, as an item's description.
+QString descriptionOf(QString content) {
+    // "]]>" would end the section early; split it across two sections instead.
+    replaceAll(content, QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
+    // A closing description tag in the entry would end the item's description when
+    // the feed is read back; split across two sections it reads the same to readers.
+    replaceAll(content, QStringLiteral("</description>"),
+               QStringLiteral("<]]><![CDATA[/description>"));
+    return QLatin1String("<![CDATA[") + content + QLatin1String("]]>");
+}
+
 namespace bytes = feedbytes;
 using feedbytes::hiddenOpening;
 
@@ -343,14 +355,7 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         Item item;
         item.title = toPageText(newTit);
         item.link = url + QLatin1Char('/') + indexPage + QLatin1Char('#') + bookmark;
-        QString content = *newCont;
-        // "]]>" would end the section early; split it across two sections instead.
-        replaceAll(content, QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
-        // A closing description tag in the entry would end the item's description when
-        // the feed is read back; split across two sections it reads the same to readers.
-        replaceAll(content, QStringLiteral("</description>"),
-                   QStringLiteral("<]]><![CDATA[/description>"));
-        item.description = QLatin1String("<![CDATA[") + content + QLatin1String("]]>");
+        item.description = descriptionOf(*newCont);
         item.guid = uniqueGuid(blogmonth + QLatin1Char('#') + bookmark,
                                now.toString(QStringLiteral("yyyyMMdd'T'HHmmss")), taken);
         item.pubDate = nowText;
@@ -614,6 +619,112 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
     }
     m_context.uploads.add(leafName());
     return true;
+}
+
+RssFeed::Corrected RssFeed::corrected(const QString& month, const QString& anchor,
+                                      int occurrence, int sameAnchor, const QString* summary) {
+    Corrected result;
+    QByteArray old = m_context.values.readBlogFile(leafName());
+    if (old.isEmpty())
+        return result;
+    // Every item as this program writes it, or the feed as a regeneration would write it (an
+    // earlier version's): only then can the rest stand as it is.
+    const auto readable = [](const std::optional<QList<bytes::OldItem>>& items) {
+        return items && std::all_of(items->begin(), items->end(),
+                                    [](const bytes::OldItem& item) { return item.start >= 0; });
+    };
+    std::optional<QList<bytes::OldItem>> items = bytes::readItems(old, maxItems);
+    if (!readable(items)) {
+        Text text;
+        if (!generate(nullptr, QString(), QString(), QString(), &text, Method::Rebuilt)) {
+            result.result = Correction::Unreadable;
+            result.reason = QStringLiteral("its items cannot be read back");
+            return result;
+        }
+        old = text.joined();
+        items = bytes::readItems(old, maxItems);
+        if (!readable(items)) {
+            result.result = Correction::Unreadable;
+            result.reason = QStringLiteral("its items cannot be read back");
+            return result;
+        }
+    }
+    const QByteArrayView view(old);
+    const auto shownText = [&](const bytes::OldItem& item, const bytes::Span& span) {
+        const QByteArrayView t =
+            span.present() ? view.sliced(span.from, span.to - span.from) : QByteArrayView();
+        return item.inComment ? bytes::shown(t) : t.toByteArray();
+    };
+    const QByteArray wantedMonth = month.toLatin1();
+    const QByteArray fragment = '#' + toPageText(anchor).toLatin1();
+    QList<qsizetype> matching;
+    for (qsizetype i = 0; i < items->size(); ++i) {
+        const bytes::OldItem& item = items->at(i);
+        const QByteArray link = shownText(item, item.link);
+        if (shownText(item, item.guid).left(7) == wantedMonth && link.endsWith(fragment))
+            matching.append(i);
+    }
+    if (matching.isEmpty())
+        return result;
+    if (matching.size() != sameAnchor || occurrence >= matching.size()) {
+        result.result = Correction::InDoubt;
+        return result;
+    }
+    const qsizetype target = matching[occurrence];
+
+    const bytes::OldItem& first = items->first();
+    qsizetype areaStart = first.start;
+    if (first.inComment)
+        areaStart = old.lastIndexOf("<!--", first.start);
+    const bytes::OldItem& last = items->last();
+    qsizetype areaEnd = last.end;
+    if (last.inComment) {
+        const qsizetype close = old.indexOf("-->\r\n", last.end);
+        areaEnd = close < 0 ? last.end : close + 5;
+    }
+    if (areaStart < 0)
+        areaStart = first.start;
+
+    const qsizetype visible = qMax<qsizetype>(0, m_context.values.rssentries);
+    bytes::Splice out(old);
+    out.take(0, areaStart);
+    qsizetype index = 0;
+    bool hidden = false;
+    for (qsizetype i = 0; i < items->size(); ++i) {
+        if (i == target && !summary)
+            continue;
+        if (index++ == visible) {
+            out += QByteArrayView(feedbytes::hiddenOpening.data(), feedbytes::hiddenOpening.size());
+            out += "\r\n";
+            hidden = true;
+        }
+        const bytes::OldItem& item = items->at(i);
+        if (i != target && item.inComment == hidden) {
+            out.take(item.start, item.end);
+            continue;
+        }
+        bytes::Fields fields{shownText(item, item.title), shownText(item, item.link),
+                             shownText(item, item.description), shownText(item, item.guid),
+                             shownText(item, item.pubDate)};
+        if (i == target) {
+            QString content = toPageText(*summary);
+            replaceAll(content, QStringLiteral("<item>"), QStringLiteral("&lt;item&gt;"));
+            replaceAll(content, QStringLiteral("<![CDATA["), QStringLiteral("&lt;![CDATA["));
+            fields.description = descriptionOf(content).toLatin1();
+        }
+        if (hidden) {
+            for (QByteArray* field : {&fields.title, &fields.link, &fields.description,
+                                      &fields.guid, &fields.pubDate})
+                *field = bytes::hidden(*field);
+        }
+        bytes::appendItem(out, fields);
+    }
+    if (hidden)
+        out += "-->\r\n";
+    out.take(areaEnd, old.size());
+    result.text = std::move(out).text();
+    result.result = Correction::Changed;
+    return result;
 }
 
 } // namespace inkwick

@@ -67,6 +67,26 @@ public:
     // and extension (and leave oldIndex), the title and the visible count take effect.
     bool GenXML(const QString& oldIndex = QString());
 
+    // The feed with the item of one published entry corrected: given a summary, the item
+    // gets it as its description and keeps its title, link, guid and date; without one it is
+    // taken out and the first hidden item comes into view. The item is the entry's month's
+    // one whose link leads to the anchor: the occurrence-th of them, newest first, when the
+    // page has `sameAnchor` entries with that anchor. Every other item stays as it stands.
+    enum class Correction {
+        Changed,    // `text` is the new feed
+        NoItem,     // no item is the entry's (it has left the feed, or there is no feed)
+        InDoubt,    // which item is the entry's cannot be told
+        Unreadable, // the feed cannot be read; `reason` says why
+    };
+    struct Corrected {
+        Correction result = Correction::NoItem;
+        Text text;
+        QString reason;
+    };
+    // Throws FileError when the feed cannot be read.
+    Corrected corrected(const QString& month, const QString& anchor, int occurrence,
+                        int sameAnchor, const QString* summary);
+
 private:
     // With textOnly, the feed goes there instead of into the file (and is not listed).
     bool generate(QString* newCont, const QString& newTit, const QString& newBkmrk,

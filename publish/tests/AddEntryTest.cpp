@@ -17,7 +17,9 @@ using namespace inkwick::test;
 namespace {
 
 QString merged(const QString& bookmark, const QString& longdate, const QString& entry) {
-    return QStringLiteral("<!--New blog entry-->\r\n<h3 id=\"%1\">%2</h3>\r\n%3\r\n")
+    // Between the markers that let the entry be found again.
+    return QStringLiteral("<!--New blog entry-->\r\n<!--inkwick:entry %1-->\r\n"
+                          "<h3 id=\"%1\">%2</h3>\r\n%3\r\n<!--/inkwick:entry-->\r\n")
         .arg(bookmark, longdate, entry);
 }
 
@@ -201,7 +203,7 @@ TEST(AddEntry, AnIndexPageNoMonthWasStoredForBelongsToTheMonthItWasWrittenIn) {
             EXPECT_FALSE(index.contains(QLatin1String("Older")));
             EXPECT_EQ(b.settings.GetValue(lastBlogMonth), QLatin1String("2026_12"));
         } else {
-            EXPECT_TRUE(index.contains(QLatin1String("<p>New</p>\r\n<p>Older</p>")))
+            EXPECT_TRUE(index.contains(QLatin1String("<p>New</p>\r\n<!--/inkwick:entry-->\r\n<p>Older</p>")))
                 << index.toStdString();
             EXPECT_EQ(b.settings.GetValue(lastBlogMonth), QLatin1String("2026_12"));
             EXPECT_EQ(b.sessionSaves, 1);

@@ -173,7 +173,10 @@ TEST(StaticPages, PhpPagesKeepTheirIncludes) {
     b.publish(2026, 12, 5, "<p>December</p>");
     for (const char* leaf : {"2026_11.php", "index.php"}) {
         EXPECT_TRUE(b.text(leaf).contains(navLine)) << leaf;
-        EXPECT_FALSE(b.text(leaf).contains("inkwick:")) << leaf;
+        // No static part; only the entries' own markers.
+        for (const char* part : {"inkwick:header", "inkwick:nav", "inkwick:footer"})
+            EXPECT_FALSE(b.text(leaf).contains(part)) << leaf;
+        EXPECT_TRUE(b.text(leaf).contains("<!--inkwick:entry ")) << leaf;
     }
     EXPECT_TRUE(b.text("2026_12.php").startsWith("<?php header("));
 }

@@ -51,9 +51,10 @@ QByteArray withStamp(const QByteArray& page, const QByteArray& stamp) {
 
 // The old templates' entry, as it goes in at the marker.
 QByteArray entry(const QByteArray& bookmark, const QByteArray& longdate, const QByteArray& text) {
-    return "<!--New blog entry-->\r\n<article class=\"entry\" id=\"" + bookmark +
+    return "<!--New blog entry-->\r\n<!--inkwick:entry " + bookmark +
+           "-->\r\n<article class=\"entry\" id=\"" + bookmark +
            "\">\r\n<h3 class=\"entry-date\"><a href=\"#" + bookmark + "\">" + longdate +
-           "</a></h3>\r\n" + text + "\r\n</article>\r\n";
+           "</a></h3>\r\n" + text + "\r\n</article>\r\n<!--/inkwick:entry-->\r\n";
 }
 
 // The files whose bytes differ between the two trees, or that only one of them has.
