@@ -9,8 +9,8 @@
 #include "core/PageText.h"
 #include "core/TextFile.h"
 #include "publish/BlogFolder.h"
-#include "publish/EntryChange.h"
 #include "publish/EntryAnchor.h"
+#include "publish/EntryChange.h"
 #include "publish/EntryDates.h"
 #include "publish/EntryShape.h"
 #include "publish/EntrySummary.h"
@@ -445,16 +445,17 @@ QString AddEntry::mergedEntry(const QString& entryTemplate, const QString& entry
     const QString longdate = toPageText(m_context.session.longdate);
     const QString text = toPageText(entryText);
     // Markers of our own around the entry, so that it can be found again to be corrected.
-    return EntryShape(entryTemplate).merged(
-        [&](const QString& piece) {
-            QString filled = piece;
-            // The entry goes in last, so placeholders typed in it stay as typed.
-            replaceAll(filled, QStringLiteral("{longdate}"), longdate);
-            replaceAll(filled, QStringLiteral("{bookmark}"), bookmark);
-            replaceAll(filled, QStringLiteral("{blogentrytext}"), text);
-            return filled;
-        },
-        bookmark);
+    return EntryShape(entryTemplate)
+        .merged(
+            [&](const QString& piece) {
+                QString filled = piece;
+                // The entry goes in last, so placeholders typed in it stay as typed.
+                replaceAll(filled, QStringLiteral("{longdate}"), longdate);
+                replaceAll(filled, QStringLiteral("{bookmark}"), bookmark);
+                replaceAll(filled, QStringLiteral("{blogentrytext}"), text);
+                return filled;
+            },
+            bookmark);
 }
 
 void AddEntry::requireNoArchiveAt(const QString& leaf) const {

@@ -62,14 +62,14 @@ QString EntryChange::nameOf(const PublishedEntry& entry) {
     return name;
 }
 
-std::optional<PublishedEntry> EntryChange::locate(const QByteArray& page,
-                                                  const PublishedEntry& wanted,
-                                                  int* sameAnchor) const {
+std::optional<PublishedEntry>
+EntryChange::locate(const QByteArray& page, const PublishedEntry& wanted, int* sameAnchor) const {
     const EntryShape shape(
         QString::fromLatin1(m_context.values.readBlogFile(QStringLiteral("~blogentry.htm"))));
     std::optional<PublishedEntry> found;
     int same = 0;
-    for (const PublishedEntry& e : shape.find(QString::fromLatin1(page), wanted.page, wanted.month)) {
+    for (const PublishedEntry& e :
+         shape.find(QString::fromLatin1(page), wanted.page, wanted.month)) {
         if (e.anchor != wanted.anchor)
             continue;
         ++same;
@@ -86,15 +86,14 @@ std::optional<QString> EntryChange::open(const PublishedEntry& entry) {
         const QByteArray page = m_context.values.readBlogFile(entry.page);
         const std::optional<PublishedEntry> found = locate(page, entry, nullptr);
         if (found && found->editable())
-            return EntryShape::typedText(QString::fromLatin1(
-                page.mid(found->textFrom, found->textTo - found->textFrom)));
+            return EntryShape::typedText(
+                QString::fromLatin1(page.mid(found->textFrom, found->textTo - found->textFrom)));
         m_context.ui.message(
             MsgIcon::Exclamation, updateTitle,
             QStringLiteral("The entry of %1 cannot be opened: %2.")
-                .arg(nameOf(entry),
-                     found ? found->notEditable
-                           : QStringLiteral("it is no longer on '%1'")
-                                 .arg(m_context.values.blogFile(entry.page))));
+                .arg(nameOf(entry), found ? found->notEditable
+                                          : QStringLiteral("it is no longer on '%1'")
+                                                .arg(m_context.values.blogFile(entry.page))));
     } catch (const FileError& e) {
         m_context.ui.message(MsgIcon::Critical, updateTitle,
                              QStringLiteral("The entry cannot be opened: %1").arg(e.message()));
@@ -118,8 +117,7 @@ bool EntryChange::remove(const PublishedEntry& entry) {
     return change(entry, nullptr, nullptr);
 }
 
-bool EntryChange::change(const PublishedEntry& entry, const QString* opened,
-                         const QString* text) {
+bool EntryChange::change(const PublishedEntry& entry, const QString* opened, const QString* text) {
     bool done = false;
     BlogFolderLock::run(
         m_context.values.blog, m_context.ui, text ? updateTitle : deleteTitle,
@@ -132,8 +130,8 @@ QString EntryChange::keepDeleted(const PublishedEntry& entry, QByteArrayView blo
     if (!QDir().mkpath(m_deletedFolder))
         throw FileError(m_deletedFolder, QStringLiteral("the folder cannot be made"));
     const QString stamp = m_context.clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString base = m_deletedFolder + QLatin1Char('/') + fileNameOf(entry.anchor) +
-                         QLatin1Char('-') + stamp;
+    const QString base =
+        m_deletedFolder + QLatin1Char('/') + fileNameOf(entry.anchor) + QLatin1Char('-') + stamp;
     const QByteArray bytes =
         fileBytesOf(QStringLiteral("<!-- Deleted from %1: %2 -->\r\n")
                         .arg(toPageText(entry.page), toPageText(nameOf(entry)))) +
@@ -141,8 +139,14 @@ QString EntryChange::keepDeleted(const PublishedEntry& entry, QByteArrayView blo
     for (int n = 1;; ++n) {
         const QString path =
             base + (n == 1 ? QString() : QLatin1Char('-') + QString::number(n)) + ".htm";
-        if (writeNewFileBytes(bytes, path, m_context.files))
-            return path;
+        try {
+            if (writeNewFileBytes(bytes, path, m_context.files))
+                return path;
+        } catch (const FileError&) {
+            // The name was free: whatever stands there now is this copy, not yet sure to last.
+            QFile::remove(path);
+            throw;
+        }
     }
 }
 
@@ -172,8 +176,8 @@ bool EntryChange::changeLocked(const PublishedEntry& entry, const QString* opene
         const QString reason =
             !found ? QStringLiteral("it is no longer on '%1'").arg(v.blogFile(entry.page))
             : !found->editable() ? found->notEditable
-            : opened && EntryShape::typedText(QString::fromLatin1(page.mid(
-                            found->textFrom, found->textTo - found->textFrom))) != *opened
+            : opened && EntryShape::typedText(QString::fromLatin1(
+                            page.mid(found->textFrom, found->textTo - found->textFrom))) != *opened
                 ? QStringLiteral("it was changed on '%1' since it was opened")
                       .arg(v.blogFile(entry.page))
                 : QString();
@@ -217,8 +221,7 @@ bool EntryChange::changeLocked(const PublishedEntry& entry, const QString* opene
                 MsgIcon::Exclamation, title,
                 QStringLiteral("The entry of %1 was not %2: the feed '%3' cannot be changed "
                                "with it (%4).%5")
-                    .arg(nameOf(entry), what, v.blogFile(RssFeed::leafName()), feed.reason,
-                         kept));
+                    .arg(nameOf(entry), what, v.blogFile(RssFeed::leafName()), feed.reason, kept));
             return false;
         case RssFeed::Correction::InDoubt:
             feedNote = QStringLiteral("  Which item of the feed is this entry's could not be "

@@ -52,7 +52,8 @@ QString patternOf(const QString& text, bool prefixOnly) {
         if (which == textPlaceholder) {
             if (prefixOnly)
                 break;
-            pattern += textSeen ? QStringLiteral("\\k<text>") : QStringLiteral("(?<text>[\\s\\S]*)");
+            pattern +=
+                textSeen ? QStringLiteral("\\k<text>") : QStringLiteral("(?<text>[\\s\\S]*)");
             textSeen = true;
         } else if (which == anchorPlaceholder) {
             pattern += anchorSeen ? QStringLiteral("\\k<anchor>")
@@ -213,9 +214,8 @@ QList<PublishedEntry> EntryShape::find(const QString& page, const QString& leaf,
         marked.append({pos, e.blockTo});
         const QRegularExpressionMatch m = m_whole.match(page.mid(from, to - from));
         if (!m.hasMatch() || m.capturedStart(QStringLiteral("text")) < 0) {
-            e.notEditable =
-                QStringLiteral("it no longer has the shape of the entry template '%1'")
-                    .arg(templateName);
+            e.notEditable = QStringLiteral("it no longer has the shape of the entry template '%1'")
+                                .arg(templateName);
         } else {
             e.date = plain(m.captured(QStringLiteral("date")));
             fillIn(page, e, from + m.capturedStart(QStringLiteral("text")),
@@ -259,9 +259,9 @@ QList<PublishedEntry> EntryShape::find(const QString& page, const QString& leaf,
             if (r.from > start && r.from < regionEnd)
                 regionEnd = r.from;
         }
-        const QRegularExpressionMatch m = m_prefix.match(
-            page, start, QRegularExpression::NormalMatch,
-            QRegularExpression::AnchorAtOffsetMatchOption);
+        const QRegularExpressionMatch m =
+            m_prefix.match(page, start, QRegularExpression::NormalMatch,
+                           QRegularExpression::AnchorAtOffsetMatchOption);
         if (!m.hasMatch() || m.capturedEnd() > regionEnd) {
             e.notEditable =
                 QStringLiteral("its beginning does not have the shape of the entry template '%1'")
@@ -283,8 +283,8 @@ QList<PublishedEntry> EntryShape::find(const QString& page, const QString& leaf,
         const qsizetype end = page.indexOf(suffix, textFrom);
         const QString shownEnd = suffix.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
         if (end < 0 || end + suffix.size() > regionEnd) {
-            e.notEditable = QStringLiteral("its end ('%1') is not found before the next entry")
-                                .arg(shownEnd);
+            e.notEditable =
+                QStringLiteral("its end ('%1') is not found before the next entry").arg(shownEnd);
         } else if (const qsizetype again = page.indexOf(suffix, end + 1);
                    again >= 0 && again + suffix.size() <= regionEnd) {
             e.notEditable = QStringLiteral("its end ('%1') stands more than once before the next "

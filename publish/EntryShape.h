@@ -33,8 +33,7 @@ public:
 
     // The entry as it goes into a page, markers included: fill() puts the date, the anchor and
     // the entry into a piece of the template.
-    QString merged(const std::function<QString(const QString&)>& fill,
-                   const QString& anchor) const;
+    QString merged(const std::function<QString(const QString&)>& fill, const QString& anchor) const;
 
     // Every entry of the page, in page order. The page is text of one character per byte.
     // month: the month the page shows; templateName: how the reasons name the template.
@@ -57,7 +56,7 @@ private:
     QString m_part;   // the part that holds {blogentrytext}, without blanks around it
     QString m_trail;
     QString m_after;
-    QString m_suffix; // the part behind {blogentrytext}
+    QString m_suffix;            // the part behind {blogentrytext}
     QRegularExpression m_whole;  // the part, from its start to its end
     QRegularExpression m_prefix; // the part up to the entry's text
     QRegularExpression m_loose;  // what stands around the anchor in the part's first lines

@@ -12,9 +12,9 @@ struct PublishedEntry {
     QString page;  // the page's leaf name
     QString month; // "YYYY_MM", the month the page shows
     QString anchor;
-    int occurrence = 0; // among the page's entries with the same anchor, from the top
-    QString date;       // the heading's date as the page shows it, as plain text
-    QString title;      // the first section title, as plain text; empty when it has none
+    int occurrence = 0;  // among the page's entries with the same anchor, from the top
+    QString date;        // the heading's date as the page shows it, as plain text
+    QString title;       // the first section title, as plain text; empty when it has none
     bool marked = false; // written between our own markers
     QString notEditable; // why it cannot be edited or deleted; empty when it can
     // Byte positions in the page: the block a deletion takes out, the text an edit replaces.

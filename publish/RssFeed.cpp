@@ -621,8 +621,8 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
     return true;
 }
 
-RssFeed::Corrected RssFeed::corrected(const QString& month, const QString& anchor,
-                                      int occurrence, int sameAnchor, const QString* summary) {
+RssFeed::Corrected RssFeed::corrected(const QString& month, const QString& anchor, int occurrence,
+                                      int sameAnchor, const QString* summary) {
     Corrected result;
     QByteArray old = m_context.values.readBlogFile(leafName());
     if (old.isEmpty())
@@ -713,8 +713,8 @@ RssFeed::Corrected RssFeed::corrected(const QString& month, const QString& ancho
             fields.description = descriptionOf(content).toLatin1();
         }
         if (hidden) {
-            for (QByteArray* field : {&fields.title, &fields.link, &fields.description,
-                                      &fields.guid, &fields.pubDate})
+            for (QByteArray* field :
+                 {&fields.title, &fields.link, &fields.description, &fields.guid, &fields.pubDate})
                 *field = bytes::hidden(*field);
         }
         bytes::appendItem(out, fields);

@@ -84,8 +84,8 @@ public:
         QString reason;
     };
     // Throws FileError when the feed cannot be read.
-    Corrected corrected(const QString& month, const QString& anchor, int occurrence,
-                        int sameAnchor, const QString* summary);
+    Corrected corrected(const QString& month, const QString& anchor, int occurrence, int sameAnchor,
+                        const QString* summary);
 
 private:
     // With textOnly, the feed goes there instead of into the file (and is not listed).

@@ -203,7 +203,8 @@ TEST(AddEntry, AnIndexPageNoMonthWasStoredForBelongsToTheMonthItWasWrittenIn) {
             EXPECT_FALSE(index.contains(QLatin1String("Older")));
             EXPECT_EQ(b.settings.GetValue(lastBlogMonth), QLatin1String("2026_12"));
         } else {
-            EXPECT_TRUE(index.contains(QLatin1String("<p>New</p>\r\n<!--/inkwick:entry-->\r\n<p>Older</p>")))
+            EXPECT_TRUE(index.contains(
+                QLatin1String("<p>New</p>\r\n<!--/inkwick:entry-->\r\n<p>Older</p>")))
                 << index.toStdString();
             EXPECT_EQ(b.settings.GetValue(lastBlogMonth), QLatin1String("2026_12"));
             EXPECT_EQ(b.sessionSaves, 1);

@@ -84,15 +84,14 @@ TEST(PublishedEntries, EveryEntryIsListedNewestFirstWithItsDateTitleAndMonth) {
         EXPECT_TRUE(e.marked);
         seen << e.page + QLatin1Char('#') + e.anchor;
     }
-    EXPECT_EQ(seen, QStringList({"index.php#thursday_17th_december_2026",
-                                 "index.php#thursday_3rd_december_2026",
-                                 "2026_11.php#friday_20th_november_2026",
-                                 "2026_11.php#thursday_12th_november_2026-2",
-                                 "2026_11.php#thursday_12th_november_2026",
-                                 "2026_11.php#thursday_5th_november_2026",
-                                 "2026_10.php#tuesday_20th_october_2026",
-                                 "2026_10.php#wednesday_14th_october_2026",
-                                 "2026_10.php#monday_5th_october_2026"}));
+    EXPECT_EQ(
+        seen,
+        QStringList(
+            {"index.php#thursday_17th_december_2026", "index.php#thursday_3rd_december_2026",
+             "2026_11.php#friday_20th_november_2026", "2026_11.php#thursday_12th_november_2026-2",
+             "2026_11.php#thursday_12th_november_2026", "2026_11.php#thursday_5th_november_2026",
+             "2026_10.php#tuesday_20th_october_2026", "2026_10.php#wednesday_14th_october_2026",
+             "2026_10.php#monday_5th_october_2026"}));
     EXPECT_EQ(all[0].date, QStringLiteral("Thursday 17th December 2026"));
     EXPECT_EQ(all[0].title, QStringLiteral("Snow & ice"));
     EXPECT_EQ(all[0].month, QStringLiteral("2026_12"));
@@ -187,7 +186,8 @@ TEST(EntryChange, ADeletionTakesOutTheBlockAndTheItemAndKeepsTheText) {
             b.ui.messageAnswers.push_back(MsgResult::No);
             EXPECT_FALSE(change.remove(entry));
             ASSERT_EQ(b.ui.messages.size(), 1);
-            EXPECT_TRUE(b.ui.messages[0].text.contains(entry.date)) << b.ui.messages[0].text.toStdString();
+            EXPECT_TRUE(b.ui.messages[0].text.contains(entry.date))
+                << b.ui.messages[0].text.toStdString();
             EXPECT_EQ(b.tree(), before);
             EXPECT_TRUE(b.deletedFiles().isEmpty());
             b.ui.messages.clear();
@@ -276,24 +276,29 @@ TEST(EntryChange, EntriesFromBeforeTheMarkersAreFoundByTheirShape) {
     EXPECT_EQ(feed.items[1].description, QStringLiteral("<p>Cleared by evening - stars.</p>"));
     EXPECT_EQ(feed.items[2].description, QStringLiteral("<p>Fog until noon.</p>"));
     EXPECT_EQ(feed.items[2].guid, QStringLiteral("2026_11"));
-    EXPECT_EQ(feed.items[3].description, QStringLiteral("<p>The first frost on the allotment.</p>"));
+    EXPECT_EQ(feed.items[3].description,
+              QStringLiteral("<p>The first frost on the allotment.</p>"));
     EXPECT_EQ(b.uploads.lines(), QStringList({"2026_11.php", "rss.xml"}));
 }
 
 TEST(EntryShape, DoubtfulEntriesAreListedWithTheReason) {
-    const EntryShape shape(QStringLiteral("<!--New blog entry-->\r\n<article id=\"{bookmark}\">"
-                                          "<h3>{longdate}</h3>\r\n{blogentrytext}\r\n</article>\r\n"));
-    const QString a = QStringLiteral("<article id=\"a\"><h3>D1</h3>\r\n<p>one</p>\r\n</article>\r\n");
+    const EntryShape shape(
+        QStringLiteral("<!--New blog entry-->\r\n<article id=\"{bookmark}\">"
+                       "<h3>{longdate}</h3>\r\n{blogentrytext}\r\n</article>\r\n"));
+    const QString a =
+        QStringLiteral("<article id=\"a\"><h3>D1</h3>\r\n<p>one</p>\r\n</article>\r\n");
     const struct {
         const char* name;
         QString page;
         QString reason;
     } pages[] = {
-        {"two ends", QStringLiteral("<article id=\"a\"><h3>D</h3>\r\n<p>x</p>\r\n</article>\r\n"
-                                    "<p>y</p>\r\n</article>\r\n"),
+        {"two ends",
+         QStringLiteral("<article id=\"a\"><h3>D</h3>\r\n<p>x</p>\r\n</article>\r\n"
+                        "<p>y</p>\r\n</article>\r\n"),
          QStringLiteral("its end ('</article>') stands more than once before the next entry, so "
                         "where it ends is in doubt")},
-        {"heading changed", QStringLiteral("<article id=\"a\"><h2>D</h2>\r\n<p>x</p>\r\n</article>"),
+        {"heading changed",
+         QStringLiteral("<article id=\"a\"><h2>D</h2>\r\n<p>x</p>\r\n</article>"),
          QStringLiteral("its beginning does not have the shape of the entry template "
                         "'~blogentry.htm'")},
         {"marker without end", EntryShape::openingMarker("a") + "\r\n" + a,
@@ -301,7 +306,8 @@ TEST(EntryShape, DoubtfulEntriesAreListedWithTheReason) {
         {"marked, shape changed",
          EntryShape::openingMarker("a") + "\r\n<div>" + a + "</div>\r\n<!--/inkwick:entry-->",
          QStringLiteral("it no longer has the shape of the entry template '~blogentry.htm'")},
-        {"bytes outside ASCII", QStringLiteral("<article id=\"a\"><h3>D</h3>\r\ncaf\u00e9\r\n</article>"),
+        {"bytes outside ASCII",
+         QStringLiteral("<article id=\"a\"><h3>D</h3>\r\ncaf\u00e9\r\n</article>"),
          QStringLiteral("its text holds bytes outside ASCII that Inkwick did not write (it was "
                         "changed in another editor)")},
     };

@@ -229,8 +229,9 @@ TEST(HostileInput, TheStampIsRenewedWhereverItsMarkersStandButNeverAcrossTheEntr
         EXPECT_TRUE(b.ui.messages.isEmpty()) << b.ui.messageTexts().join('\n').toStdString();
         QString merged = QString::fromLatin1(b.read(QStringLiteral("~blogentry.htm")));
         // The entry's part of the template goes between the markers.
-        merged.replace(QLatin1String("-->\r\n<article"),
-                       QLatin1String("-->\r\n<!--inkwick:entry {bookmark}-->\r\n<article"))
+        merged
+            .replace(QLatin1String("-->\r\n<article"),
+                     QLatin1String("-->\r\n<!--inkwick:entry {bookmark}-->\r\n<article"))
             .replace(QLatin1String("</article>\r\n"),
                      QLatin1String("</article>\r\n<!--/inkwick:entry-->\r\n"));
         merged.replace(QLatin1String("{longdate}"), b.session.longdate)
