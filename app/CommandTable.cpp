@@ -193,6 +193,14 @@ std::vector<Command> CommandTable::rows() {
          .caption = tr("&Add Entry to Blog..."),
          .shortcuts = {QKeySequence(Qt::Key_F3)},
          .run = &T::mnuFileAdd_Click},
+        // Correcting what was published: also open once the run's entry is in the blog.
+        {.name = "mnuFilePublished",
+         .caption = tr("Pu&blished Entries..."),
+         .shortcuts = {QKeySequence(Qt::Key_F6)},
+         .run = &T::mnuFilePublished_Click},
+        {.name = "mnuFileCancelEdit",
+         .caption = tr("&Cancel Correction"),
+         .run = &T::mnuFileCancelEdit_Click},
         // F3 publishes, F4 uploads; no key of the entry's uses F4.
         {.name = "mnuFileUpload",
          .caption = tr("&Upload"),

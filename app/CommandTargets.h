@@ -26,6 +26,8 @@ public:
     virtual void mnuFilePreview_Click() = 0;
     virtual void mnuFileAdd_Click() = 0;
     virtual void mnuFileUpload_Click() = 0;
+    virtual void mnuFilePublished_Click() = 0;
+    virtual void mnuFileCancelEdit_Click() = 0;
     virtual void mnuFileExit_Click() = 0;
     // Edit
     virtual void mnuEditUndo_Click() = 0;

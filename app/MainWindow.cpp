@@ -5,6 +5,7 @@
 #include "app/BuildInfo.h"
 #include "app/CommandTable.h"
 #include "app/EditorLookStyle.h"
+#include "app/EntryCorrection.h"
 #include "app/FlowLayout.h"
 #include "app/LivePreview.h"
 #include "app/MainAreaLayout.h"
@@ -114,6 +115,15 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
         std::make_unique<PictureImport>(m_values, m_session, m_uploads, *txtEntry, *m_ui, m_tarrow);
     m_draft = std::make_unique<WindowDraftSaver>(*this, *txtEntry,
                                                  [this](const QString& t) { writeDraft(t); });
+    m_correction = new EntryCorrection(
+        m_context,
+        {*this, *txtEntry, *mnuFileAdd, *m_table->action("mnuFileCancelEdit"), *m_draft,
+         [this] { return m_entryAdded; },
+         [this](bool locked) {
+             locked ? lockEditor(AddEntry::closingText(m_session)) : setEditorLocked(false);
+         },
+         [this] { return EntryDates(m_context).windowTitle(); }, [this] { saveSession(false); }},
+        QFileInfo(m_values.htmfile).path(), this);
     connectCommands();
     m_previews = new WindowPreviews(*this, m_context, *txtEntry,
                                     *m_table->action("mnuViewLivePreview"), setup.previewProgram);
@@ -295,7 +305,7 @@ void MainWindow::buildMenus() {
     };
     mnuFile = addMenu("mnuFile", tr("&File"));
     addItems(mnuFile, {"mnuFileNew", "mnuFilePreview", "mnuFileAdd", "mnuFileUpload", nullptr,
-                       "mnuFileExit"});
+                       "mnuFilePublished", "mnuFileCancelEdit", nullptr, "mnuFileExit"});
     mnuEdit = addMenu("mnuEdit", tr("&Edit"));
     addItems(mnuEdit, {"mnuEditUndo", "mnuEditRedo", nullptr, "mnuEditCut", "mnuEditCopy",
                        "mnuEditPaste", nullptr, "mnuEditSelectAll"});
@@ -519,6 +529,7 @@ bool MainWindow::startUp() {
         return false;
     if (m_entryStepReached)
         m_draft->start(onDisk, shownAsOnDisk);
+    m_correction->recover(); // a correction a crash interrupted
     // 8: the title from the values now in force (New has set it already).
     setWindowTitle(EntryDates(m_context).windowTitle());
 
@@ -558,6 +569,8 @@ std::optional<QString> MainWindow::restoreEntry(bool& shownAsOnDisk) {
 }
 
 void MainWindow::writeDraft(const QString& text) {
+    if (m_correction->active())
+        return m_correction->save(text); // the new entry waits in its file as it was
     writeEntryFile(text, m_values.htmfile);
     if (m_session == m_savedSession)
         return;
@@ -582,7 +595,7 @@ Session::Snapshot MainWindow::snapshot(bool published) const {
     s.look = m_look;
     if (cmbPicSize->currentIndex() >= 0)
         s.picSizeIndex = cmbPicSize->currentIndex();
-    s.entryText = txtEntry->text();
+    s.entryText = m_correction->active() ? m_correction->setAside() : txtEntry->text();
     s.fileMenuEnabled = !m_entryAdded && !published;
     s.entryStepReached = m_entryStepReached;
     return s;
@@ -651,6 +664,8 @@ void MainWindow::closeFromOutside() {
 // ---- Commands ----
 
 void MainWindow::mnuFileNew_Click() {
+    if (m_correction->active())
+        return; // New stamps the dates of a new entry
     m_draft->saveNow();
     New();
     m_draft->unsaved(); // new dates, even when the text stays empty
@@ -671,6 +686,8 @@ void MainWindow::mnuFilePreview_Click() {
 }
 
 void MainWindow::mnuFileAdd_Click() {
+    if (m_correction->active())
+        return m_correction->update();
     if (m_entryAdded)
         return; // one run publishes one entry
     // Nothing but the command itself saves the settings while it runs.
@@ -704,20 +721,33 @@ void MainWindow::mnuFileAdd_Click() {
 
 void MainWindow::lockEditor(const QString& closingText) {
     m_entryAdded = true;
-    for (QMenu* menu : {mnuFile, mnuTools}) {
-        // The File menu stays open for Upload, the one command left after publishing.
-        menu->menuAction()->setEnabled(menu == mnuFile);
-        // The menu's own shortcuts would still reach its items: shut them too.
-        for (QAction* action : menu->actions())
-            action->setEnabled(action == m_table->action("mnuFileUpload"));
-    }
-    // The entry's commands would still reach the box through their keys: shut them too.
-    for (QAction* action : m_table->actions(CommandScope::Entry))
-        action->setEnabled(false);
-    for (QGroupBox* group : {fraSpecial, fraTitles, fraParaFormat, fraTable, fraPictures})
-        group->setEnabled(false);
-    txtEntry->setReadOnly(true);
+    setEditorLocked(true);
     txtEntry->setText(closingText);
+}
+
+void MainWindow::setEditorLocked(bool locked) {
+    // The File menu stays open for Upload and Published Entries; the menus' own shortcuts would
+    // still reach their items, and the entry's commands the box: all of them are shut.
+    const QList<QAction*> left = {m_table->action("mnuFileUpload"),
+                                  m_table->action("mnuFilePublished")};
+    for (QMenu* menu : {mnuFile, mnuTools}) {
+        menu->menuAction()->setEnabled(!locked || menu == mnuFile);
+        for (QAction* action : menu->actions()) // the search waits for a selection
+            action->setEnabled((!locked && action != mnuToolsGoogle) || left.contains(action));
+    }
+    for (QAction* action : m_table->actions(CommandScope::Entry))
+        action->setEnabled(!locked);
+    for (QGroupBox* group : {fraSpecial, fraTitles, fraParaFormat, fraTable, fraPictures})
+        group->setEnabled(!locked);
+    txtEntry->setReadOnly(locked);
+}
+
+void MainWindow::mnuFilePublished_Click() {
+    m_correction->choose();
+}
+
+void MainWindow::mnuFileCancelEdit_Click() {
+    m_correction->cancel();
 }
 
 void MainWindow::openOptions() {

@@ -36,6 +36,7 @@ namespace inkwick {
 class AfterFirstFrame;
 class CommandTable;
 class EditorCommands;
+class EntryCorrection;
 class EntryEdit;
 class EntryKeyboard;
 class LivePreview;
@@ -158,6 +159,8 @@ private:
     void cmdImage_Click() override;
     void cmdClipImg_Click() override;
     void mnuFileUpload_Click() override;
+    void mnuFilePublished_Click() override;
+    void mnuFileCancelEdit_Click() override;
     void mnuFileExit_Click() override;
     void mnuEditUndo_Click() override;
     void mnuEditRedo_Click() override;
@@ -171,6 +174,9 @@ private:
     void showGoogle(const GoogleItem& item);
     void refreshUploadList();
     void lockEditor(const QString& closingText);
+    // Shuts the editor and every command but Upload and Published Entries, or opens them again
+    // (while a published entry is corrected).
+    void setEditorLocked(bool locked);
     void New();
     // Puts the saved entry into the editor; returns the text the file holds, when known.
     // shownAsOnDisk: the editor holds exactly that text.
@@ -254,6 +260,7 @@ private:
     FindReplaceDialog* m_replace = nullptr; // made on first use, only hidden in between
     WindowPreviews* m_previews = nullptr;
     AfterFirstFrame* m_firstFrame = nullptr;
+    EntryCorrection* m_correction = nullptr; // published entries edited and deleted
 
     bool m_entryStepReached = false;
     bool m_entryAdded = false;

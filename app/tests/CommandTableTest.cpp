@@ -34,6 +34,8 @@ public:
     void mnuFilePreview_Click() override { ran << "mnuFilePreview_Click"; }
     void mnuFileAdd_Click() override { ran << "mnuFileAdd_Click"; }
     void mnuFileUpload_Click() override { ran << "mnuFileUpload_Click"; }
+    void mnuFilePublished_Click() override { ran << "mnuFilePublished_Click"; }
+    void mnuFileCancelEdit_Click() override { ran << "mnuFileCancelEdit_Click"; }
     void mnuFileExit_Click() override { ran << "mnuFileExit_Click"; }
     void mnuEditUndo_Click() override { ran << "mnuEditUndo_Click"; }
     void mnuEditRedo_Click() override { ran << "mnuEditRedo_Click"; }
@@ -96,6 +98,8 @@ TEST(CommandTable, EveryRowRunsItsCommandOnTheEntry) {
         {"mnuFilePreview", "window:mnuFilePreview_Click"},
         {"mnuFileAdd", "window:mnuFileAdd_Click"},
         {"mnuFileUpload", "window:mnuFileUpload_Click"},
+        {"mnuFilePublished", "window:mnuFilePublished_Click"},
+        {"mnuFileCancelEdit", "window:mnuFileCancelEdit_Click"},
         {"mnuFileExit", "window:mnuFileExit_Click"},
         {"mnuEditUndo", "window:mnuEditUndo_Click"},
         {"mnuEditRedo", "window:mnuEditRedo_Click"},

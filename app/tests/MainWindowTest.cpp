@@ -137,6 +137,8 @@ TEST_F(WindowTest, EveryMenuItemHasItsCaptionAndShortcutAndRunsItsCommand) {
         {"&File", "mnuFilePreview", "&Preview...", QKeySequence(Qt::Key_F9), "preview"},
         {"&File", "mnuFileAdd", "&Add Entry to Blog...", QKeySequence(Qt::Key_F3), {}},
         {"&File", "mnuFileUpload", "&Upload", QKeySequence(Qt::Key_F4), "message:Upload"},
+        {"&File", "mnuFilePublished", "Pu&blished Entries...", QKeySequence(Qt::Key_F6), {}},
+        {"&File", "mnuFileCancelEdit", "&Cancel Correction", QKeySequence(), {}},
         {"&File", "mnuFileExit", "&Save and Exit", QKeySequence(), {}},
         {"&Edit", "mnuEditUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), {}},
         {"&Edit", "mnuEditRedo", "&Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), {}},
@@ -315,7 +317,7 @@ TEST_F(WindowTest, ControlsCarryTheirCaptionsAndStartState) {
     for (QAction* action : w.menuBar()->actions())
         shown << action->text();
     EXPECT_EQ(shown, menus);
-    EXPECT_EQ(w.control<QMenu>("mnuFile")->actions().size(), 6); // five items and the separator
+    EXPECT_EQ(w.control<QMenu>("mnuFile")->actions().size(), 9); // seven items, two separators
 }
 
 // The entry box takes the whole width and the height below the button row; a window too low
@@ -377,9 +379,11 @@ TEST_F(WindowTest, AddEntryPublishesAndLocksTheEditor) {
               QStringLiteral("Thank you for writing the blog entry for Thursday 17th December "
                              "2026.  Please upload the files listed above and then exit the "
                              "program."));
-    // The File menu stays open for Upload alone.
+    // The File menu stays open for Upload and for correcting what was published.
     for (QAction* action : w.control<QMenu>("mnuFile")->actions())
-        EXPECT_EQ(action->isEnabled(), action->objectName() == QStringLiteral("mnuFileUpload"))
+        EXPECT_EQ(action->isEnabled(),
+                  action->objectName() == QStringLiteral("mnuFileUpload") ||
+                      action->objectName() == QStringLiteral("mnuFilePublished"))
             << action->objectName().toStdString();
     EXPECT_FALSE(w.control<QMenu>("mnuTools")->menuAction()->isEnabled());
     for (QGroupBox* group : {w.control<QGroupBox>("fraSpecial"), w.control<QGroupBox>("fraTitles"),
