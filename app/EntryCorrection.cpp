@@ -14,16 +14,28 @@
 namespace inkwick {
 
 namespace {
+
 const QString title = QStringLiteral("Published Entries");
+
+// A command of the window; one that is not there is a mistake of the program and ends it.
+QAction& command(QWidget& window, const char* name) {
+    auto* action = window.findChild<QAction*>(QLatin1String(name));
+    if (!action)
+        qFatal("no command %s", name);
+    return *action;
 }
+
+} // namespace
 
 EntryCorrection::EntryCorrection(PublishContext& context, Window window, const QString& stateFolder,
                                  QObject* parent)
     : QObject(parent), m_context(context), m_window(std::move(window)),
+      m_add(command(m_window.widget, "mnuFileAdd")),
+      m_cancel(command(m_window.widget, "mnuFileCancelEdit")),
       m_session(stateFolder + QStringLiteral("/Inkwick-edit.json")),
       m_change(context, stateFolder + QStringLiteral("/deleted"), m_window.saveSession),
-      m_addCaption(m_window.add.text()) {
-    m_window.cancel.setEnabled(false);
+      m_addCaption(m_add.text()) {
+    m_cancel.setEnabled(false);
 }
 
 QString EntryCorrection::setAside() const {
@@ -82,8 +94,8 @@ void EntryCorrection::begin(const EditSession::State& state) {
     m_window.entry.load(state.text);
     m_window.draft.savedElsewhere(state.text);
     m_window.widget.setWindowTitle(m_session.windowTitle());
-    m_window.add.setText(EditSession::updateCaption());
-    m_window.cancel.setEnabled(true);
+    m_add.setText(EditSession::updateCaption());
+    m_cancel.setEnabled(true);
     m_window.entry.setFocus();
 }
 
@@ -104,8 +116,8 @@ void EntryCorrection::cancel() {
 void EntryCorrection::finish() {
     const QString setAside = m_session.state().setAside;
     m_session.end();
-    m_window.add.setText(m_addCaption);
-    m_window.cancel.setEnabled(false);
+    m_add.setText(m_addCaption);
+    m_cancel.setEnabled(false);
     if (m_window.published()) {
         // One run still adds at most one new entry: the editor is locked again.
         m_window.lockEditor(true);

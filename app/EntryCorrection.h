@@ -29,10 +29,8 @@ class EntryCorrection : public QObject {
     Q_OBJECT
 public:
     struct Window {
-        QWidget& widget;
+        QWidget& widget; // holds the commands Add Entry and Cancel Correction
         EntryEdit& entry;
-        QAction& add;    // Add Entry, which updates while an entry is corrected
-        QAction& cancel; // Cancel Correction
         DraftSaver& draft;
         std::function<bool()> published;             // this run's entry is in the blog
         std::function<void(bool locked)> lockEditor; // as after Add Entry, or open again
@@ -46,6 +44,10 @@ public:
                     QObject* parent);
 
     bool active() const { return m_session.active(); }
+    // The entry being corrected, or none.
+    const PublishedEntry* corrected() const {
+        return active() ? &m_session.state().entry : nullptr;
+    }
     // What the saved entry file holds while an entry is corrected: the new entry set aside.
     QString setAside() const;
 
@@ -63,6 +65,8 @@ private:
 
     PublishContext& m_context;
     Window m_window;
+    QAction& m_add;    // Add Entry, which updates while an entry is corrected
+    QAction& m_cancel; // Cancel Correction
     EditSession m_session;
     EntryChange m_change;
     QString m_addCaption;

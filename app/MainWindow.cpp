@@ -117,16 +117,16 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
                                                  [this](const QString& t) { writeDraft(t); });
     m_correction = new EntryCorrection(
         m_context,
-        {*this, *txtEntry, *mnuFileAdd, *m_table->action("mnuFileCancelEdit"), *m_draft,
-         [this] { return m_entryAdded; },
+        {*this, *txtEntry, *m_draft, [this] { return m_entryAdded; },
          [this](bool locked) {
              locked ? lockEditor(AddEntry::closingText(m_session)) : setEditorLocked(false);
          },
          [this] { return EntryDates(m_context).windowTitle(); }, [this] { saveSession(false); }},
         QFileInfo(m_values.htmfile).path(), this);
     connectCommands();
-    m_previews = new WindowPreviews(*this, m_context, *txtEntry,
-                                    *m_table->action("mnuViewLivePreview"), setup.previewProgram);
+    m_previews =
+        new WindowPreviews(*this, m_context, *txtEntry, *m_table->action("mnuViewLivePreview"),
+                           setup.previewProgram, [this] { return m_correction->corrected(); });
     m_aids = new WritingAids(*txtEntry, m_settings, *m_table, *mnuEdit, this);
 
     setEditorLook(m_look);

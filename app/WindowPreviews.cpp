@@ -29,13 +29,15 @@ QWidget* embeddingEntry(EntryEdit& entry) {
 } // namespace
 
 WindowPreviews::WindowPreviews(QMainWindow& window, PublishContext& context, EntryEdit& entry,
-                               QAction& liveItem, const QString& program)
+                               QAction& liveItem, const QString& program,
+                               std::function<const PublishedEntry*()> corrected)
     : QObject(&window), m_window(window), m_context(context), m_entry(entry),
+      m_corrected(std::move(corrected)),
       m_client(
           new PreviewClient(program.isEmpty() ? PreviewClient::installedProgram() : program, this)),
       m_live(new LivePreview(
           *m_client, window, context.settings, liveItem,
-          [this] { return PreviewPage(m_context).text(m_entry.text()); },
+          [this] { return PreviewPage(m_context).text(m_entry.text(), m_corrected()); },
           [this] { return QUrl::fromLocalFile(m_context.values.blog + QLatin1Char('/')); },
           embeddingEntry(entry))) {
     connect(&entry, &QPlainTextEdit::textChanged, m_live, &LivePreview::entryChanged);
@@ -50,8 +52,8 @@ void WindowPreviews::preview() {
     PreviewPage page(m_context);
     try {
         if (!BlogFolderLock::run(
-                m_context.values.blog, m_context.ui, title, [&] { page.write(m_entry.text()); },
-                m_context.lockWaitMs))
+                m_context.values.blog, m_context.ui, title,
+                [&] { page.write(m_entry.text(), m_corrected()); }, m_context.lockWaitMs))
             return;
     } catch (const FileError& error) {
         error.show(m_context.ui, title);

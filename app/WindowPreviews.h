@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QMainWindow;
 
@@ -14,6 +16,7 @@ class LivePreview;
 class ModalPreview;
 class PreviewClient;
 struct PublishContext;
+struct PublishedEntry;
 
 // The main window's two previews, both shown by the preview helper: the Preview command's
 // page, modal, and the live window of the View menu that follows the entry box.
@@ -21,9 +24,11 @@ class WindowPreviews : public QObject {
     Q_OBJECT
 public:
     // program: the preview helper; empty for the installed one. liveItem: the View menu's
-    // switch of the live preview.
+    // switch of the live preview. corrected: the published entry the editor corrects, if any,
+    // shown in place on its own page.
     WindowPreviews(QMainWindow& window, PublishContext& context, EntryEdit& entry,
-                   QAction& liveItem, const QString& program);
+                   QAction& liveItem, const QString& program,
+                   std::function<const PublishedEntry*()> corrected);
 
     PreviewClient& client() { return *m_client; }
     LivePreview& live() { return *m_live; }
@@ -38,6 +43,7 @@ private:
     QMainWindow& m_window;
     PublishContext& m_context;
     EntryEdit& m_entry;
+    std::function<const PublishedEntry*()> m_corrected;
     PreviewClient* m_client;
     LivePreview* m_live;
     ModalPreview* m_modal = nullptr; // while the Preview command's window is open

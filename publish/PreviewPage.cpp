@@ -4,6 +4,7 @@
 #include "core/FileError.h"
 #include "core/PageText.h"
 #include "core/TextFile.h"
+#include "publish/EntryShape.h"
 
 #include <QFile>
 #include <QUrl>
@@ -28,7 +29,22 @@ QString PreviewPage::fileName() const {
     return m_context.values.blogFile(leafName());
 }
 
-QString PreviewPage::text(const QString& entry) const {
+QString PreviewPage::text(const QString& entry, const PublishedEntry* inPlace) const {
+    if (inPlace) {
+        const PublicValues& v = m_context.values;
+        try {
+            const QString page = QString::fromLatin1(v.readBlogFile(inPlace->page));
+            const EntryShape shape(
+                QString::fromLatin1(v.readBlogFile(QStringLiteral("~blogentry.htm"))));
+            for (const PublishedEntry& e : shape.find(page, inPlace->page, inPlace->month)) {
+                if (e.anchor == inPlace->anchor && e.occurrence == inPlace->occurrence &&
+                    e.editable())
+                    return page.left(e.textFrom) + toPageText(entry) + page.mid(e.textTo);
+            }
+        } catch (const FileError&) {
+            // The page cannot be read: the entry is shown on a page of its own.
+        }
+    }
     const SessionValues& s = m_context.session;
     const QLatin1String crlf("\r\n");
     // A doctype and a declared charset keep the browser out of quirks mode and make the
@@ -58,8 +74,8 @@ QString PreviewPage::styleSheet() const {
     return values.blogFile(QStringLiteral("blog.css"));
 }
 
-void PreviewPage::write(const QString& entry) {
-    WriteFileContents(text(entry), m_context.values.blogTarget(leafName()));
+void PreviewPage::write(const QString& entry, const PublishedEntry* inPlace) {
+    WriteFileContents(text(entry, inPlace), m_context.values.blogTarget(leafName()));
 }
 
 void PreviewPage::remove() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "publish/PublishContext.h"
+#include "publish/PublishedEntry.h"
 
 #include <QString>
 
@@ -20,11 +21,13 @@ public:
     // folder's blog.css.
     QString styleSheet() const;
 
-    // The page for an entry text (HTML source, put in as it is).
-    QString text(const QString& entry) const;
+    // The page for an entry text (HTML source, put in as it is). A published entry being
+    // corrected (inPlace) is shown on its own page, in place among its neighbours, when it is
+    // still found there.
+    QString text(const QString& entry, const PublishedEntry* inPlace = nullptr) const;
 
     // Writes the page for the entry; throws FileError when it cannot be written.
-    void write(const QString& entry);
+    void write(const QString& entry, const PublishedEntry* inPlace = nullptr);
     // Deletes the page; a page already gone is fine. Throws FileError when it stays.
     void remove();
 

@@ -6,6 +6,7 @@
 #include "core/PageText.h"
 #include "core/TextFile.h"
 #include "publish/EntryShape.h"
+#include "publish/PreviewPage.h"
 #include "publish/tests/EntryChangeFixture.h"
 #include "publish/tests/FeedReader.h"
 
@@ -325,4 +326,21 @@ TEST(EntryShape, DoubtfulEntriesAreListedWithTheReason) {
               QStringLiteral("caf\u00e9 \U0001F600 &#38; &#0233; &#65534;"));
     for (const QString& typed : {QStringLiteral("caf\u00e9 \U0001F600 &#38;"), QString()})
         EXPECT_EQ(EntryShape::typedText(toPageText(typed)), typed);
+}
+
+TEST(EntryChange, ThePreviewShowsTheCorrectedEntryInPlaceOnItsPage) {
+    PublishedBlog b;
+    const PublishedEntry entry = b.entry("2026_11.php", "thursday_12th_november_2026-2");
+    const QString page = QString::fromLatin1(b.read("2026_11.php"));
+    const QString shown =
+        PreviewPage(b.ctx).text(QStringLiteral("<p>Caf\u00e9 at dusk</p>"), &entry);
+    QString expected = page;
+    expected.replace(QLatin1String("<p>November evening</p>"),
+                     QLatin1String("<p>Caf&#233; at dusk</p>"));
+    EXPECT_EQ(shown, expected); // its neighbours around it, the page's own links and style
+    // An entry no longer on its page is shown on a page of its own.
+    PublishedEntry gone = entry;
+    gone.anchor = QStringLiteral("thursday_12th_november_2026-7");
+    const QString alone = PreviewPage(b.ctx).text(QStringLiteral("<p>x</p>"), &gone);
+    EXPECT_EQ(alone, PreviewPage(b.ctx).text(QStringLiteral("<p>x</p>")));
 }
