@@ -231,7 +231,11 @@ bool EntryChange::changeLocked(const PublishedEntry& entry, const QString* opene
             break;
         }
         t.setNote(correctionNote, text ? updateValue : deleteValue);
-        t.setNote(entryNote, nameOf(entry).left(200));
+        // The name comes from the page: nothing in it may keep the next start from reading
+        // the journal.
+        QString name = nameOf(entry).left(200);
+        name.removeIf([](QChar c) { return c.unicode() < 0x20; });
+        t.setNote(entryNote, name);
         t.setNote(uploadsNote, uploads.join(QLatin1Char('\n')));
         t.commit();
     } catch (const FileError& e) {
