@@ -6,7 +6,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 # How long `make fuzz` runs each target; `make fuzz FUZZ_SECONDS=600 -j` runs them all at once.
 FUZZ_SECONDS ?= 180
-FUZZ_TARGETS := settings feed pagemerge journal tarrow ini bmp jpeg png wmf emf wmf_draw emf_draw \
+FUZZ_TARGETS := settings feed pagemerge journal entries tarrow ini bmp jpeg png wmf emf wmf_draw emf_draw \
 	metafile_reply
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
