@@ -5,10 +5,13 @@
 #include "core/DraftSaver.h"
 #include "core/FileError.h"
 #include "editor/EntryEdit.h"
+#include "publish/AddEntry.h"
+#include "publish/EntryDates.h"
 #include "publish/PublishedEntries.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QWidget>
 
 namespace inkwick {
@@ -25,15 +28,19 @@ QAction& command(QWidget& window, const char* name) {
     return *action;
 }
 
+// The folder of the saved entry: the state folder, or the tests' own.
+QString stateFolder(const PublishContext& context) {
+    return QFileInfo(context.values.htmfile).path();
+}
+
 } // namespace
 
-EntryCorrection::EntryCorrection(PublishContext& context, Window window, const QString& stateFolder,
-                                 QObject* parent)
+EntryCorrection::EntryCorrection(PublishContext& context, Window window, QObject* parent)
     : QObject(parent), m_context(context), m_window(std::move(window)),
       m_add(command(m_window.widget, "mnuFileAdd")),
       m_cancel(command(m_window.widget, "mnuFileCancelEdit")),
-      m_session(stateFolder + QStringLiteral("/Inkwick-edit.json")),
-      m_change(context, stateFolder + QStringLiteral("/deleted"), m_window.saveSession),
+      m_session(stateFolder(context) + QStringLiteral("/Inkwick-edit.json")),
+      m_change(context, stateFolder(context) + QStringLiteral("/deleted"), m_window.saveSession),
       m_addCaption(m_add.text()) {
     m_cancel.setEnabled(false);
 }
@@ -74,7 +81,7 @@ void EntryCorrection::choose() {
     const std::optional<QString> text = m_change.open(chosen->entry);
     if (!text)
         return;
-    begin({chosen->entry, *text, *text, m_window.published() ? QString() : m_window.entry.text()});
+    begin({chosen->entry, *text, *text, m_window.published ? QString() : m_window.entry.text()});
 }
 
 void EntryCorrection::begin(const EditSession::State& state) {
@@ -86,7 +93,7 @@ void EntryCorrection::begin(const EditSession::State& state) {
         m_session.end();
         return;
     }
-    if (m_window.published()) {
+    if (m_window.published) {
         m_window.lockEditor(false);
         m_window.draft.start(std::nullopt); // the edit is kept saved as the draft was
     }
@@ -118,15 +125,16 @@ void EntryCorrection::finish() {
     m_session.end();
     m_add.setText(m_addCaption);
     m_cancel.setEnabled(false);
-    if (m_window.published()) {
+    if (m_window.published) {
         // One run still adds at most one new entry: the editor is locked again.
         m_window.lockEditor(true);
+        m_window.entry.setText(AddEntry::closingText(m_context.session));
         m_window.draft.stop();
     } else {
         m_window.entry.load(setAside);
         m_window.draft.savedElsewhere(setAside);
     }
-    m_window.widget.setWindowTitle(m_window.title());
+    m_window.widget.setWindowTitle(EntryDates(m_context).windowTitle());
     m_window.entry.setFocus();
 }
 

@@ -32,16 +32,14 @@ public:
         QWidget& widget; // holds the commands Add Entry and Cancel Correction
         EntryEdit& entry;
         DraftSaver& draft;
-        std::function<bool()> published;             // this run's entry is in the blog
-        std::function<void(bool locked)> lockEditor; // as after Add Entry, or open again
-        std::function<QString()> title;              // the window's title for the new entry
+        const bool& published;                       // this run's entry is in the blog
+        std::function<void(bool locked)> lockEditor; // shut as after Add Entry, or open
         std::function<void()> saveSession;           // throws FileError
     };
 
-    // stateFolder: where the saved entry is; the edit is kept there in "Inkwick-edit.json",
-    // deleted entries in "deleted".
-    EntryCorrection(PublishContext& context, Window window, const QString& stateFolder,
-                    QObject* parent);
+    // The edit is kept beside the saved entry in "Inkwick-edit.json", deleted entries in the
+    // folder "deleted" there.
+    EntryCorrection(PublishContext& context, Window window, QObject* parent);
 
     bool active() const { return m_session.active(); }
     // The entry being corrected, or none.

@@ -115,14 +115,11 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
         std::make_unique<PictureImport>(m_values, m_session, m_uploads, *txtEntry, *m_ui, m_tarrow);
     m_draft = std::make_unique<WindowDraftSaver>(*this, *txtEntry,
                                                  [this](const QString& t) { writeDraft(t); });
-    m_correction = new EntryCorrection(
-        m_context,
-        {*this, *txtEntry, *m_draft, [this] { return m_entryAdded; },
-         [this](bool locked) {
-             locked ? lockEditor(AddEntry::closingText(m_session)) : setEditorLocked(false);
-         },
-         [this] { return EntryDates(m_context).windowTitle(); }, [this] { saveSession(false); }},
-        QFileInfo(m_values.htmfile).path(), this);
+    m_correction = new EntryCorrection(m_context,
+                                       {*this, *txtEntry, *m_draft, m_entryAdded,
+                                        [this](bool locked) { setEditorLocked(locked); },
+                                        [this] { saveSession(false); }},
+                                       this);
     connectCommands();
     m_previews =
         new WindowPreviews(*this, m_context, *txtEntry, *m_table->action("mnuViewLivePreview"),
@@ -341,7 +338,8 @@ void MainWindow::connectCommands() {
 
     connect(cmdUploaded, &QPushButton::clicked, this, &MainWindow::cmdUploaded_Click);
     connect(&m_uploads, &UploadList::changed, this, &MainWindow::refreshUploadList);
-    m_upload->holdWhileRunning({mnuFileAdd, mnuToolsOptions}, {cmdUploaded});
+    m_upload->holdWhileRunning({mnuFileAdd, mnuToolsOptions, m_table->action("mnuFilePublished")},
+                               {cmdUploaded});
 }
 
 EditorCommands& MainWindow::editor() {
