@@ -61,7 +61,6 @@ private:
     QRegularExpression m_prefix; // the part up to the entry's text
     QRegularExpression m_loose;  // what stands around the anchor in the part's first lines
     qsizetype m_looseOffset = 0; // where that stands in the part
-    int m_textGroup = 0, m_dateGroup = 0, m_anchorGroup = 0;
 };
 
 } // namespace inkwick
