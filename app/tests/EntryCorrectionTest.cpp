@@ -142,5 +142,31 @@ TEST_F(EntryCorrectionTest, AnEditACrashInterruptedComesBackAtTheNextStart) {
     EXPECT_EQ(next.entry().text(), unfinished);
 }
 
+TEST(PublishedEntriesDialog, AnEntryThatCannotBeToldApartIsListedWithItsReasonAndNotOffered) {
+    PublishedEntry fine;
+    fine.date = QStringLiteral("Thursday 17th December 2026");
+    fine.title = QStringLiteral("Snow");
+    fine.month = QStringLiteral("2026_12");
+    PublishedEntry doubtful = fine;
+    doubtful.date = QStringLiteral("Thursday 3rd December 2026");
+    doubtful.title.clear();
+    doubtful.notEditable =
+        QStringLiteral("its end ('</article>') is not found before the next entry");
+    PublishedEntriesDialog dialog({fine, doubtful}, nullptr);
+    auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("lstEntries"));
+    auto* edit = dialog.findChild<QPushButton*>(QStringLiteral("cmdEdit"));
+    auto* remove = dialog.findChild<QPushButton*>(QStringLiteral("cmdDelete"));
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_TRUE(edit->isEnabled() && remove->isEnabled());
+    list->setCurrentItem(list->topLevelItem(1));
+    EXPECT_EQ(list->topLevelItem(1)->text(3), "Not editable: " + doubtful.notEditable);
+    EXPECT_FALSE(edit->isEnabled() || remove->isEnabled());
+    // Filtered as typed.
+    QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("txtFilter")), "3rd");
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), doubtful.date);
+    EXPECT_FALSE(edit->isEnabled());
+}
+
 } // namespace
 } // namespace inkwick::test
