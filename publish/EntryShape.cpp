@@ -68,8 +68,13 @@ QString patternOf(const QString& text, bool prefixOnly) {
     return pattern;
 }
 
-bool holdsBytesOutsideAscii(QStringView text) {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7f; });
+// What the program never writes into a page: bytes outside ASCII, and controls other than
+// tab, CR and LF. Written back, such a text would not give the page's bytes again.
+bool holdsBytesNotOurs(QStringView text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u > 0x7f || (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n');
+    });
 }
 
 } // namespace
@@ -144,9 +149,9 @@ QString EntryShape::merged(const std::function<QString(const QString&)>& fill,
 void EntryShape::fillIn(const QString& page, PublishedEntry& entry, qsizetype from,
                         qsizetype to) const {
     const QStringView text = QStringView(page).mid(from, to - from);
-    if (holdsBytesOutsideAscii(text)) {
-        entry.notEditable = QStringLiteral("its text holds bytes outside ASCII that Inkwick did "
-                                           "not write (it was changed in another editor)");
+    if (holdsBytesNotOurs(text)) {
+        entry.notEditable = QStringLiteral("its text holds bytes that Inkwick does not write "
+                                           "(it was changed in another editor)");
         return;
     }
     entry.textFrom = from;

@@ -309,8 +309,12 @@ TEST(EntryShape, DoubtfulEntriesAreListedWithTheReason) {
          QStringLiteral("it no longer has the shape of the entry template '~blogentry.htm'")},
         {"bytes outside ASCII",
          QStringLiteral("<article id=\"a\"><h3>D</h3>\r\ncaf\u00e9\r\n</article>"),
-         QStringLiteral("its text holds bytes outside ASCII that Inkwick did not write (it was "
-                        "changed in another editor)")},
+         QStringLiteral("its text holds bytes that Inkwick does not write (it was changed in "
+                        "another editor)")},
+        {"a control character",
+         QStringLiteral("<article id=\"a\"><h3>D</h3>\r\nnul\x01\r\n</article>"),
+         QStringLiteral("its text holds bytes that Inkwick does not write (it was changed in "
+                        "another editor)")},
     };
     for (const auto& p : pages) {
         SCOPED_TRACE(p.name);
