@@ -348,3 +348,35 @@ TEST(EntryChange, ThePreviewShowsTheCorrectedEntryInPlaceOnItsPage) {
     const QString alone = PreviewPage(b.ctx).text(QStringLiteral("<p>x</p>"), &gone);
     EXPECT_EQ(alone, PreviewPage(b.ctx).text(QStringLiteral("<p>x</p>")));
 }
+
+TEST(EntryChange, NothingChangedSinceOpeningIsOverwrittenAndAFeedWithoutTheItemStaysAsItIs) {
+    PublishedBlog b;
+    const PublishedEntry entry = b.entry("2026_10.php", "wednesday_14th_october_2026");
+    EntryChange change = b.change();
+    const std::optional<QString> opened = change.open(entry);
+    ASSERT_TRUE(opened);
+
+    // Changed by hand in another editor after it was opened: the update is refused.
+    QByteArray page = b.read("2026_10.php");
+    page.replace("<p>October middle</p>", "<p>October middle, by hand</p>");
+    b.write("2026_10.php", page);
+    const auto before = b.tree();
+    EXPECT_FALSE(change.update(entry, *opened, QStringLiteral("<p>Mine</p>")));
+    ASSERT_EQ(b.ui.messages.size(), 1);
+    EXPECT_TRUE(b.ui.messages[0].text.contains(QLatin1String("since it was opened")))
+        << b.ui.messages[0].text.toStdString();
+    EXPECT_TRUE(b.ui.messages[0].text.contains(QLatin1String("The text stays in the editor.")));
+    EXPECT_EQ(b.tree(), before);
+    EXPECT_TRUE(b.uploads.lines().isEmpty());
+
+    // No feed at all (or one the item has left): the page alone changes and is listed.
+    QFile::remove(b.path("rss.xml"));
+    b.ui.messages.clear();
+    const std::optional<QString> again = change.open(entry);
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(change.update(entry, *again, QStringLiteral("<p>Mine</p>")));
+    EXPECT_TRUE(b.ui.messages.isEmpty());
+    EXPECT_FALSE(b.exists("rss.xml"));
+    EXPECT_EQ(b.uploads.lines(), QStringList{"2026_10.php"});
+    EXPECT_TRUE(b.read("2026_10.php").contains("<p>Mine</p>"));
+}
