@@ -88,8 +88,7 @@ void EntryCorrection::begin(const EditSession::State& state) {
     try {
         m_session.begin(state);
     } catch (const FileError& e) {
-        m_context.ui.message(MsgIcon::Critical, title,
-                             QStringLiteral("The entry cannot be corrected: %1").arg(e.message()));
+        e.show(m_context.ui, title, QStringLiteral("The entry cannot be corrected: "));
         m_session.end();
         return;
     }

@@ -88,15 +88,15 @@ std::optional<QString> EntryChange::open(const PublishedEntry& entry) {
         if (found && found->editable())
             return EntryShape::typedText(
                 QString::fromLatin1(page.mid(found->textFrom, found->textTo - found->textFrom)));
-        m_context.ui.message(
-            MsgIcon::Exclamation, updateTitle,
+        const QString file = m_context.values.blogFile(entry.page);
+        FileError::inContent(
+            file,
             QStringLiteral("The entry of %1 cannot be opened: %2.")
                 .arg(nameOf(entry), found ? found->notEditable
-                                          : QStringLiteral("it is no longer on '%1'")
-                                                .arg(m_context.values.blogFile(entry.page))));
+                                          : QStringLiteral("it is no longer on '%1'").arg(file)))
+            .show(m_context.ui, updateTitle);
     } catch (const FileError& e) {
-        m_context.ui.message(MsgIcon::Critical, updateTitle,
-                             QStringLiteral("The entry cannot be opened: %1").arg(e.message()));
+        e.show(m_context.ui, updateTitle, QStringLiteral("The entry cannot be opened: "));
     }
     return std::nullopt;
 }
@@ -158,11 +158,12 @@ bool EntryChange::changeLocked(const PublishedEntry& entry, const QString* opene
     const QString kept = text ? QStringLiteral("  The text stays in the editor.") : QString();
     if (QFileInfo::exists(v.blogFile(Transaction::journalLeaf()))) {
         // Another change was interrupted: it is finished, or undone, first.
-        m_context.ui.message(
-            MsgIcon::Exclamation, title,
-            QStringLiteral("The entry was not %1: the blog folder holds an unfinished change, "
-                           "which Inkwick finishes when it next starts.%2")
-                .arg(what, kept));
+        FileError::inContent(v.blogFile(Transaction::journalLeaf()),
+                             QStringLiteral("The entry was not %1: the blog folder holds an "
+                                            "unfinished change, which Inkwick finishes when it "
+                                            "next starts.%2")
+                                 .arg(what, kept))
+            .show(m_context.ui, title);
         return false;
     }
     QString keptAs;
@@ -182,9 +183,10 @@ bool EntryChange::changeLocked(const PublishedEntry& entry, const QString* opene
                       .arg(v.blogFile(entry.page))
                 : QString();
         if (!reason.isEmpty()) {
-            m_context.ui.message(MsgIcon::Exclamation, title,
+            FileError::inContent(v.blogFile(entry.page),
                                  QStringLiteral("The entry of %1 was not %2: %3.%4")
-                                     .arg(nameOf(entry), what, reason, kept));
+                                     .arg(nameOf(entry), what, reason, kept))
+                .show(m_context.ui, title);
             return false;
         }
 
@@ -217,11 +219,12 @@ bool EntryChange::changeLocked(const PublishedEntry& entry, const QString* opene
         case RssFeed::Correction::Unreadable:
             if (!keptAs.isEmpty())
                 QFile::remove(keptAs);
-            m_context.ui.message(
-                MsgIcon::Exclamation, title,
-                QStringLiteral("The entry of %1 was not %2: the feed '%3' cannot be changed "
-                               "with it (%4).%5")
-                    .arg(nameOf(entry), what, v.blogFile(RssFeed::leafName()), feed.reason, kept));
+            FileError::inContent(
+                v.blogFile(RssFeed::leafName()),
+                QStringLiteral("The entry of %1 was not %2: the feed '%3' "
+                               "cannot be changed with it (%4).%5")
+                    .arg(nameOf(entry), what, v.blogFile(RssFeed::leafName()), feed.reason, kept))
+                .show(m_context.ui, title);
             return false;
         case RssFeed::Correction::InDoubt:
             feedNote = QStringLiteral("  Which item of the feed is this entry's could not be "
@@ -242,14 +245,12 @@ bool EntryChange::changeLocked(const PublishedEntry& entry, const QString* opene
         const bool left = t.leftJournal();
         if (!keptAs.isEmpty() && !left)
             QFile::remove(keptAs); // the entry is still on its page
-        m_context.ui.message(
-            MsgIcon::Critical, title,
-            QStringLiteral("The entry could not be %1: %2\n\n%3%4")
-                .arg(what, e.message(),
-                     left ? QStringLiteral("The blog folder is set right when Inkwick next "
-                                           "starts.")
-                          : QStringLiteral("Nothing in the blog folder was changed."),
-                     kept));
+        e.show(m_context.ui, title, QStringLiteral("The entry could not be %1: ").arg(what),
+               QStringLiteral("\n\n%1%2")
+                   .arg(left ? QStringLiteral("The blog folder is set right when Inkwick next "
+                                              "starts.")
+                             : QStringLiteral("Nothing in the blog folder was changed."),
+                        kept));
         return false;
     }
 
@@ -259,8 +260,7 @@ bool EntryChange::changeLocked(const PublishedEntry& entry, const QString* opene
         try {
             t.finish();
         } catch (const FileError& e) {
-            m_context.ui.message(MsgIcon::Exclamation, title,
-                                 QStringLiteral("The entry was %1, but %2").arg(what, e.message()));
+            e.warn(m_context.ui, title, QStringLiteral("The entry was %1, but ").arg(what));
         }
     }
     if (!feedNote.isEmpty())
@@ -275,9 +275,7 @@ bool EntryChange::saveSessionReporting(const QString& title) {
     try {
         m_saveSession();
     } catch (const FileError& e) {
-        m_context.ui.message(
-            MsgIcon::Critical, title,
-            QStringLiteral("The settings could not be saved: %1").arg(e.message()));
+        e.show(m_context.ui, title, QStringLiteral("The settings could not be saved: "));
         return false;
     }
     return true;
