@@ -36,7 +36,7 @@ public:
     QString merged(const std::function<QString(const QString&)>& fill, const QString& anchor) const;
 
     // Every entry of the page, in page order. The page is text of one character per byte.
-    // month: the month the page shows; templateName: how the reasons name the template.
+    // leaf: the page's name; month: the month it shows.
     QList<PublishedEntry> find(const QString& page, const QString& leaf,
                                const QString& month) const;
 
