@@ -100,7 +100,7 @@ void EntryCorrection::begin(const EditSession::State& state) {
     m_window.entry.load(state.text);
     m_window.draft.savedElsewhere(state.text);
     m_window.widget.setWindowTitle(m_session.windowTitle());
-    m_add.setText(EditSession::updateCaption());
+    m_add.setText(m_session.updateCaption());
     m_cancel.setEnabled(true);
     m_window.entry.setFocus();
 }

@@ -65,6 +65,13 @@ std::optional<EditSession::State> EditSession::load(const QString& file) {
     return s;
 }
 
+QString EditSession::updateCaption() const {
+    QString date = m_state ? m_state->entry.date : QString();
+    date.replace(QLatin1Char('&'), QLatin1String("&&")); // no access key of its own
+    return date.isEmpty() ? QStringLiteral("&Update Published Entry")
+                          : QStringLiteral("&Update Published Entry of ") + date;
+}
+
 QString EditSession::windowTitle() const {
     return m_state ? QStringLiteral("Inkwick - correcting the entry of ") +
                          EntryChange::nameOf(m_state->entry)

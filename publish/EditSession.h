@@ -39,8 +39,9 @@ public:
 
     // "Inkwick - correcting the entry of Thursday 17th December 2026, "Snow""
     QString windowTitle() const;
-    // What the Add Entry command says while an entry is corrected.
-    static QString updateCaption() { return QStringLiteral("&Update Published Entry"); }
+    // What the Add Entry command says while an entry is corrected, naming it by its date:
+    // "&Update Published Entry of Thursday 17th December 2026".
+    QString updateCaption() const;
 
 private:
     void write() const;

@@ -67,7 +67,8 @@ TEST_F(EntryCorrectionTest, AnEntryIsCorrectedInTheEditorAndTheNewEntryComesBack
               QStringLiteral("Inkwick - correcting the entry of Thursday 17th December 2026, "
                              "\"Walk\""));
     QAction* add = w.findChild<QAction*>(QStringLiteral("mnuFileAdd"));
-    EXPECT_EQ(add->text(), QStringLiteral("&Update Published Entry"));
+    EXPECT_EQ(add->text(),
+              QStringLiteral("&Update Published Entry of Thursday 17th December 2026"));
     EXPECT_TRUE(w.findChild<QAction*>(QStringLiteral("mnuFileCancelEdit"))->isEnabled());
     // The saved entry file keeps the new entry all the while.
     EXPECT_TRUE(read(htmfile()).contains("Half written"));
