@@ -66,6 +66,37 @@ std::optional<UploadDestination> daemon(QString* error, const QString& text) {
                            .arg(text));
 }
 
+bool hasForm(const QString& text, const char* word) {
+    const QLatin1String prefix(word);
+    return text.startsWith(prefix) && text.size() > prefix.size() && text[prefix.size()].isSpace();
+}
+
+// An absolute local folder, "~" standing for the home folder; empty when it is none.
+QString localFolder(const QString& text) {
+    if (!text.startsWith(QLatin1Char('/')) && text != QLatin1String("~") &&
+        !text.startsWith(QLatin1String("~/")))
+        return {};
+    QString path = text;
+    if (path.startsWith(QLatin1Char('~')))
+        path = QDir::homePath() + path.mid(1);
+    return QDir::cleanPath(path);
+}
+
+// "remote:path" of the person's rclone configuration. A name of letters, digits, "_", "-"
+// and "." that does not start with "-": never an option, never a ":backend:" or
+// "remote,key=value:" string that would set up a connection of its own.
+bool validRcloneTarget(const QString& target, QString* remote) {
+    const qsizetype colon = target.indexOf(QLatin1Char(':'));
+    if (colon <= 0 || target.startsWith(QLatin1Char('-')))
+        return false;
+    *remote = target.left(colon);
+    for (const QChar c : *remote) {
+        if (!isNameChar(c))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<UploadDestination> UploadDestination::parse(const QString& typed,
@@ -81,15 +112,44 @@ std::optional<UploadDestination> UploadDestination::parse(const QString& typed,
     if (text.startsWith(QLatin1String("rsync://"), Qt::CaseInsensitive))
         return daemon(error, text);
 
-    if (text.startsWith(QLatin1Char('/')) || text == QLatin1String("~") ||
-        text.startsWith(QLatin1String("~/"))) {
+    // The new forms have a space after the word, so "git:site" stays the folder "site" of an
+    // ssh host named git, as it always was.
+    if (hasForm(text, "git:")) {
+        if (!portTrimmed.isEmpty())
+            return fail(error, QStringLiteral("A port is only for an SSH destination; a git "
+                                              "working copy pushes to the address it was "
+                                              "cloned from."));
+        const QString folder = localFolder(text.mid(4).trimmed());
+        if (folder.isEmpty())
+            return fail(error, QStringLiteral("Give a git destination as \"git: \" and the "
+                                              "folder of the working copy, starting with / or "
+                                              "~, e.g. git: ~/pages."));
+        d.m_kind = Kind::Git;
+        d.m_folder = folder;
+        return d;
+    }
+    if (hasForm(text, "rclone:")) {
+        if (!portTrimmed.isEmpty())
+            return fail(error, QStringLiteral("A port is only for an SSH destination; an rclone "
+                                              "remote has its port in rclone's configuration."));
+        const QString target = text.mid(7).trimmed();
+        QString remote;
+        if (!validRcloneTarget(target, &remote))
+            return fail(error, QStringLiteral("Give an rclone destination as \"rclone: \" and "
+                                              "a remote of your rclone configuration with its "
+                                              "path, e.g. rclone: site:bucket/blog. A remote's "
+                                              "name is letters, digits, '_', '-' and '.'."));
+        d.m_kind = Kind::Rclone;
+        d.m_host = remote;
+        d.m_folder = target;
+        return d;
+    }
+
+    if (const QString folder = localFolder(text); !folder.isEmpty()) {
         if (!portTrimmed.isEmpty())
             return fail(error, QStringLiteral("A port is only for an SSH destination."));
-        QString path = text;
-        if (path.startsWith(QLatin1Char('~')))
-            path = QDir::homePath() + path.mid(1);
         d.m_kind = Kind::Folder;
-        d.m_folder = QDir::cleanPath(path);
+        d.m_folder = folder;
         return d;
     }
 
@@ -100,7 +160,9 @@ std::optional<UploadDestination> UploadDestination::parse(const QString& typed,
     const qsizetype slash = text.indexOf(QLatin1Char('/'));
     if (colon < 0 || (slash >= 0 && slash < colon))
         return fail(error, QStringLiteral("Give the upload destination as user@host:folder for "
-                                          "SSH, or as a local folder starting with / or ~."));
+                                          "SSH, as a local folder starting with / or ~, as "
+                                          "git: and a working copy's folder, or as rclone: "
+                                          "and remote:path."));
     const QString login = text.left(colon);
     const QString folder = text.mid(colon + 1);
     // "host::module" would reach an rsync daemon without ssh.
@@ -130,6 +192,26 @@ std::optional<UploadDestination> UploadDestination::parse(const QString& typed,
 
 QString UploadDestination::displayName() const {
     return m_kind == Kind::Ssh ? m_host : m_folder;
+}
+
+QString UploadDestination::tool() const {
+    switch (m_kind) {
+    case Kind::Git:
+        return QStringLiteral("git");
+    case Kind::Rclone:
+        return QStringLiteral("rclone");
+    case Kind::None:
+        return {};
+    case Kind::Ssh:
+    case Kind::Folder:
+        break;
+    }
+    return QStringLiteral("rsync");
+}
+
+QString UploadDestination::toolPackage() const {
+    // The Debian packages are named after the tools.
+    return tool();
 }
 
 QString UploadDestination::loginAt(const QString& host) const {

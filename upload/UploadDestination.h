@@ -7,11 +7,14 @@
 namespace inkwick {
 
 // Where the Upload command sends the blog's files: an SSH destination ([user@]host:folder,
-// with an optional port) or a local folder (a mounted share, a pages repository's copy).
-// Only names that cannot turn into an option or a daemon address are accepted.
+// with an optional port), a local folder (a mounted share), a git working copy
+// ("git: folder", the folder being the working copy or one inside it) whose commit is pushed
+// to its upstream, or an rclone remote ("rclone: remote:bucket/path") of the person's own
+// rclone configuration. Only names that cannot turn into an option, a daemon address or an
+// rclone connection string are accepted.
 class UploadDestination {
 public:
-    enum class Kind { None, Ssh, Folder };
+    enum class Kind { None, Ssh, Folder, Git, Rclone };
 
     // The destination as typed in Options and stored in the settings file. Empty text is
     // None; anything else that is not a destination gives nothing and an error text.
@@ -23,8 +26,12 @@ public:
     const QString& user() const { return m_user; }
     const QString& host() const { return m_host; }
     int port() const { return m_port; } // 0: ssh's own choice
-    // The remote folder as typed (empty: the login's home), or the local folder.
+    // The remote folder as typed (empty: the login's home), the local folder, the folder
+    // inside a git working copy, or for rclone the remote and its path ("remote:bucket/path").
     const QString& folder() const { return m_folder; }
+    // The tool a destination needs on this computer, and the Debian package that brings it.
+    QString tool() const;
+    QString toolPackage() const;
 
     // What messages call it: the host, or the local folder.
     QString displayName() const;

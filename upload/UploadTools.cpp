@@ -3,6 +3,9 @@
 
 #include "upload/UploadDestination.h"
 
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace inkwick {
 
 QStringList UploadTools::sshCommand(const UploadDestination& destination, bool strict) const {
@@ -38,7 +41,25 @@ QProcessEnvironment UploadTools::environment() {
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     // Our own -e decides the remote shell.
     env.remove(QStringLiteral("RSYNC_RSH"));
+    // git works on the working copy it is pointed at, never on one these would name instead.
+    for (const char* name : {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_OBJECT_DIRECTORY",
+                             "GIT_NAMESPACE", "GIT_CEILING_DIRECTORIES"})
+        env.remove(QLatin1String(name));
+    // No prompt: there is no terminal for it; a login that needs one fails with its reason.
+    env.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
     return env;
+}
+
+QString UploadTools::locate(const QString& program) {
+    if (program.contains(QLatin1Char('/')))
+        return QFileInfo(program).isExecutable() ? program : QString();
+    return QStandardPaths::findExecutable(program);
+}
+
+QString UploadTools::missingTool(const QString& program, const QString& package) {
+    return QStringLiteral("This destination needs %1, which is not installed on this computer. "
+                          "Install the Debian package %2 (sudo apt install %2).")
+        .arg(program, package);
 }
 
 } // namespace inkwick

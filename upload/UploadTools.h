@@ -18,6 +18,12 @@ struct UploadTools {
     QString ssh = QStringLiteral("ssh");
     QStringList sshOptions;   // added after Inkwick's own ssh options
     QStringList rsyncOptions; // added after Inkwick's own rsync options
+    QString git = QStringLiteral("git");
+    QString rclone = QStringLiteral("rclone");
+    // Words before git's command ("-c", "core.sshCommand=..."), and added after Inkwick's own
+    // rclone options; tests point them at their own servers.
+    QStringList gitOptions;
+    QStringList rcloneOptions;
     // False: every file is copied into the run's folder, as where the blog folder and the
     // temporary folder share no file system (tests take this way too).
     bool hardLinks = true;
@@ -33,6 +39,12 @@ struct UploadTools {
 
     // rsync's and ssh's messages in the one language the program reads them in.
     static QProcessEnvironment environment();
+
+    // The program's full path, found on PATH, or empty when it is not installed: tools are
+    // started by their path, never through a shell.
+    static QString locate(const QString& program);
+    // The message for a destination whose tool is missing, naming its Debian package.
+    static QString missingTool(const QString& program, const QString& package);
 };
 
 } // namespace inkwick

@@ -189,7 +189,14 @@ Staged stage(const QString& blogFolder, const QString& name, int stageDir, bool 
 } // namespace
 
 Uploader::Uploader(UploadTools tools, QObject* parent)
-    : QObject(parent), m_tools(std::move(tools)) {}
+    : QObject(parent), m_tools(std::move(tools)), m_git(m_tools) {
+    connect(&m_git, &GitUploader::progressChanged, this, [this](const UploadProgress& p) {
+        m_progress = p;
+        Q_EMIT progressChanged(p);
+    });
+    connect(&m_git, &GitUploader::linesDone, this, &Uploader::linesDone);
+    connect(&m_git, &GitUploader::finished, this, &Uploader::finished);
+}
 
 Uploader::~Uploader() {
     // The owner is going: no signals any more, and no rsync left behind.
@@ -204,6 +211,11 @@ Uploader::~Uploader() {
 bool Uploader::start(const UploadJob& job) {
     if (isRunning())
         return false;
+    if (job.destination.kind() == UploadDestination::Kind::Git) {
+        m_progress = {};
+        m_git.start(job);
+        return true;
+    }
     m_job = job;
     m_checking = false;
     m_plan = UploadPlan::make(job.lines, job.blogFolder);
@@ -233,6 +245,10 @@ void Uploader::indexSends() {
 bool Uploader::check(const UploadDestination& destination) {
     if (isRunning())
         return false;
+    if (destination.kind() == UploadDestination::Kind::Git) {
+        m_git.check(destination);
+        return true;
+    }
     m_job = {};
     m_job.destination = destination;
     m_checking = true;
@@ -265,6 +281,8 @@ void Uploader::begin() {
 }
 
 void Uploader::cancel() {
+    if (m_git.isRunning())
+        return m_git.cancel();
     if (!isRunning() || m_cancelled)
         return;
     m_cancelled = true;
@@ -276,6 +294,8 @@ void Uploader::cancel() {
 }
 
 void Uploader::cancelAndWait() {
+    if (m_git.isRunning())
+        return m_git.cancelAndWait();
     cancel();
     while (isRunning()) {
         if (!m_process) {
@@ -298,6 +318,9 @@ void Uploader::next() {
     case Phase::Starting:
         if (!d.isSet())
             return endWith(QStringLiteral("There is no upload destination: set one in Options."));
+        if (d.kind() != UploadDestination::Kind::Ssh && d.kind() != UploadDestination::Kind::Folder)
+            return endWith(
+                QStringLiteral("Inkwick cannot upload to '%1' with rsync.").arg(d.displayName()));
         if (ssh)
             return runConfig();
         [[fallthrough]];

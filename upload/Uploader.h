@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "upload/GitUploader.h"
 #include "upload/RsyncOutput.h"
 #include "upload/UploadDestination.h"
+#include "upload/UploadJob.h"
 #include "upload/UploadPlan.h"
 #include "upload/UploadTools.h"
 
@@ -16,28 +18,6 @@
 class QTemporaryDir;
 
 namespace inkwick {
-
-struct UploadJob {
-    QString blogFolder;
-    QStringList lines; // the files-to-upload list as it stands
-    UploadDestination destination;
-};
-
-struct UploadProgress {
-    QString currentFile; // being sent, or being removed when `removing`
-    bool removing = false;
-    int filesDone = 0; // sent (or found up to date) or removed
-    int filesTotal = 0;
-    qint64 bytesDone = 0;
-    qint64 bytesTotal = 0;
-};
-
-struct UploadOutcome {
-    enum class Result { Done, Failed, Cancelled };
-    Result result = Result::Done;
-    // For Failed the reason; for Done, lines the run had to leave on the list, if any.
-    QString message;
-};
 
 // One upload at a time, run by the system's rsync (over ssh, or to a local folder) as child
 // processes while the caller's event loop goes on. The file names go to rsync on its
@@ -69,7 +49,7 @@ public:
     // Cancels and returns once the run has ended (closing the program cannot wait long).
     void cancelAndWait();
 
-    bool isRunning() const { return m_phase != Phase::Idle; }
+    bool isRunning() const { return m_phase != Phase::Idle || m_git.isRunning(); }
     const UploadTools& tools() const { return m_tools; }
     const UploadProgress& progress() const { return m_progress; }
 
@@ -111,6 +91,7 @@ private:
     void endWith(const QString& failure);
 
     UploadTools m_tools;
+    GitUploader m_git; // the runs to a git working copy
     UploadJob m_job;
     UploadPlan m_plan;
     UploadProgress m_progress;

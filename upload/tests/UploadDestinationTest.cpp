@@ -62,6 +62,59 @@ TEST(UploadDestination, AcceptsSshAndFolderForms) {
     EXPECT_EQ(home->folder(), QDir::homePath() + QStringLiteral("/pages"));
 }
 
+// A git working copy (or a folder inside one) and an rclone remote with its path. Without the
+// space after the word, "git:site" stays an ssh host named git, as it always was.
+TEST(UploadDestination, AcceptsGitAndRcloneForms) {
+    const struct {
+        const char* text;
+        UploadDestination::Kind kind;
+        QString folder;
+        const char* display;
+        const char* tool;
+    } cases[] = {
+        {"git: /srv/pages", UploadDestination::Kind::Git, "/srv/pages", "/srv/pages", "git"},
+        {" git:  ~/pages/blog/ ", UploadDestination::Kind::Git, QDir::homePath() + "/pages/blog",
+         "", "git"},
+        {"rclone: site:bucket/blog", UploadDestination::Kind::Rclone, "site:bucket/blog",
+         "site:bucket/blog", "rclone"},
+        {"rclone:  my-dav_2.x:", UploadDestination::Kind::Rclone,
+         "my-dav_2.x:", "my-dav_2.x:", "rclone"},
+        {"git:site", UploadDestination::Kind::Ssh, "site", "git", "rsync"},
+        {"rclone:www", UploadDestination::Kind::Ssh, "www", "rclone", "rsync"},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        const auto d = UploadDestination::parse(QString::fromUtf8(c.text), {}, &error);
+        ASSERT_TRUE(d) << c.text << ": " << error.toStdString();
+        EXPECT_EQ(d->kind(), c.kind) << c.text;
+        EXPECT_EQ(d->folder(), c.folder) << c.text;
+        if (*c.display) {
+            EXPECT_EQ(d->displayName(), QString::fromUtf8(c.display)) << c.text;
+        }
+        EXPECT_EQ(d->tool(), QString::fromUtf8(c.tool)) << c.text;
+    }
+}
+
+// Nothing typed may reach git or rclone as an option, and no rclone text may set up a
+// connection of its own (":backend:" or "remote,key=value:") or name a local folder.
+TEST(UploadDestination, RefusesGitAndRcloneTextsThatWouldBecomeSomethingElse) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"git: -c core.sshCommand=x", ""}, {"git: relative/pages", ""},
+        {"git: /srv/pages", "22"},         {"rclone: --config=/tmp/x:bucket", ""},
+        {"rclone: -remote:bucket", ""},    {"rclone: :sftp,host=evil:x", ""},
+        {"rclone: :local:/etc", ""},       {"rclone: site,password=x:bucket", ""},
+        {"rclone: /srv/www", ""},          {"rclone: site bucket", ""},
+        {"rclone: site:bucket\nmore", ""}, {"rclone: site:bucket", "22"},
+    };
+    for (const auto& [text, port] : cases) {
+        QString error;
+        EXPECT_FALSE(
+            UploadDestination::parse(QString::fromUtf8(text), QString::fromUtf8(port), &error))
+            << text;
+        EXPECT_FALSE(error.isEmpty()) << text;
+    }
+}
+
 // Nothing typed may reach ssh or rsync as an option, a daemon address or a second line.
 TEST(UploadDestination, RefusesWhatWouldBecomeAnOptionOrAnotherTransport) {
     const std::pair<const char*, const char*> cases[] = {
