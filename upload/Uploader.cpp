@@ -2,6 +2,7 @@
 #include "upload/Uploader.h"
 
 #include "upload/UploadFailure.h"
+#include "upload/UploadStage.h"
 
 #include "core/BlogPath.h"
 #include "core/UniqueFd.h"
@@ -42,16 +43,6 @@ QByteArray nulList(const QStringList& names) {
     return list;
 }
 
-// Every parent folder of the names, so that rsync finds the folders it keeps.
-bool makeParents(const QString& root, const QStringList& names) {
-    for (const QString& name : names) {
-        const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
-        if (slash > 0 && !QDir(root).mkpath(name.left(slash)))
-            return false;
-    }
-    return true;
-}
-
 // The work folders that this run, or one before it with the same lines, may have left on the
 // server: rsync's receiver keeps all its temporary files in the top one, and the files that
 // wait to be put in place in one in each folder it writes into. A line whose file is no
@@ -72,118 +63,6 @@ QStringList workFolders(const QStringList& lines) {
             folders << folder;
     }
     return folders;
-}
-
-// How a file of the blog folder went into the run's folder, from which rsync sends it.
-struct Staged {
-    enum class Result { Staged, Refused, Missing, Failed };
-    Result result = Result::Failed;
-    QString reason; // Refused: why it is not sent; Failed: the system's reason
-    QString file;   // Failed: the file the reason is about
-    struct stat st {};
-};
-
-// A file that is a link, lies behind one, or is no plain file is not sent: it may lead
-// outside the blog folder.
-Staged refused(const QString& blogFolder, const QString& name) {
-    QString reason = BlogPath::plainFileFault(blogFolder, name);
-    if (reason.isEmpty()) // it was put back meanwhile; this run does not send it
-        reason = QStringLiteral("it was changed while the upload was prepared");
-    return {Staged::Result::Refused, reason, {}, {}};
-}
-
-Staged fromError(int error, const QString& blogFolder, const QString& name) {
-    if (error == ENOENT || error == ENOTDIR)
-        return {Staged::Result::Missing, {}, {}, {}};
-    if (error == ELOOP || error == EXDEV)
-        return refused(blogFolder, name);
-    return {
-        Staged::Result::Failed, qt_error_string(error), blogFolder + QLatin1Char('/') + name, {}};
-}
-
-// File systems without hard links between these folders; the file is copied instead.
-bool noHardLink(int error) {
-    return error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP ||
-           error == EOPNOTSUPP || error == ENOSYS;
-}
-
-// A copy of an open plain file with its mode and time, which decide what the server gets and
-// whether rsync sends the file at all. 0, or the reason it failed: negative when reading.
-int copyInto(int from, const struct stat& st, int stage, const QByteArray& name) {
-    const UniqueFd to(::openat(stage, name.constData(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!to)
-        return errno;
-    QByteArray buffer(64 * 1024, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t got = ::read(from, buffer.data(), size_t(buffer.size()));
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return -errno;
-        }
-        for (ssize_t put = 0; put < got;) {
-            const ssize_t n = ::write(to.get(), buffer.constData() + put, size_t(got - put));
-            if (n < 0 && errno != EINTR)
-                return errno;
-            put += qMax<ssize_t>(n, 0);
-        }
-    }
-    const timespec times[2] = {st.st_atim, st.st_mtim};
-    if (::fchmod(to.get(), st.st_mode & 0777) != 0 || ::futimens(to.get(), times) != 0)
-        return errno;
-    return 0;
-}
-
-// Puts the blog folder's file `name` into the run's folder as what rsync sends: a hard link to
-// the very file (or, where there can be none, a copy of it), reached without following any
-// symbolic link. rsync is not told to follow links and skips anything but plain files, so a
-// link that appears in the blog folder after this cannot redirect what is sent.
-Staged stage(const QString& blogFolder, const QString& name, int stageDir, bool hardLinks) {
-    const QByteArray staged = QFile::encodeName(name);
-    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
-    if (hardLinks) {
-        const UniqueFd at(slash < 0 ? ::open(QFile::encodeName(blogFolder).constData(),
-                                             O_PATH | O_DIRECTORY | O_CLOEXEC)
-                                    : BlogPath::open(blogFolder, QStringView(name).left(slash),
-                                                     O_PATH | O_DIRECTORY | O_CLOEXEC,
-                                                     BlogPath::Links::None));
-        if (!at)
-            return fromError(errno, blogFolder, name);
-        // Without AT_SYMLINK_FOLLOW a link is linked as itself, never what it points to.
-        const QByteArray leaf = QFile::encodeName(name.mid(slash + 1));
-        if (::linkat(at.get(), leaf.constData(), stageDir, staged.constData(), 0) == 0) {
-            Staged s;
-            if (::fstatat(stageDir, staged.constData(), &s.st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISREG(s.st.st_mode)) {
-                s.result = Staged::Result::Staged;
-                return s;
-            }
-            ::unlinkat(stageDir, staged.constData(), 0);
-            return refused(blogFolder, name);
-        }
-        if (!noHardLink(errno))
-            return fromError(errno, blogFolder, name);
-    }
-    // Not blocking on the open: a FIFO where a page belongs would wait for ever.
-    const UniqueFd from(BlogPath::open(
-        blogFolder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, BlogPath::Links::None));
-    if (!from)
-        return fromError(errno, blogFolder, name);
-    Staged s;
-    if (::fstat(from.get(), &s.st) != 0)
-        return fromError(errno, blogFolder, name);
-    if (!S_ISREG(s.st.st_mode))
-        return refused(blogFolder, name);
-    if (const int error = copyInto(from.get(), s.st, stageDir, staged))
-        return {Staged::Result::Failed,
-                qt_error_string(qAbs(error)),
-                error < 0 ? blogFolder + QLatin1Char('/') + name : QDir::tempPath(),
-                {}};
-    s.result = Staged::Result::Staged;
-    return s;
 }
 
 } // namespace
@@ -427,25 +306,26 @@ void Uploader::stageSends() {
         return;
     const QString root = m_stage->path() + QStringLiteral("/send");
     const UniqueFd stageDir(
-        QDir().mkpath(root) && makeParents(root, namesOf(m_plan.sends))
+        QDir().mkpath(root) && UploadStage::makeParents(root, namesOf(m_plan.sends))
             ? ::open(QFile::encodeName(root).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)
             : -1);
     if (!stageDir)
         return endStaging(root);
     QList<UploadPlan::Item> staged;
     for (UploadPlan::Item& item : m_plan.sends) {
-        const Staged s = stage(m_job.blogFolder, item.name, stageDir.get(), m_tools.hardLinks);
-        if (s.result == Staged::Result::Failed)
+        const UploadStage::Staged s =
+            UploadStage::put(m_job.blogFolder, item.name, stageDir.get(), m_tools.hardLinks);
+        if (s.result == UploadStage::Staged::Result::Failed)
             return endWith(
                 QStringLiteral("The upload could not be prepared: '%1': %2").arg(s.file, s.reason));
-        if (s.result == Staged::Result::Staged) {
+        if (s.result == UploadStage::Staged::Result::Staged) {
             // What is sent now is what a later look at the file compares with.
             item.size = s.st.st_size;
             item.modified = qint64(s.st.st_mtim.tv_sec) * 1000000000 + s.st.st_mtim.tv_nsec;
             staged.append(item);
             continue;
         }
-        const QString reason = s.result == Staged::Result::Missing
+        const QString reason = s.result == UploadStage::Staged::Result::Missing
                                    ? QStringLiteral("the file is not in the blog folder")
                                    : s.reason;
         for (const QString& line : item.lines)
@@ -508,7 +388,7 @@ void Uploader::runDelete() {
         return;
     // Names missing from an empty folder: rsync removes them on the receiver.
     const QString root = m_stage->path() + QStringLiteral("/delete");
-    if (!QDir().mkpath(root) || !makeParents(root, namesOf(m_plan.deletes)))
+    if (!QDir().mkpath(root) || !UploadStage::makeParents(root, namesOf(m_plan.deletes)))
         return endStaging(root);
     QStringList args = rsyncCommon();
     args << QStringLiteral("--delete-missing-args") << QStringLiteral("--files-from=-")
@@ -531,7 +411,7 @@ void Uploader::runCleanup() {
     // named, no folder is made (--existing) and none is touched on the way
     // (--no-implied-dirs), not even one that is a link there.
     const QString root = m_stage->path() + QStringLiteral("/cleanup");
-    if (!QDir().mkpath(root) || !makeParents(root, m_workFolders))
+    if (!QDir().mkpath(root) || !UploadStage::makeParents(root, m_workFolders))
         return endStaging(root);
     QStringList args = rsyncCommon();
     args << QStringLiteral("--delete-missing-args") << QStringLiteral("--force")
