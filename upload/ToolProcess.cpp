@@ -44,6 +44,7 @@ void ToolProcess::start(const QString& program, const QStringList& args, const Q
         const QByteArray more = m_process->readAllStandardError();
         if (m_errors.size() < MaxErrorOutput)
             m_errors += more.left(MaxErrorOutput - m_errors.size());
+        Q_EMIT errorsRead(more);
     });
     connect(m_process, &QProcess::bytesWritten, this, &ToolProcess::inputTaken);
     connect(m_process, &QProcess::finished, this, &ToolProcess::finish);
@@ -100,8 +101,15 @@ void ToolProcess::waitForEnd() {
 
 void ToolProcess::finish(int exitCode, QProcess::ExitStatus status) {
     QProcess* process = m_process;
-    m_output += process->readAllStandardOutput();
-    m_errors += process->readAllStandardError().left(MaxErrorOutput);
+    const QByteArray more = process->readAllStandardOutput();
+    m_output += more;
+    if (!more.isEmpty())
+        Q_EMIT outputRead(more);
+    const QByteArray errors = process->readAllStandardError();
+    if (m_errors.size() < MaxErrorOutput)
+        m_errors += errors.left(MaxErrorOutput - m_errors.size());
+    if (!errors.isEmpty())
+        Q_EMIT errorsRead(errors);
     process->disconnect(this);
     process->deleteLater();
     m_process = nullptr;

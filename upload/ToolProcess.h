@@ -44,6 +44,7 @@ public:
 Q_SIGNALS:
     void inputTaken();                       // some of the input was written to the tool
     void outputRead(const QByteArray& more); // as it comes; all of it is in the result too
+    void errorsRead(const QByteArray& more); // as it comes, all of it
     void ended(const inkwick::ToolResult& result);
 
 private:

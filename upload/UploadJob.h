@@ -17,6 +17,9 @@ struct UploadJob {
     // (git's commit message): its heading, "Tuesday 1st December 2026", and its bookmark.
     QString entry{};
     QString entryMark{};
+    // The blog's index page ("index.php"), which an upload that cannot put files in place
+    // together sends after the pages it links to.
+    QString indexPage{};
 };
 
 struct UploadProgress {

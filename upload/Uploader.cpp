@@ -68,7 +68,13 @@ QStringList workFolders(const QStringList& lines) {
 } // namespace
 
 Uploader::Uploader(UploadTools tools, QObject* parent)
-    : QObject(parent), m_tools(std::move(tools)), m_git(m_tools) {
+    : QObject(parent), m_tools(std::move(tools)), m_git(m_tools), m_rclone(m_tools) {
+    connect(&m_rclone, &RcloneUploader::progressChanged, this, [this](const UploadProgress& p) {
+        m_progress = p;
+        Q_EMIT progressChanged(p);
+    });
+    connect(&m_rclone, &RcloneUploader::linesDone, this, &Uploader::linesDone);
+    connect(&m_rclone, &RcloneUploader::finished, this, &Uploader::finished);
     connect(&m_git, &GitUploader::progressChanged, this, [this](const UploadProgress& p) {
         m_progress = p;
         Q_EMIT progressChanged(p);
@@ -93,6 +99,11 @@ bool Uploader::start(const UploadJob& job) {
     if (job.destination.kind() == UploadDestination::Kind::Git) {
         m_progress = {};
         m_git.start(job);
+        return true;
+    }
+    if (job.destination.kind() == UploadDestination::Kind::Rclone) {
+        m_progress = {};
+        m_rclone.start(job);
         return true;
     }
     m_job = job;
@@ -126,6 +137,10 @@ bool Uploader::check(const UploadDestination& destination) {
         return false;
     if (destination.kind() == UploadDestination::Kind::Git) {
         m_git.check(destination);
+        return true;
+    }
+    if (destination.kind() == UploadDestination::Kind::Rclone) {
+        m_rclone.check(destination);
         return true;
     }
     m_job = {};
@@ -162,6 +177,8 @@ void Uploader::begin() {
 void Uploader::cancel() {
     if (m_git.isRunning())
         return m_git.cancel();
+    if (m_rclone.isRunning())
+        return m_rclone.cancel();
     if (!isRunning() || m_cancelled)
         return;
     m_cancelled = true;
@@ -175,6 +192,8 @@ void Uploader::cancel() {
 void Uploader::cancelAndWait() {
     if (m_git.isRunning())
         return m_git.cancelAndWait();
+    if (m_rclone.isRunning())
+        return m_rclone.cancelAndWait();
     cancel();
     while (isRunning()) {
         if (!m_process) {

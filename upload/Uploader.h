@@ -2,6 +2,7 @@
 #pragma once
 
 #include "upload/GitUploader.h"
+#include "upload/RcloneUploader.h"
 #include "upload/RsyncOutput.h"
 #include "upload/UploadDestination.h"
 #include "upload/UploadJob.h"
@@ -49,7 +50,9 @@ public:
     // Cancels and returns once the run has ended (closing the program cannot wait long).
     void cancelAndWait();
 
-    bool isRunning() const { return m_phase != Phase::Idle || m_git.isRunning(); }
+    bool isRunning() const {
+        return m_phase != Phase::Idle || m_git.isRunning() || m_rclone.isRunning();
+    }
     const UploadTools& tools() const { return m_tools; }
     const UploadProgress& progress() const { return m_progress; }
 
@@ -91,7 +94,8 @@ private:
     void endWith(const QString& failure);
 
     UploadTools m_tools;
-    GitUploader m_git; // the runs to a git working copy
+    GitUploader m_git;       // the runs to a git working copy
+    RcloneUploader m_rclone; // the runs to an rclone remote
     UploadJob m_job;
     UploadPlan m_plan;
     UploadProgress m_progress;
