@@ -95,8 +95,13 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
     lblURL = makeLabel(QStringLiteral("Blog &URL:"), txtURL, "lblURL", this);
     txtUploadDest = makeText("txtUploadDest", this);
     txtUploadDest->setPlaceholderText(QStringLiteral("user@example.org:public_html/blog"));
-    lblUploadDest = makeLabel(QStringLiteral("Upl&oad to (user@host:folder over SSH, or a "
-                                             "local folder; empty for none):"),
+    txtUploadDest->setToolTip(QStringLiteral(
+        "user@host:folder: rsync over SSH\n"
+        "/a/folder or ~/a/folder: a local or mounted folder\n"
+        "git: ~/pages: a git working copy (or a folder in one), pushed to its upstream\n"
+        "rclone: remote:bucket/path: a remote of your rclone configuration"));
+    lblUploadDest = makeLabel(QStringLiteral("Upl&oad to (user@host:folder, a folder, git: or "
+                                             "rclone:; empty for none):"),
                               txtUploadDest, "lblUploadDest", this);
     txtUploadPort = makeText("txtUploadPort", this);
     txtUploadPort->setMaximumWidth(txtUploadPort->fontMetrics().horizontalAdvance("65535") * 2);

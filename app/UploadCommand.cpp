@@ -3,6 +3,8 @@
 
 #include "app/UploadDialog.h"
 
+#include "publish/EntryDates.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
@@ -100,8 +102,9 @@ void UploadCommand::run() {
         m_context.ui.message(
             MsgIcon::Exclamation, title,
             QStringLiteral("There is no upload destination yet. Set one in Tools > Options: an "
-                           "SSH destination such as user@example.org:public_html/blog, or a "
-                           "local folder."));
+                           "SSH destination such as user@example.org:public_html/blog, a local "
+                           "folder, a git working copy (git: ~/pages) or an rclone remote "
+                           "(rclone: site:bucket/blog)."));
         return;
     }
     if (!m_dialog) {
@@ -109,7 +112,17 @@ void UploadCommand::run() {
         connect(m_dialog, &UploadDialog::cancelRequested, &m_uploader, &Uploader::cancel);
     }
     m_dialog->begin(destination->displayName());
-    m_uploader.start({values.blog, m_context.uploads.lines(), *destination});
+    UploadJob job{values.blog, m_context.uploads.lines(), *destination};
+    job.indexPage = values.indx + QLatin1Char('.') + values.ext;
+    // The entry under way names a commit when its month page goes up with it.
+    const SessionValues& session = m_context.session;
+    if (session.shortdate != QLatin1String("new") &&
+        job.lines.contains(session.blogmonth + QLatin1Char('.') + values.ext)) {
+        const EntryDates dates(m_context);
+        job.entry = dates.entryTitle();
+        job.entryMark = dates.bookmark();
+    }
+    m_uploader.start(job);
     m_dialog->show();
     Q_EMIT runningChanged(true);
 }

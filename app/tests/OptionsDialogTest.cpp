@@ -225,6 +225,49 @@ TEST_F(OptionsDialogTest, NewUploadDestinationIsTriedBeforeItIsKept) {
     EXPECT_EQ(values.uploaddest, root.path());
 }
 
+// The git and rclone forms are tried too; a tool that is not installed is named with the
+// Debian package that brings it.
+TEST_F(OptionsDialogTest, GitAndRcloneDestinationsAreTriedAndAMissingToolIsNamed) {
+    values.blog = root.filePath(QStringLiteral("blog"));
+    const struct {
+        QString typed;
+        const char* message;
+    } cases[] = {
+        {QStringLiteral("rclone: site:blog"),
+         "This destination needs rclone, which is not installed on this computer. Install the "
+         "Debian package rclone (sudo apt install rclone)."},
+        {QStringLiteral("git: ") + root.path(),
+         "This destination needs git, which is not installed on this computer. Install the "
+         "Debian package git (sudo apt install git)."},
+    };
+    for (const auto& c : cases) {
+        ui.messages.clear();
+        open();
+        UploadTools tools;
+        tools.git = root.filePath(QStringLiteral("no-git"));
+        tools.rclone = root.filePath(QStringLiteral("no-rclone"));
+        dlg->setUploadTools(tools);
+        type("txtUploadDest", c.typed);
+        click("cmdOK");
+        EXPECT_TRUE(dlg->isVisible());
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_EQ(ui.messages[0].text.toStdString(),
+                  QString(QString::fromUtf8(c.message) +
+                          QStringLiteral("\r\n\r\nKeep this destination anyway?"))
+                      .toStdString());
+        EXPECT_TRUE(values.uploaddest.isEmpty());
+        dlg->reject();
+    }
+    // With the system's git, a folder that is no working copy is named as such.
+    ui.messages.clear();
+    open();
+    type("txtUploadDest", QStringLiteral("git: ") + root.path());
+    click("cmdOK");
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("is not a git working copy")))
+        << ui.messages[0].text.toStdString();
+}
+
 TEST_F(OptionsDialogTest, TypingIntoTheNameBoxesCleansTheText) {
     open();
     type("txtExt", QStringLiteral("p h/p"));

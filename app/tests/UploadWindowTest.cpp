@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -91,6 +92,44 @@ TEST_F(UploadWindowTest, UploadTakesOffExactlyTheSentLines) {
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("Upload"));
     EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("'lost.php': the file is not in "
                                                             "the blog folder")));
+}
+
+// To a git working copy: the commit names the entry whose month page goes up.
+TEST_F(UploadWindowTest, AGitDestinationCommitsInTheNameOfTheEntry) {
+    MainWindow& w = windowWithFiles(1, 100);
+    const QString config = root.filePath(QStringLiteral("gitconfig"));
+    write(config, "[user]\n\tname = Ann Writer\n\temail = ann@example.org\n"
+                  "[init]\n\tdefaultBranch = main\n");
+    qputenv("GIT_CONFIG_GLOBAL", config.toLocal8Bit());
+    qputenv("GIT_CONFIG_NOSYSTEM", "1");
+    const auto git = [](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral("git"), args);
+        return p.waitForFinished(30000) && p.exitCode() == 0;
+    };
+    const QString bare = root.filePath(QStringLiteral("site.git"));
+    const QString work = root.filePath(QStringLiteral("work"));
+    ASSERT_TRUE(git({"init", "-q", "--bare", bare}));
+    ASSERT_TRUE(git({"clone", "-q", bare, work}));
+    SessionValues& session = w.session();
+    session.shortdate = QStringLiteral("20261201");
+    session.ld = {QStringLiteral("Tuesday 1"), QStringLiteral("st")};
+    session.blogmonth = QStringLiteral("2026_12");
+    session.blogmonthfull = QStringLiteral("December 2026");
+    write(blogFolder + QStringLiteral("/2026_12.php"), "<a id=\"tuesday_1st_december_2026\">");
+    w.uploads().add(QStringLiteral("2026_12.php"));
+    w.values().uploaddest = QStringLiteral("git: ") + work;
+
+    QTest::keyClick(&w.entry(), Qt::Key_F4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.upload().isRunning(); }, 30000));
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join(" | ").toStdString();
+    EXPECT_TRUE(w.uploads().lines().isEmpty());
+    QProcess log;
+    log.start(QStringLiteral("git"), {"--git-dir=" + bare, "log", "-1", "--format=%s", "main"});
+    ASSERT_TRUE(log.waitForFinished(30000));
+    EXPECT_EQ(log.readAllStandardOutput().trimmed(), "Add the entry of Tuesday 1st December 2026");
+    qunsetenv("GIT_CONFIG_GLOBAL");
+    qunsetenv("GIT_CONFIG_NOSYSTEM");
 }
 
 TEST_F(UploadWindowTest, WithoutADestinationUploadSaysWhereToSetOne) {
