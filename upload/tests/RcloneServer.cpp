@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RcloneServer.h"
+#include "UploadRun.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -53,6 +54,15 @@ bool keygen(const QString& file) {
 
 RcloneServer::RcloneServer(Kind kind) : m_kind(kind) {
     m_formerConfig = qgetenv("RCLONE_CONFIG");
+    // A certificate bundle the machine names for AWS tools would be loaded for the plain
+    // loopback server and fail.
+    m_formerCaBundle = qgetenv("AWS_CA_BUNDLE");
+    qunsetenv("AWS_CA_BUNDLE");
+    if (kind == Kind::S3 && !QFile::exists(QStringLiteral(INKWICK_S3RVER))) {
+        m_problem = QStringLiteral(INKWICK_S3RVER " is missing (scripts/install-deps runs npm ci "
+                                                  "in tools/s3server)");
+        return;
+    }
     QDir().mkpath(root());
     m_port = freeLoopbackPort();
     if (kind == Kind::Sftp &&
@@ -73,6 +83,8 @@ RcloneServer::RcloneServer(Kind kind) : m_kind(kind) {
 
 RcloneServer::~RcloneServer() {
     stop();
+    if (!m_formerCaBundle.isNull())
+        qputenv("AWS_CA_BUNDLE", m_formerCaBundle);
     if (m_formerConfig.isNull())
         qunsetenv("RCLONE_CONFIG");
     else
@@ -83,6 +95,11 @@ QString RcloneServer::writeConfig(const QString& file, const QString& key) const
     const QString text =
         m_kind == Kind::WebDav
             ? QStringLiteral("[site]\ntype = webdav\nurl = http://127.0.0.1:%1/\nvendor = other\n")
+                  .arg(m_port)
+        : m_kind == Kind::S3
+            ? QStringLiteral("[site]\ntype = s3\nprovider = Other\naccess_key_id = S3RVER\n"
+                             "secret_access_key = S3RVER\nendpoint = http://127.0.0.1:%1\n"
+                             "force_path_style = true\n")
                   .arg(m_port)
             : QStringLiteral("[site]\ntype = sftp\nhost = 127.0.0.1\nport = %1\nuser = ann\n"
                              "key_file = %2\nknown_hosts_file = %3\n")
@@ -99,33 +116,74 @@ QString RcloneServer::configWithStrangerKey() const {
 void RcloneServer::start() {
     const QString log = m_dir.filePath("server.log");
     QStringList args;
+    QString program = QStringLiteral("rclone");
     if (m_kind == Kind::WebDav)
         args << "serve"
              << "webdav";
-    else
+    else if (m_kind == Kind::Sftp)
         args << "serve"
              << "sftp"
              << "--key" << m_dir.filePath("host_key") << "--authorized-keys"
              << m_dir.filePath("authorized_keys");
-    args << "--addr" << QStringLiteral("127.0.0.1:%1").arg(m_port)
-         << (m_kind == Kind::WebDav ? "-v" : "-vv") << "--log-file" << log << "--config"
-         << "/dev/null"
-         << "--cache-dir" << m_dir.filePath("cache") << root();
-    m_server.setStandardOutputFile(QProcess::nullDevice());
-    m_server.setStandardErrorFile(QProcess::nullDevice());
-    m_server.start(QStringLiteral("rclone"), args);
-    const QByteArray ready = m_kind == Kind::WebDav ? "Server started on" : "server listening on";
+    if (m_kind == Kind::S3) {
+        program = QStringLiteral("node");
+        args << QStringLiteral(INKWICK_S3RVER) << "-d" << root() << "-a"
+             << "127.0.0.1"
+             << "-p" << QString::number(m_port) << "--no-vhost-buckets"
+             << "--configure-bucket"
+             << "site";
+        // s3rver logs to its output; appended, so that a restart keeps what came before.
+        m_server.setStandardOutputFile(log, QIODevice::Append);
+        m_server.setStandardErrorFile(log, QIODevice::Append);
+    } else {
+        args << "--addr" << QStringLiteral("127.0.0.1:%1").arg(m_port)
+             << (m_kind == Kind::WebDav ? "-v" : "-vv") << "--log-file" << log << "--config"
+             << "/dev/null"
+             << "--cache-dir" << m_dir.filePath("cache") << root();
+        m_server.setStandardOutputFile(QProcess::nullDevice());
+        m_server.setStandardErrorFile(QProcess::nullDevice());
+    }
+    const QByteArray ready = m_kind == Kind::WebDav ? "Server started on"
+                             : m_kind == Kind::Sftp ? "server listening on"
+                                                    : "S3rver listening on";
     const qsizetype before = readAll(log).count(ready);
+    m_server.start(program, args);
     const QDeadlineTimer deadline(20000);
     while (readAll(log).count(ready) == before && !deadline.hasExpired() &&
            !m_server.waitForFinished(50)) {
     }
     m_problem.clear();
     if (readAll(log).count(ready) == before) {
-        m_problem = QStringLiteral("rclone serve did not start: ") +
+        m_problem = QStringLiteral("the server did not start: ") +
                     QString::fromLocal8Bit(readAll(log)) + m_server.errorString();
         stop();
     }
+}
+
+QString RcloneServer::target(const QString& folder) const {
+    return m_kind == Kind::S3 ? "site:site/" + folder : "site:" + folder;
+}
+
+QMap<QString, QByteArray> RcloneServer::files(const QString& folder) const {
+    if (m_kind != Kind::S3)
+        return tree(root() + "/" + folder);
+    // s3rver keeps each object's bytes in "<key>._S3rver_object" beside its metadata.
+    const QString suffix = QStringLiteral("._S3rver_object");
+    QMap<QString, QByteArray> objects;
+    const QMap<QString, QByteArray> all = tree(root() + "/site/" + folder);
+    for (auto [name, bytes] : all.asKeyValueRange()) {
+        if (name.endsWith(suffix))
+            objects.insert(name.chopped(suffix.size()), bytes);
+    }
+    return objects;
+}
+
+void RcloneServer::put(const QString& path, const QByteArray& bytes) const {
+    const QString file = m_dir.filePath("put.tmp");
+    writeAll(file, bytes);
+    QProcess p;
+    p.start(QStringLiteral("rclone"), {"copyto", "--config", config(), "--", file, target(path)});
+    p.waitForFinished(30000);
 }
 
 void RcloneServer::stop() {
@@ -138,14 +196,19 @@ void RcloneServer::stop() {
 QStringList RcloneServer::arrivals() const {
     // Each file as the server began to write it: a PUT over WebDAV, an open for writing over
     // SFTP.
-    static const QRegularExpression put(QStringLiteral("^\\S+ \\S+ INFO  : /(.*): PUT from "),
-                                        QRegularExpression::MultilineOption);
+    static const QRegularExpression putLine(QStringLiteral("^\\S+ \\S+ INFO  : /(.*): PUT from "),
+                                            QRegularExpression::MultilineOption);
+    static const QRegularExpression stored(
+        QStringLiteral("Stored object \"(.*)\" in bucket \"site\" successfully"));
     static const QRegularExpression opened(
         QStringLiteral("^\\S+ \\S+ DEBUG : /(.*): OpenFile: flags=O_WRONLY"),
         QRegularExpression::MultilineOption);
     QStringList names;
     const QString text = QString::fromUtf8(readAll(m_dir.filePath("server.log")));
-    for (auto it = (m_kind == Kind::WebDav ? put : opened).globalMatch(text); it.hasNext();)
+    const QRegularExpression& arrived = m_kind == Kind::WebDav ? putLine
+                                        : m_kind == Kind::Sftp ? opened
+                                                               : stored;
+    for (auto it = arrived.globalMatch(text); it.hasNext();)
         names << it.next().captured(1);
     return names;
 }

@@ -79,17 +79,18 @@ TEST_P(RcloneUpload, TheTreeArrivesInOrderAndDeleteLinesRemove) {
     const QString newline = "two\nlines.htm";
     writeFile(blog.filePath(newline), "a name with a line break");
     lines << newline;
-    const QString site = server.root() + "/www/blog";
-    writeFile(site + "/2026_10.php", "old month");
-    writeFile(site + "/-rf", "named like an option");
-    writeFile(site + "/keep.htm", "not on the list");
-    writeFile(site + "/index.php", "stale copy");
+    server.put("www/blog/2026_10.php", "old month");
+    server.put("www/blog/-rf", "named like an option");
+    server.put("www/blog/keep.htm", "not on the list");
+    server.put("www/blog/index.php", "stale copy");
+    const int before = server.arrivals().size();
     lines << "DELETE: 2026_10.php"
           << "DELETE: -rf"
           << "DELETE: gone.htm";
 
     Uploader uploader;
-    const UploadRun run = UploadRun::upload(uploader, job(blog.path(), lines, "site:www/blog"));
+    const UploadRun run =
+        UploadRun::upload(uploader, job(blog.path(), lines, server.target("www/blog")));
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.outcome.result, UploadOutcome::Result::Done) << str(run.outcome.message);
     EXPECT_EQ(run.left(lines), QStringList{newline});
@@ -97,13 +98,13 @@ TEST_P(RcloneUpload, TheTreeArrivesInOrderAndDeleteLinesRemove) {
     sent.removeIf([&](const QString& l) { return l.startsWith("DELETE: ") || l == newline; });
     QMap<QString, QByteArray> expected = blogFiles(sent);
     expected.insert("keep.htm", "not on the list");
-    EXPECT_EQ(listing(tree(site)), listing(expected));
+    EXPECT_EQ(listing(server.files("www/blog")), listing(expected));
     EXPECT_FALSE(QFile::exists(blog.filePath("x")));
     EXPECT_EQ(run.progress.last().filesDone, sent.size() + 3);
 
     // The server's own log: every picture and style sheet before the first page, the index
     // page after the other pages, the feed last.
-    QStringList arrivals = server.arrivals();
+    QStringList arrivals = server.arrivals().mid(before);
     for (QString& name : arrivals)
         name.remove(0, QStringLiteral("www/blog/").size());
     ASSERT_EQ(arrivals.size(), sent.size()) << str(arrivals.join(", "));
@@ -115,13 +116,15 @@ TEST_P(RcloneUpload, TheTreeArrivesInOrderAndDeleteLinesRemove) {
     }
     EXPECT_EQ(arrivals.last(), "rss.xml");
 
-    const UploadRun again = UploadRun::upload(uploader, job(blog.path(), sent, "site:www/blog"));
+    const UploadRun again =
+        UploadRun::upload(uploader, job(blog.path(), sent, server.target("www/blog")));
     EXPECT_EQ(again.outcome.result, UploadOutcome::Result::Done) << str(again.outcome.message);
     EXPECT_TRUE(again.left(sent).isEmpty()) << str(again.left(sent).join(", "));
-    EXPECT_EQ(server.arrivals().size(), arrivals.size());
+    EXPECT_EQ(server.arrivals().size(), before + arrivals.size());
 
-    EXPECT_EQ(UploadRun::check(uploader, rcloneDestination("site:www/blog")).outcome.result,
-              UploadOutcome::Result::Done);
+    EXPECT_EQ(
+        UploadRun::check(uploader, rcloneDestination(server.target("www/blog"))).outcome.result,
+        UploadOutcome::Result::Done);
 }
 
 // A blog folder from elsewhere: nothing behind a link reaches the server.
@@ -130,10 +133,10 @@ TEST_P(RcloneUpload, LinksOutOfTheBlogFolderSendNothing) {
     const LinkedBlog linked(root.path());
     Uploader uploader;
     const UploadRun run =
-        UploadRun::upload(uploader, job(linked.folder, linked.lines(), "site:blog"));
+        UploadRun::upload(uploader, job(linked.folder, linked.lines(), server.target("blog")));
     ASSERT_EQ(run.outcome.result, UploadOutcome::Result::Done) << str(run.outcome.message);
     EXPECT_EQ(run.left(linked.lines()), linked.linked);
-    EXPECT_EQ(listing(tree(server.root() + "/blog")),
+    EXPECT_EQ(listing(server.files("blog")),
               listing({{"index.php", "<html>index</html>\r\n"}, {"pics/a.jpg", "a picture"}}));
     EXPECT_FALSE(holds(server.root(), linked.secret));
 }
@@ -154,8 +157,8 @@ TEST_P(RcloneUpload, ServerStoppedMidRunKeepsEveryUnconfirmedLine) {
           << "rss.xml";
     Uploader uploader;
     bool stopped = false;
-    const UploadRun run =
-        UploadRun::upload(uploader, job(blog.path(), lines, "site:blog"), [&](const UploadRun& r) {
+    const UploadRun run = UploadRun::upload(
+        uploader, job(blog.path(), lines, server.target("blog")), [&](const UploadRun& r) {
             if (!stopped && !r.done.isEmpty()) {
                 stopped = true;
                 server.stop();
@@ -166,7 +169,7 @@ TEST_P(RcloneUpload, ServerStoppedMidRunKeepsEveryUnconfirmedLine) {
     EXPECT_TRUE(run.outcome.message.contains("could not be reached or the connection was lost"))
         << str(run.outcome.message);
     EXPECT_FALSE(run.left(lines).isEmpty());
-    const QMap<QString, QByteArray> arrived = tree(server.root() + "/blog");
+    const QMap<QString, QByteArray> arrived = server.files("blog");
     for (const QString& line : run.done)
         EXPECT_EQ(arrived.value(line), blogFiles({line}).first()) << str(line);
     EXPECT_FALSE(arrived.contains("rss.xml"));
@@ -175,10 +178,10 @@ TEST_P(RcloneUpload, ServerStoppedMidRunKeepsEveryUnconfirmedLine) {
     server.start();
     ASSERT_TRUE(server.problem().isEmpty()) << str(server.problem());
     const UploadRun again =
-        UploadRun::upload(uploader, job(blog.path(), run.left(lines), "site:blog"));
+        UploadRun::upload(uploader, job(blog.path(), run.left(lines), server.target("blog")));
     EXPECT_EQ(again.outcome.result, UploadOutcome::Result::Done) << str(again.outcome.message);
     EXPECT_TRUE(again.left(run.left(lines)).isEmpty());
-    EXPECT_EQ(listing(tree(server.root() + "/blog")), listing(blogFiles(lines)));
+    EXPECT_EQ(listing(server.files("blog")), listing(blogFiles(lines)));
 }
 
 // What goes wrong before a file is sent is named in plain words, and the list stays whole.
@@ -192,8 +195,8 @@ TEST_P(RcloneUpload, RefusalsAreNamedAndKeepTheList) {
     } cases[] = {
         {"no such remote", [](UploadTools&) {}, "nosuch:blog",
          "your rclone configuration has no remote named 'nosuch'"},
-        {"no rclone", [](UploadTools& t) { t.rclone = "/nonexistent/rclone"; }, "site:blog",
-         "Install the Debian package rclone"},
+        {"no rclone", [](UploadTools& t) { t.rclone = "/nonexistent/rclone"; },
+         server.target("blog"), "Install the Debian package rclone"},
     };
     for (const auto& c : cases) {
         UploadTools t;
@@ -212,7 +215,8 @@ TEST_P(RcloneUpload, RefusalsAreNamedAndKeepTheList) {
     if (GetParam() == RcloneServer::Kind::Sftp) {
         qputenv("RCLONE_CONFIG", server.configWithStrangerKey().toLocal8Bit());
         Uploader uploader;
-        const UploadRun run = UploadRun::upload(uploader, job(blog.path(), lines, "site:blog"));
+        const UploadRun run =
+            UploadRun::upload(uploader, job(blog.path(), lines, server.target("blog")));
         EXPECT_TRUE(run.outcome.message.contains("the server refused the login"))
             << str(run.outcome.message);
         EXPECT_TRUE(run.done.isEmpty());
@@ -220,16 +224,20 @@ TEST_P(RcloneUpload, RefusalsAreNamedAndKeepTheList) {
     }
     server.stop();
     Uploader uploader;
-    const UploadRun down = UploadRun::upload(uploader, job(blog.path(), lines, "site:blog"));
+    const UploadRun down =
+        UploadRun::upload(uploader, job(blog.path(), lines, server.target("blog")));
     EXPECT_TRUE(down.outcome.message.contains("could not be reached")) << str(down.outcome.message);
     EXPECT_TRUE(down.done.isEmpty());
-    EXPECT_TRUE(tree(server.root()).isEmpty());
+    EXPECT_TRUE(server.files("blog").isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RcloneUpload,
-                         ::testing::Values(RcloneServer::Kind::WebDav, RcloneServer::Kind::Sftp),
+                         ::testing::Values(RcloneServer::Kind::WebDav, RcloneServer::Kind::Sftp,
+                                           RcloneServer::Kind::S3),
                          [](const auto& info) {
-                             return info.param == RcloneServer::Kind::WebDav ? "WebDav" : "Sftp";
+                             return info.param == RcloneServer::Kind::WebDav ? "WebDav"
+                                    : info.param == RcloneServer::Kind::Sftp ? "Sftp"
+                                                                             : "S3";
                          });
 
 } // namespace
