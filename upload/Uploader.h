@@ -21,10 +21,11 @@ class QTemporaryDir;
 namespace inkwick {
 
 // One upload at a time, run by the system's rsync (over ssh, or to a local folder) as child
-// processes while the caller's event loop goes on. The file names go to rsync on its
-// standard input, NUL-separated, and the remote side gets its arguments protected, so no
-// name can become an option or a shell word. The files are sent from a folder of hard links
-// to them (copies where the file system has none) that rsync empties as the receiver
+// processes while the caller's event loop goes on; a git working copy or an rclone remote is
+// handed to GitUploader or RcloneUploader, which keep the same contract for the list. The file
+// names go to rsync on its standard input, NUL-separated, and the remote side gets its arguments
+// protected, so no name can become an option or a shell word. The files are sent from a folder of
+// hard links to them (copies where the file system has none) that rsync empties as the receiver
 // confirms each file; what was confirmed is exactly what linesDone reports, also when the
 // run is cancelled or the connection is lost. Only plain files of the blog folder reached
 // without any symbolic link go into that folder, and rsync follows no link: a link on the

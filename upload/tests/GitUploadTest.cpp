@@ -163,6 +163,33 @@ TEST_F(GitUpload, ARefusedPushKeepsTheCommitAndTheLines) {
     EXPECT_EQ(listing(site.tree()).find("20261217a.jpg") != std::string::npos, true);
 }
 
+// Cancel while the files go into the commit: nothing is committed, the working copy and the
+// repository are as they were, and every line stays.
+TEST_F(GitUpload, ACancelledRunCommitsNothing) {
+    QStringList lines;
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QStringLiteral("page%1.php").arg(i);
+        writeFile(blog.filePath(name), QByteArray(512 * 1024, char('a' + i % 26)));
+        lines << name;
+    }
+    const QString head = site.head(site.work() + "/.git", "HEAD");
+    Uploader uploader;
+    const UploadRun run = UploadRun::upload(uploader, job(lines), [&](const UploadRun& r) {
+        if (r.progress.size() == 1)
+            uploader.cancel();
+    });
+    EXPECT_EQ(run.outcome.result, UploadOutcome::Result::Cancelled) << str(run.outcome.message);
+    EXPECT_TRUE(run.done.isEmpty());
+    EXPECT_EQ(site.head(site.work() + "/.git", "HEAD"), head);
+    EXPECT_EQ(site.head(site.bare(), "main"), head);
+    EXPECT_TRUE(gitOk({"-C", site.work(), "status", "--porcelain"}).isEmpty());
+    // The next run does the whole upload.
+    const UploadRun again = UploadRun::upload(uploader, job(lines));
+    EXPECT_EQ(again.outcome.result, UploadOutcome::Result::Done) << str(again.outcome.message);
+    EXPECT_TRUE(again.left(lines).isEmpty());
+    EXPECT_EQ(site.commits(), 2);
+}
+
 // Working copies that Upload must not commit in: the writer's own changes, no branch, no
 // upstream, a bare repository, no repository at all. The upload and Options' check both say
 // so, and nothing is committed or pushed.

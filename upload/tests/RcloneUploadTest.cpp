@@ -184,6 +184,20 @@ TEST_P(RcloneUpload, ServerStoppedMidRunKeepsEveryUnconfirmedLine) {
     EXPECT_EQ(listing(server.files("blog")), listing(blogFiles(lines)));
 }
 
+// Cancel as the first file arrives: no line leaves the list unconfirmed.
+TEST_P(RcloneUpload, ACancelledRunKeepsEveryUnconfirmedLine) {
+    const QStringList lines = makeBlog(blog.path());
+    Uploader uploader;
+    const UploadRun run = UploadRun::upload(
+        uploader, job(blog.path(), lines, server.target("blog")), [&](const UploadRun& r) {
+            if (r.progress.size() == 1)
+                uploader.cancel();
+        });
+    EXPECT_EQ(run.outcome.result, UploadOutcome::Result::Cancelled) << str(run.outcome.message);
+    EXPECT_TRUE(run.done.isEmpty()) << str(run.done.join(", "));
+    EXPECT_FALSE(uploader.isRunning());
+}
+
 // What goes wrong before a file is sent is named in plain words, and the list stays whole.
 TEST_P(RcloneUpload, RefusalsAreNamedAndKeepTheList) {
     const QStringList lines = makeBlog(blog.path());
