@@ -46,6 +46,16 @@ QString statusPath(const QByteArray& record) {
     return at < 0 ? QString() : QString::fromUtf8(record.mid(at));
 }
 
+// A path through a folder named like git's own (".git" in any case), which no commit may
+// hold: a checkout would write into the repository itself.
+bool inGitFolder(const QString& path) {
+    for (const QStringView part : QStringView(path).split(QLatin1Char('/'))) {
+        if (part.compare(QLatin1String(".git"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 struct ReadFile {
     int error = 0; // errno of the failure; 0 when read
     QByteArray bytes;
@@ -391,6 +401,13 @@ void GitUploader::feedImport() {
     while (m_process.isRunning() && m_failure.isEmpty() && m_process.pendingInput() < FeedAhead &&
            m_fed < m_plan.sends.size()) {
         UploadPlan::Item item = m_plan.sends[m_fed++];
+        if (inGitFolder(m_prefix + item.name)) {
+            for (const QString& line : item.lines)
+                m_kept << QStringLiteral("'%1': git keeps its own files in a folder of that "
+                                         "name, and a commit may hold none")
+                              .arg(UploadList::shown(line));
+            continue;
+        }
         ReadFile file = readPlain(m_job.blogFolder, item.name);
         if (file.error == ENOENT || file.error == ENOTDIR) {
             for (const QString& line : item.lines)
@@ -427,8 +444,10 @@ void GitUploader::feedImport() {
     if (m_fed == m_plan.sends.size() && m_failure.isEmpty() && m_process.isRunning() &&
         m_phase == Phase::Import) {
         QByteArray rest;
-        for (const UploadPlan::Item& item : m_plan.deletes)
-            rest += "D " + quotedPath(m_prefix + item.name) + '\n';
+        for (const UploadPlan::Item& item : m_plan.deletes) {
+            if (!inGitFolder(m_prefix + item.name))
+                rest += "D " + quotedPath(m_prefix + item.name) + '\n';
+        }
         rest += "\ndone\n";
         m_process.write(rest);
         m_process.closeInput();
@@ -466,8 +485,15 @@ void GitUploader::confirmAll() {
             m_kept << QStringLiteral("'%1': it was written again during the upload")
                           .arg(UploadList::shown(item.name));
     }
-    for (const UploadPlan::Item& item : m_plan.deletes)
-        Q_EMIT linesDone(item.lines);
+    for (const UploadPlan::Item& item : m_plan.deletes) {
+        if (!inGitFolder(m_prefix + item.name)) {
+            Q_EMIT linesDone(item.lines);
+            continue;
+        }
+        for (const QString& line : item.lines)
+            m_kept << QStringLiteral("'%1': git keeps its own files in a folder of that name")
+                          .arg(UploadList::shown(line));
+    }
 }
 
 void GitUploader::endWith(const QString& failure) {

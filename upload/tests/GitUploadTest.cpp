@@ -123,12 +123,18 @@ TEST_F(GitUpload, TheTreeArrivesInTheUpstreamBranchInOneCommit) {
 TEST_F(GitUpload, LinksOutOfTheBlogFolderCommitNothing) {
     QTemporaryDir root;
     const LinkedBlog linked(root.path());
-    UploadJob j = job(linked.lines());
+    // A folder named like git's own would be written into the repository by a checkout.
+    writeFile(linked.folder + "/.Git/hooks/post-merge", "#!/bin/sh\ntouch owned\n");
+    const QStringList lines = linked.lines() << ".Git/hooks/post-merge";
+    UploadJob j = job(lines);
     j.blogFolder = linked.folder;
     Uploader uploader;
     const UploadRun run = UploadRun::upload(uploader, j);
     ASSERT_EQ(run.outcome.result, UploadOutcome::Result::Done) << str(run.outcome.message);
-    EXPECT_EQ(run.left(linked.lines()), linked.linked);
+    EXPECT_EQ(run.left(lines), linked.linked + QStringList{".Git/hooks/post-merge"});
+    EXPECT_TRUE(run.outcome.message.contains("'.Git/hooks/post-merge': git keeps its own files"))
+        << str(run.outcome.message);
+    EXPECT_FALSE(QFile::exists(site.work() + "/.git/hooks/post-merge"));
     EXPECT_EQ(site.tree().value("pics/a.jpg"), "a picture");
     EXPECT_FALSE(site.holds(linked.secret));
     for (const QString& line : linked.linked)
