@@ -122,14 +122,10 @@ void RcloneUploader::cancelAndWait() {
 
 QStringList RcloneUploader::common() const {
     // The log as JSON lines names each file exactly; a prompt for the configuration's
-    // password has no terminal to go to. A run that fails keeps its lines for the next, so
-    // rclone does not go through the whole list again itself.
-    return {QStringLiteral("-v"),
-            QStringLiteral("--use-json-log"),
-            QStringLiteral("--ask-password=false"),
-            QStringLiteral("--retries"),
-            QStringLiteral("1"),
-            QStringLiteral("--low-level-retries"),
+    // password has no terminal to go to. rclone tries a failed transfer again itself, but not
+    // ten times over a connection that is gone: the lines wait for the next run.
+    return {QStringLiteral("-v"), QStringLiteral("--use-json-log"),
+            QStringLiteral("--ask-password=false"), QStringLiteral("--low-level-retries"),
             QStringLiteral("3")};
 }
 
