@@ -14,6 +14,7 @@ namespace {
 enum Mode : int { Text, Comment, InTag, AfterEquals, ValueDouble, ValueSingle };
 enum Effect : int { NoEffect, OpensQuiet, ClosesQuiet };
 constexpr int MaxDepth = 7;
+static_assert(HtmlScanner::InsideTag == InTag);
 
 struct State {
     int mode = Text;

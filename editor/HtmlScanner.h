@@ -45,6 +45,9 @@ class HtmlScanner {
 public:
     // The state of the first line (any negative number counts as this too).
     static constexpr int Start = 0;
+    // The state inside a tag after its name, where attributes come; the HTML check goes on
+    // from here past a value it has read to its true end.
+    static constexpr int InsideTag = 2;
 
     // Scans one line. Either list may be null when its part is not wanted; both are appended
     // to. Returns the state at the end of the line.
