@@ -242,6 +242,9 @@ std::vector<Command> CommandTable::rows() {
          .caption = tr("&Colour HTML"),
          .run = &T::mnuViewColour_Click,
          .checkable = true},
+        {.name = "mnuViewCheckHtml",
+         .caption = tr("Check &HTML"),
+         .run = &T::mnuViewCheckHtml_Click},
         // Tools
         {.name = "mnuToolsGoogle",
          .caption = tr("Search &Google..."),

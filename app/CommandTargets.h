@@ -39,6 +39,7 @@ public:
     // View and Tools; the switches get their new state
     virtual void mnuViewLivePreview_Click(bool on) = 0;
     virtual void mnuViewColour_Click(bool on) = 0;
+    virtual void mnuViewCheckHtml_Click() = 0;
     virtual void mnuToolsSpelling_Click(bool on) = 0;
     virtual void mnuToolsOptions_Click() = 0;
     // Help

@@ -7,6 +7,7 @@
 #include "app/EditorLookStyle.h"
 #include "app/EntryCorrection.h"
 #include "app/FlowLayout.h"
+#include "app/HtmlCheckCommand.h"
 #include "app/LivePreview.h"
 #include "app/MainAreaLayout.h"
 #include "app/ModalBoxes.h"
@@ -125,6 +126,7 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
         new WindowPreviews(*this, m_context, *txtEntry, *m_table->action("mnuViewLivePreview"),
                            setup.previewProgram, [this] { return m_correction->corrected(); });
     m_aids = new WritingAids(*txtEntry, m_settings, *m_table, *mnuEdit, this);
+    m_htmlCheck = std::make_unique<HtmlCheckCommand>(*txtEntry, *m_ui, m_settings);
 
     setEditorLook(m_look);
     // 825 by 485 pixels below the menu bar, or wider when this desktop's fonts make the button
@@ -307,7 +309,7 @@ void MainWindow::buildMenus() {
     addItems(mnuEdit, {"mnuEditUndo", "mnuEditRedo", nullptr, "mnuEditCut", "mnuEditCopy",
                        "mnuEditPaste", nullptr, "mnuEditSelectAll"});
     mnuView = addMenu("mnuView", tr("&View"));
-    addItems(mnuView, {"mnuViewLivePreview", nullptr, "mnuViewColour"});
+    addItems(mnuView, {"mnuViewLivePreview", nullptr, "mnuViewColour", "mnuViewCheckHtml"});
     mnuTools = addMenu("mnuTools", tr("&Tools"));
     addItems(mnuTools, {"mnuToolsGoogle", nullptr, "mnuToolsSpelling", nullptr, "mnuToolsOptions"});
     mnuHelp = addMenu("mnuHelp", tr("&Help"));
@@ -404,6 +406,9 @@ void MainWindow::mnuViewLivePreview_Click(bool on) {
 }
 void MainWindow::mnuViewColour_Click(bool on) {
     m_aids->setColouring(on);
+}
+void MainWindow::mnuViewCheckHtml_Click() {
+    m_htmlCheck->check();
 }
 void MainWindow::mnuToolsSpelling_Click(bool on) {
     m_aids->setSpelling(on);
@@ -688,6 +693,9 @@ void MainWindow::mnuFileAdd_Click() {
         return m_correction->update();
     if (m_entryAdded)
         return; // one run publishes one entry
+    // An entry whose journal was left is in the blog already: only the journal is finished.
+    if (!m_addLeftJournal && !m_htmlCheck->mayPublish())
+        return;
     // Nothing but the command itself saves the settings while it runs.
     const DraftSaver::Hold hold(*m_draft);
     const AddEntry* running = nullptr;

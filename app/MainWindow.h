@@ -47,6 +47,7 @@ class WindowDraftSaver;
 class WritingAids;
 class UploadCommand;
 class FindReplaceDialog;
+class HtmlCheckCommand;
 struct GoogleItem;
 
 class MainWindow;
@@ -170,6 +171,7 @@ private:
     void mnuEditSelectAll_Click() override;
     void mnuViewLivePreview_Click(bool on) override;
     void mnuViewColour_Click(bool on) override;
+    void mnuViewCheckHtml_Click() override;
     void mnuToolsSpelling_Click(bool on) override;
     void showGoogle(const GoogleItem& item);
     void refreshUploadList();
@@ -257,6 +259,7 @@ private:
     SessionValues m_savedSession;  // the entry's dates as the settings file holds them
     WritingAids* m_aids = nullptr; // colouring, spelling, the clipboard and undo items
     std::unique_ptr<UploadCommand> m_upload;
+    std::unique_ptr<HtmlCheckCommand> m_htmlCheck;
     FindReplaceDialog* m_replace = nullptr; // made on first use, only hidden in between
     WindowPreviews* m_previews = nullptr;
     AfterFirstFrame* m_firstFrame = nullptr;

@@ -4,6 +4,7 @@
 #include "app/ApplyOptions.h"
 #include "app/BuildInfo.h"
 #include "app/EditorLookStyle.h"
+#include "app/HtmlCheckCommand.h"
 #include "core/FolderText.h"
 #include "core/Legalise.h"
 #include "upload/Uploader.h"
@@ -231,6 +232,10 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
         main->addLayout(spelling);
         main->addWidget(lblSpellingNote);
     }
+    chkCheckHtml =
+        new QCheckBox(QStringLiteral("Check the entry's &HTML before publishing it"), this);
+    chkCheckHtml->setObjectName(QStringLiteral("chkCheckHtml"));
+    main->addWidget(chkCheckHtml);
     main->addWidget(lblInfo);
     main->addLayout(buttons);
 
@@ -263,6 +268,7 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
 
     showSample();
     chkRSSShow->setChecked(values.rssshow);
+    chkCheckHtml->setChecked(HtmlCheckCommand::isOn(ctx.settings));
     txtRSSEntries->setText(QString::number(values.rssentries));
     txtRSSTitle->setText(ctx.tarrow.HTML2PT(values.rsstitle));
     txtRSSLanguage->setText(values.rsslanguage);
@@ -406,10 +412,17 @@ void OptionsDialog::cmdOK_Click() {
     if (!destinationAccepted(fields.uploadDest, fields.uploadPort))
         return;
 
+    // Set first, so that the settings file saved by applying holds it.
+    const bool checkWasOn = HtmlCheckCommand::isOn(m_ctx.settings);
+    const bool checkChanged = chkCheckHtml->isChecked() != checkWasOn;
+    if (checkChanged)
+        HtmlCheckCommand::setOn(m_ctx.settings, !checkWasOn);
     if (m_apply->apply(fields, m_former) == ApplyOptions::Outcome::Applied) {
         if (cmbSpelling->isEnabled() && cmbSpelling->currentIndex() >= 0)
             Q_EMIT spellingLanguageChosen(cmbSpelling->currentData().toString());
         accept();
+    } else if (checkChanged) {
+        HtmlCheckCommand::setOn(m_ctx.settings, checkWasOn);
     }
 }
 

@@ -121,6 +121,7 @@ private:
     QLabel* lblSpelling = nullptr;
     QComboBox* cmbSpelling = nullptr;
     QLabel* lblSpellingNote = nullptr;
+    QCheckBox* chkCheckHtml = nullptr;
     QLabel* lblInfo = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
@@ -99,6 +100,25 @@ QString QtUi::linkedText(const QString& text) {
     // pre-wrap keeps the double spaces after a full stop, as the plain text shows them.
     return QStringLiteral("<p style=\"white-space: pre-wrap\">") +
            html.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
+}
+
+int QtUi::choose(MsgIcon icon, const QString& title, const QString& text,
+                 const QStringList& buttons) {
+    static constexpr QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
+                                                  QMessageBox::Critical, QMessageBox::Question};
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(icons[static_cast<int>(icon)], title, shown, QMessageBox::NoButton, m_owner);
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton*> added;
+    for (const QString& caption : buttons)
+        added << box.addButton(caption, QMessageBox::AcceptRole);
+    if (!added.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton*>(added.first()));
+        box.setEscapeButton(added.last());
+    }
+    box.exec();
+    return static_cast<int>(added.indexOf(box.clickedButton()));
 }
 
 QString QtUi::prompt(const QString& title, const QString& text, const QString& defaultText) {

@@ -34,6 +34,11 @@ MsgResult UiUntilQuit::message(MsgIcon icon, const QString& title, const QString
         buttons != MsgButtons::Ok);
 }
 
+int UiUntilQuit::choose(MsgIcon icon, const QString& title, const QString& text,
+                        const QStringList& buttons) {
+    return unlessQuit(-1, [&] { return m_inner.choose(icon, title, text, buttons); });
+}
+
 QString UiUntilQuit::prompt(const QString& title, const QString& text, const QString& defaultText) {
     return unlessQuit(QString(), [&] { return m_inner.prompt(title, text, defaultText); });
 }

@@ -23,6 +23,8 @@ public:
 
     MsgResult message(MsgIcon icon, const QString& title, const QString& text,
                       MsgButtons buttons = MsgButtons::Ok) override;
+    int choose(MsgIcon icon, const QString& title, const QString& text,
+               const QStringList& buttons) override;
     QString prompt(const QString& title, const QString& text,
                    const QString& defaultText = QString()) override;
     QString openFile(const QString& title, const QString& filter) override;

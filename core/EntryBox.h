@@ -48,6 +48,11 @@ public:
         return {TextSpan{0, static_cast<int>(text().size())}};
     }
 
+    // Marks parts of the text for the writer to see (what the HTML check found); marks stay
+    // with their text through later edits, and an empty list takes them away. A box that
+    // shows nothing keeps nothing.
+    virtual void setMarks(const QList<TextSpan>& marks) { static_cast<void>(marks); }
+
     // Part of the text, clamped to it.
     virtual QString textSpan(int start, int length) const { return text().mid(start, length); }
 

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace inkwick {
@@ -33,6 +34,11 @@ public:
     virtual MsgResult message(MsgIcon icon, const QString& title, const QString& text,
                               MsgButtons buttons = MsgButtons::Ok) = 0;
     // A one-line prompt; empty text when cancelled.
+    // A question answered with buttons of its own, the first of them the default and the last
+    // the one Esc chooses; the index of the button chosen, or -1 when the box was closed
+    // without one.
+    virtual int choose(MsgIcon icon, const QString& title, const QString& text,
+                       const QStringList& buttons) = 0;
     virtual QString prompt(const QString& title, const QString& text,
                            const QString& defaultText = QString()) = 0;
     // An open-file dialog for an existing file. The filter is "Name|*.a;*.b|Name|*.c";

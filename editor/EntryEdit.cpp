@@ -5,6 +5,7 @@
 #include "editor/EntryKeys.h"
 
 #include <QAction>
+#include <QColor>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCharFormat>
 
 #include <algorithm>
 #include <memory>
@@ -277,6 +279,29 @@ void EntryEdit::setFocus() {
 
 bool EntryEdit::isReadOnly() const {
     return QPlainTextEdit::isReadOnly();
+}
+
+void EntryEdit::setMarks(const QList<TextSpan>& marks) {
+    QTextCharFormat look;
+    look.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    look.setUnderlineColor(QColor(0xD0, 0x20, 0x20));
+    QList<QTextEdit::ExtraSelection> shown;
+    for (const TextSpan& mark : marks) {
+        QTextCursor part(document());
+        part.setPosition(toDocumentPosition(mark.start));
+        part.setPosition(toDocumentPosition(mark.start + mark.length), QTextCursor::KeepAnchor);
+        shown.append({part, look});
+    }
+    setExtraSelections(shown);
+}
+
+QList<TextSpan> EntryEdit::marks() const {
+    QList<TextSpan> out;
+    for (const QTextEdit::ExtraSelection& shown : extraSelections()) {
+        const int start = toEntryPosition(shown.cursor.selectionStart());
+        out.append({start, toEntryPosition(shown.cursor.selectionEnd()) - start});
+    }
+    return out;
 }
 
 void EntryEdit::setReadOnly(bool readOnly) {

@@ -54,6 +54,10 @@ public:
     QList<TextSpan> takeSpaceChanges() override;
     QString textSpan(int start, int length) const override;
     void replaceSpan(int start, int length, const QString& with) override;
+    // A wavy underline under each part; the document moves them with its edits.
+    void setMarks(const QList<TextSpan>& marks) override;
+    // The marks as they stand now, in the entry's positions.
+    QList<TextSpan> marks() const;
 
     // Adds the owner's items to the context menu; the cursor stands where the click was.
     std::function<void(QMenu& menu, const QTextCursor& at)> extendContextMenu;

@@ -27,11 +27,14 @@ public:
     void beginEditBlock() override { ++editBlocks; }
     void endEditBlock() override {}
 
+    void setMarks(const QList<TextSpan>& shown) override { marks = shown; }
+
     // Selects [start, start + length).
     void select(int start, int length);
 
     int focusCount = 0;
     int editBlocks = 0;
+    QList<TextSpan> marks;
 
 private:
     QString m_text;

@@ -27,6 +27,12 @@ MsgResult ScriptedUi::message(MsgIcon icon, const QString& title, const QString&
     return MsgResult::Ok;
 }
 
+int ScriptedUi::choose(MsgIcon, const QString& title, const QString& text,
+                       const QStringList& buttons) {
+    choices.append({title, text, buttons});
+    return takeOr(choiceAnswers, -1);
+}
+
 QString ScriptedUi::prompt(const QString& title, const QString& text, const QString& defaultText) {
     prompts.append({title, text, defaultText});
     return takeOr(promptAnswers, QString());

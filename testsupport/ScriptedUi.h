@@ -20,6 +20,11 @@ public:
         QString text;
         MsgButtons buttons;
     };
+    struct Choice {
+        QString title;
+        QString text;
+        QStringList buttons;
+    };
     struct Prompt {
         QString title;
         QString text;
@@ -33,6 +38,7 @@ public:
     // Answers, used first in first out.
     std::deque<QString> promptAnswers;
     std::deque<MsgResult> messageAnswers; // only for OkCancel and YesNo boxes
+    std::deque<int> choiceAnswers;        // the index of a button; none: closed (-1)
     std::deque<QString> fileAnswers;
     std::deque<QString> folderAnswers;
     std::deque<std::optional<FontChoice>> fontAnswers;
@@ -41,6 +47,7 @@ public:
 
     // What was shown.
     QList<Message> messages;
+    QList<Choice> choices;
     QList<Prompt> prompts;
     QList<FileDialog> fileDialogs;
     QStringList folderPrompts;
@@ -52,6 +59,8 @@ public:
 
     MsgResult message(MsgIcon icon, const QString& title, const QString& text,
                       MsgButtons buttons) override;
+    int choose(MsgIcon icon, const QString& title, const QString& text,
+               const QStringList& buttons) override;
     QString prompt(const QString& title, const QString& text, const QString& defaultText) override;
     QString openFile(const QString& title, const QString& filter) override;
     QString pickFolder(const QString& prompt, const QString& startFolder) override;

@@ -49,6 +49,7 @@ public:
     void mnuViewColour_Click(bool on) override {
         ran << QStringLiteral("mnuViewColour_Click(%1)").arg(on);
     }
+    void mnuViewCheckHtml_Click() override { ran << "mnuViewCheckHtml_Click"; }
     void mnuToolsSpelling_Click(bool on) override {
         ran << QStringLiteral("mnuToolsSpelling_Click(%1)").arg(on);
     }
@@ -109,6 +110,7 @@ TEST(CommandTable, EveryRowRunsItsCommandOnTheEntry) {
         {"mnuEditSelectAll", "window:mnuEditSelectAll_Click"},
         {"mnuViewLivePreview", "window:mnuViewLivePreview_Click(1)"},
         {"mnuViewColour", "window:mnuViewColour_Click(1)"},
+        {"mnuViewCheckHtml", "window:mnuViewCheckHtml_Click"},
         {"mnuToolsGoogle", "address:https://www.google.com/search?q=%78&client=inkwick"},
         {"mnuToolsSpelling", "window:mnuToolsSpelling_Click(1)"},
         {"mnuToolsOptions", "window:mnuToolsOptions_Click"},

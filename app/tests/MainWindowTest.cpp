@@ -150,6 +150,7 @@ TEST_F(WindowTest, EveryMenuItemHasItsCaptionAndShortcutAndRunsItsCommand) {
         {"&View", "mnuViewLivePreview", "&Live Preview", QKeySequence(Qt::SHIFT | Qt::Key_F9),
          "live"},
         {"&View", "mnuViewColour", "&Colour HTML", QKeySequence(), {}},
+        {"&View", "mnuViewCheckHtml", "Check &HTML", QKeySequence(), "message:Check HTML"},
         {"&Tools", "mnuToolsGoogle", "Search &Google...", QKeySequence(Qt::CTRL | Qt::Key_M), {}},
         {"&Tools", "mnuToolsSpelling", "Check &Spelling", QKeySequence(), {}},
         {"&Tools", "mnuToolsOptions", "&Options...", QKeySequence(Qt::Key_F12), "options"},

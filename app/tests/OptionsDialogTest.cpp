@@ -3,6 +3,7 @@
 
 #include "OptionsFixture.h"
 #include "app/BuildInfo.h"
+#include "app/HtmlCheckCommand.h"
 #include "core/Legalise.h"
 
 #include <QApplication>
@@ -192,6 +193,26 @@ TEST_F(OptionsDialogTest, OkAppliesClosesAndSavesTheSession) {
     ASSERT_EQ(lookChanged.size(), 1);
     EXPECT_EQ(lookChanged[0][0].value<EditorLook>(), look);
     EXPECT_EQ(saves, 1);
+}
+
+// The switch of the HTML check before publishing: ticked at first, kept by OK in the settings
+// the session saves, and left as it was when OK stops at a field.
+TEST_F(OptionsDialogTest, TheHtmlCheckIsSwitchedInOptions) {
+    open();
+    auto* check = child<QCheckBox>("chkCheckHtml");
+    EXPECT_TRUE(check->isChecked());
+    QTest::mouseClick(check, Qt::LeftButton);
+    type("txtBlogFol", QString()); // OK stops at the empty folder
+    click("cmdOK");
+    ASSERT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(HtmlCheckCommand::isOn(settings));
+    type("txtBlogFol", root.filePath(QStringLiteral("blog")));
+    click("cmdOK");
+    ASSERT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_FALSE(HtmlCheckCommand::isOn(settings));
+    EXPECT_EQ(saves, 1);
+    open();
+    EXPECT_FALSE(child<QCheckBox>("chkCheckHtml")->isChecked());
 }
 
 // A new upload destination is tried on OK; one that is not there is kept only when the

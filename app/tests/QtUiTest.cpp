@@ -135,6 +135,39 @@ TEST(QtUiTest, MessageBoxesShowIconsAndButtonsAndReturnTheAnswer) {
     }
 }
 
+// A question with buttons of its own: their captions in order, the first the default, and Esc
+// the last.
+TEST(QtUiTest, ChoiceBoxesReturnTheButtonChosen) {
+    QWidget owner;
+    QtUi ui(&owner);
+    const QStringList buttons = {QStringLiteral("Fix and Publish"),
+                                 QStringLiteral("Publish As It Is"), QStringLiteral("Go Back")};
+    for (const int pick : {0, 1, 2, -1}) {
+        SCOPED_TRACE(pick);
+        QStringList shown;
+        QString text;
+        bool firstIsDefault = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            text = box->text();
+            for (QAbstractButton* b : box->buttons())
+                shown << b->text();
+            firstIsDefault = box->defaultButton() && box->defaultButton()->text() == buttons[0];
+            if (pick < 0)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->buttons().at(pick)->click();
+        });
+        EXPECT_EQ(ui.choose(MsgIcon::Exclamation, QStringLiteral("Check HTML"),
+                            QStringLiteral("a\r\nb"), buttons),
+                  pick < 0 ? 2 : pick);
+        EXPECT_EQ(shown, buttons);
+        EXPECT_EQ(text, QStringLiteral("a\nb"));
+        EXPECT_TRUE(firstIsDefault);
+    }
+}
+
 // The folder picker is titled by its prompt without the access key's "&" and the colon, and
 // opens in the folder it is given, else in the home folder.
 TEST(QtUiTest, FolderPickerHasAPlainTitleAndOpensInTheGivenFolder) {

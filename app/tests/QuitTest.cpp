@@ -35,6 +35,10 @@ public:
         called();
         return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
     }
+    int choose(MsgIcon, const QString&, const QString&, const QStringList&) override {
+        called();
+        return 0;
+    }
     QString prompt(const QString&, const QString&, const QString&) override {
         called();
         return QStringLiteral("typed");

@@ -435,6 +435,10 @@ public:
             window->closeFromOutside();
         return result;
     }
+    int choose(MsgIcon icon, const QString& title, const QString& text,
+               const QStringList& buttons) override {
+        return m_inner.choose(icon, title, text, buttons);
+    }
     QString prompt(const QString& title, const QString& text, const QString& def) override {
         return m_inner.prompt(title, text, def);
     }
