@@ -3,7 +3,9 @@
 
 #include "core/PageText.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 
 namespace inkwick {
 
@@ -105,13 +107,47 @@ QString EntrySummary::shorten(const QString& entry) {
     return s;
 }
 
+QString EntrySummary::absoluteLink(const QString& link, const QString& blogfolurl) {
+    if (link.startsWith(QLatin1Char('2')))
+        return blogfolurl + QLatin1Char('/') + link;
+    // The pages lie in the blog's folder: its address ends in "/" for resolution.
+    const QUrl base(blogfolurl + QLatin1Char('/'), QUrl::StrictMode);
+    const QUrl target(link.trimmed(), QUrl::TolerantMode);
+    if (!base.isValid() || base.isRelative() || base.host().isEmpty() || !target.isValid() ||
+        !target.isRelative())
+        return link;
+    return base.resolved(target).toString(QUrl::FullyEncoded);
+}
+
 QString EntrySummary::absoluteLinks(const QString& summary, const QString& blogfolurl) {
-    QString s = summary;
-    for (const char* attribute : {"href=\"", "src=\""}) {
-        const QString relative = QLatin1String(attribute) + QLatin1Char('2');
-        s.replace(relative, QLatin1String(attribute) + blogfolurl + QLatin1String("/2"));
+    // An href or src attribute with its value in double, single or no quotes.
+    static const QRegularExpression attribute(
+        QStringLiteral("(?<=\\s)(?:href|src)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"'<>=`]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    out.reserve(summary.size() + summary.size() / 8);
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch& m : attribute.globalMatch(summary)) {
+        const qsizetype at = m.capturedStart();
+        // Only inside a tag: "src=" in the text is text.
+        if (summary.lastIndexOf(QLatin1Char('<'), at) <= summary.lastIndexOf(QLatin1Char('>'), at))
+            continue;
+        const int group = m.capturedStart(1) >= 0 ? 1 : m.capturedStart(2) >= 0 ? 2 : 3;
+        const QString link = m.captured(group);
+        const QString absolute = absoluteLink(link, blogfolurl);
+        if (absolute == link)
+            continue;
+        const QChar quote = group == 2 ? QLatin1Char('\'') : QLatin1Char('"');
+        out += QStringView(summary).mid(done, m.capturedStart(group) - done);
+        if (group == 3)
+            out += quote;
+        out += absolute;
+        if (group == 3)
+            out += quote;
+        done = m.capturedEnd(group);
     }
-    return s;
+    out += QStringView(summary).mid(done);
+    return out;
 }
 
 } // namespace inkwick

@@ -7,8 +7,8 @@ namespace inkwick {
 
 // The shortened copy of an entry that the feed carries and "blogpreview.htm" holds: the
 // first maxLength characters, cut back to a whole word, tag and character reference, with
-// every element left open closed and "..." behind; relative links to month pages and pictures made
-// absolute.
+// every element left open closed and "..." behind; every relative link made absolute, so that
+// it works in a feed reader too.
 class EntrySummary {
 public:
     static constexpr int maxLength = 708;
@@ -20,9 +20,14 @@ public:
     // maxLength) is cut and gains "...".
     static QString shorten(const QString& entry);
 
-    // Every href="2... and src="2... (month pages and pictures, named from the year) gains
-    // blogfolurl and "/" in front of the name.
+    // Every relative href and src in a tag (quoted either way or not at all) made absolute:
+    // those that begin with "2" (month pages and pictures, named from the year) gain
+    // blogfolurl and "/" in front of the name, the others are resolved against the blog's
+    // folder ("about.php", "../site.css", "/logo.png", "#top"). Absolute addresses, mailto:
+    // and the like stay as they are, and so do the others while blogfolurl is no absolute
+    // address.
     static QString absoluteLinks(const QString& summary, const QString& blogfolurl);
+    static QString absoluteLink(const QString& link, const QString& blogfolurl);
 };
 
 } // namespace inkwick

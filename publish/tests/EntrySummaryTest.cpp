@@ -70,15 +70,46 @@ TEST(EntrySummary, ACutThroughAnEmojiDropsItsHalf) {
     EXPECT_EQ(summary, QString(707, QLatin1Char('x')) + QStringLiteral("..."));
 }
 
-TEST(EntrySummary, RelativeLinksToMonthPagesAndPicturesBecomeAbsolute) {
-    const QString url = QStringLiteral("https://blog.example.org");
+TEST(EntrySummary, EveryRelativeLinkBecomesAbsolute) {
+    const QString url = QStringLiteral("https://example.org/blog");
+    struct Link {
+        const char* typed;
+        const char* absolute;
+    };
+    const Link links[] = {
+        {"<a href=\"2026_12.php#thursday_17th_december_2026\">",
+         "<a href=\"https://example.org/blog/2026_12.php#thursday_17th_december_2026\">"},
+        {"<img src=\"2026_12_17_1.jpg\">",
+         "<img src=\"https://example.org/blog/2026_12_17_1.jpg\">"},
+        {"<a href=\"index.php\">", "<a href=\"https://example.org/blog/index.php\">"},
+        {"<link href=\"blog.css\">", "<link href=\"https://example.org/blog/blog.css\">"},
+        {"<img alt=\"\" src=\"pictures/x.jpg\">",
+         "<img alt=\"\" src=\"https://example.org/blog/pictures/x.jpg\">"},
+        {"<a href=\"../about.html\">", "<a href=\"https://example.org/about.html\">"},
+        {"<a href=\"/top.html\">", "<a href=\"https://example.org/top.html\">"},
+        {"<a href=\"//cdn.example.net/x\">", "<a href=\"https://cdn.example.net/x\">"},
+        {"<a href=\"#top\">", "<a href=\"https://example.org/blog/#top\">"},
+        {"<a href='2026_11.php'>", "<a href='https://example.org/blog/2026_11.php'>"},
+        {"<a href=notes.php>", "<a href=\"https://example.org/blog/notes.php\">"},
+        {"<A HREF = \"Notes.php\">", "<A HREF = \"https://example.org/blog/Notes.php\">"},
+        {"<img\r\nsrc=\"my pic.jpg\">", "<img\r\nsrc=\"https://example.org/blog/my%20pic.jpg\">"},
+        {"<a href=\"p.php?a=1&amp;b=2\">",
+         "<a href=\"https://example.org/blog/p.php?a=1&amp;b=2\">"},
+        // Addresses of their own stay as typed.
+        {"<a href=\"https://other.example/x\">", nullptr},
+        {"<a href=\"mailto:me@example.org\">", nullptr},
+        {"<a data-href=\"x.php\">", nullptr},
+        {"the text says src=\"x.png\" <b>", nullptr},
+    };
+    for (const Link& l : links) {
+        SCOPED_TRACE(l.typed);
+        const QString typed = QString::fromUtf8(l.typed);
+        EXPECT_EQ(EntrySummary::absoluteLinks(typed, url),
+                  l.absolute ? QString::fromUtf8(l.absolute) : typed);
+    }
+    // Without an address of the blog only the month pages and pictures change, as they
+    // always have.
     EXPECT_EQ(EntrySummary::absoluteLinks(
-                  QStringLiteral("<a href=\"2026_12.php#thursday_17th_december_2026\">a</a> "
-                                 "<img src=\"2026_12_17_1.jpg\"> <a href=\"about.php\">b</a> "
-                                 "<a href='2026_11.php'>c</a> <img src=\"/2026.png\">"),
-                  url),
-              QStringLiteral("<a href=\"https://blog.example.org/2026_12.php#thursday_17th_"
-                             "december_2026\">a</a> <img src=\"https://blog.example.org/"
-                             "2026_12_17_1.jpg\"> <a href=\"about.php\">b</a> "
-                             "<a href='2026_11.php'>c</a> <img src=\"/2026.png\">"));
+                  QStringLiteral("<a href=\"index.php\"><img src=\"2026_1.jpg\"></a>"), QString()),
+              QStringLiteral("<a href=\"index.php\"><img src=\"/2026_1.jpg\"></a>"));
 }
