@@ -3,6 +3,7 @@
 // server serving the blog folder, and the Nu HTML checker on the pages as they are served.
 // A missing tool skips these tests with a loud message, except in CI, where it fails them.
 #include "PagesFixture.h"
+#include "editor/HtmlCheck.h"
 #include "publish/AddEntry.h"
 #include "publish/EntryDates.h"
 #include "publish/PreviewPage.h"
@@ -183,6 +184,8 @@ public:
             return QString();
         return QStringLiteral("exit %1:\n%2").arg(r.exitCode).arg(r.output);
     }
+
+    void fixedBlogIsValid(const QString& ext);
 
     QString php;
     QString java;
@@ -482,6 +485,104 @@ TEST_F(RealPartsTest, FrontPageLinksReachARenamedIndexPageOnAPlainServer) {
         ASSERT_TRUE(target) << link.toStdString();
         EXPECT_EQ(target->body, front->body) << link.toStdString();
     }
+}
+
+// What a writer types on a busy day: a bare "<" before a space and before a letter, a stray
+// "&", an element left open, and relative links of every kind.
+QString typedEntry(int n, const QString& indexPage, const QString& ext) {
+    return QStringLiteral(
+               "<h4>Sums %1</h4>\r\n"
+               "<p>We know 3 < 4, and x<y for a large y; Tom & Jerry agree.</p>\r\n"
+               "<p>An <i>unfinished thought: the <a href=\"%2\">front page</a>, "
+               "<a href=\"blog.css\">the style</a>, <img src=\"pictures/x.jpg\" alt=\"x\">, "
+               "<a href=\"../about.html\">about</a>, <a href=\"/rss.png\">the icon</a>, "
+               "<a href='2026_01.%3'>January</a>.</p>")
+        .arg(n)
+        .arg(indexPage, ext);
+}
+
+// The blog of the validity measurement, 48 entries over the twelve months of 2026 with the
+// writer's faults mended as "Fix and Publish" mends them: every page as served passes the HTML
+// checker without an error or a warning, the feed reads as XML and in a real feed client, and
+// every link of its items is absolute and reaches a file of the blog.
+void RealPartsTest::fixedBlogIsValid(const QString& ext) {
+    const QString python = QStringLiteral("/usr/bin/python3");
+    const QString xmllint = QStandardPaths::findExecutable("xmllint");
+    if (runTool(python, {"-c", "import feedparser"}).exitCode != 0 || xmllint.isEmpty()) {
+        const std::string what =
+            "REAL-PART CHECKS NOT RUN, missing: python3-feedparser or xmllint (libxml2-utils)";
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << what;
+        GTEST_SKIP() << what;
+    }
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+    values.blogfolurl = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    values.rsstitle = "Sums";
+    values.ext = ext;
+    values.rssentries = 48;
+    const QString indexPage = "index." + ext;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("pictures"));
+    put("pictures/x.jpg", "not shown, only linked");
+    put("about.html", "<!DOCTYPE html><title>About</title>");
+
+    int n = 0;
+    for (int month = 1; month <= 12; ++month) {
+        for (const int day : {3, 10, 17, 24}) {
+            const QString typed = typedEntry(++n, indexPage, ext);
+            ASSERT_FALSE(HtmlCheck::findings(typed).empty());
+            publish(2026, month, day, HtmlCheck::fixed(typed));
+        }
+    }
+
+    const bool phpForm = ext == QLatin1String("php");
+    LocalServer server(
+        phpForm ? php : python,
+        [&](quint16 p) {
+            if (phpForm)
+                return QStringList{"-S", QStringLiteral("127.0.0.1:%1").arg(p), "-t", dir.path()};
+            return QStringList{"-m",        "http.server",      "--bind",
+                               "127.0.0.1", QString::number(p), "--directory",
+                               dir.path()};
+        },
+        port);
+    ASSERT_TRUE(server.ready()) << server.log().toStdString();
+
+    QTemporaryDir served;
+    QStringList files;
+    QStringList targets{"/"};
+    for (int month = 1; month <= 11; ++month)
+        targets << QStringLiteral("/2026_%1.%2").arg(month, 2, 10, QLatin1Char('0')).arg(ext);
+    for (const QString& target : targets) {
+        const std::optional<Reply> reply = httpGet(port, target);
+        ASSERT_TRUE(reply) << target.toStdString();
+        ASSERT_EQ(reply->status, 200) << target.toStdString();
+        EXPECT_EQ(reply->body.count("<h4>Sums "), 4) << target.toStdString();
+        EXPECT_TRUE(reply->body.contains("3 &lt; 4, and x&lt;y for a large y; Tom &amp; Jerry"))
+            << target.toStdString();
+        QFile f(served.filePath(target == "/" ? "front.html" : target.mid(1) + ".html"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reply->body);
+        files << f.fileName();
+    }
+    const ToolRun checked = runTool(java, QStringList{"-jar", vnu} + files, 120000);
+    EXPECT_EQ(checked.exitCode, 0) << checked.output.toStdString();
+    EXPECT_TRUE(checked.output.trimmed().isEmpty()) << checked.output.toStdString();
+
+    const ToolRun wellFormed = runTool(xmllint, {"--noout", path("rss.xml")});
+    EXPECT_EQ(wellFormed.exitCode, 0) << wellFormed.output.toStdString();
+    const ToolRun client = runTool(
+        python, {QStringLiteral(INKWICK_TEST_SOURCE_DIR) + "/check_feed.py", path("rss.xml"),
+                 dir.path(), values.blogfolurl, values.blogfolurl + "/rss.xml", "48"});
+    EXPECT_EQ(client.exitCode, 0) << client.output.toStdString();
+}
+
+TEST_F(RealPartsTest, MendedFaultsGiveValidPhpPagesAndAFeedWhoseLinksWork) {
+    fixedBlogIsValid("php");
+}
+
+TEST_F(RealPartsTest, MendedFaultsGiveValidStaticPagesAndAFeedWhoseLinksWork) {
+    fixedBlogIsValid("htm");
 }
 
 } // namespace

@@ -58,6 +58,37 @@ def ids_of(page):
     return p.ids
 
 
+class Links(html.parser.HTMLParser):
+    """Every href and src of the markup."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.links = []
+
+    def handle_starttag(self, tag, attrs):
+        self.links.extend(value or "" for name, value in attrs if name in ("href", "src"))
+
+
+def link_problems(markup, folder, blog_url):
+    """Links that a reader cannot follow: relative ones, and those on the blog that name no
+    file of it."""
+    parser = Links()
+    parser.feed(markup)
+    parser.close()
+    problems = []
+    for link in parser.links:
+        parts = urllib.parse.urlsplit(link)
+        if not parts.scheme or not (parts.netloc or parts.scheme == "mailto"):
+            problems.append("link %r is relative" % link)
+            continue
+        if not link.startswith(blog_url + "/"):
+            continue
+        rest = urllib.parse.unquote(parts.path[len(urllib.parse.urlsplit(blog_url).path) + 1:])
+        if rest and not os.path.isfile(os.path.join(folder, rest)):
+            problems.append("link %r names no file of the blog" % link)
+    return problems
+
+
 def main():
     feed_file, folder, blog_url, self_url, min_items = sys.argv[1:6]
     problems = []
@@ -91,6 +122,7 @@ def main():
         with open(page_path, encoding="latin-1") as page:
             if parts.fragment not in ids_of(page.read()):
                 problems.append("link %r: no anchor %r in %s" % (link, parts.fragment, leaf))
+        problems.extend(link_problems(e.get("summary", ""), folder, blog_url))
         checker = Balance()
         summary = e.get("summary", "")
         checker.feed(summary)
