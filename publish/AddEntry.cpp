@@ -12,8 +12,10 @@
 #include "publish/EntryAnchor.h"
 #include "publish/EntryChange.h"
 #include "publish/EntryDates.h"
+#include "publish/EntryHeading.h"
 #include "publish/EntryShape.h"
 #include "publish/EntrySummary.h"
+#include "publish/FeedOptions.h"
 #include "publish/FrontPage.h"
 #include "publish/MonthNavigation.h"
 #include "publish/OptionsChange.h"
@@ -427,10 +429,17 @@ void AddEntry::stage(const QString& entryText, Transaction& t, Outcome& out) {
         staticForm(t, QString::fromLatin1(*t.staged(headerLeaf)), footer, out);
 
     QString summary = EntrySummary::make(entryText, v.blogfolurl);
+    const FeedOptions feedOptions = FeedOptions::of(m_context.settings);
+    RssFeed rss(m_context);
+    if (feedOptions.wholeEntry)
+        rss.setWholeEntry(EntrySummary::absoluteLinks(entryText, v.blogfolurl));
+    const QString itemTitle = feedOptions.headingInTitle
+                                  ? EntryHeading::itemTitle(dates.entryTitle(), entryText)
+                                  : dates.entryTitle();
     // A feed that cannot be read is reported by the feed and left as it is. One that can is
     // written as the pieces it is made of, most of them the old feed's bytes as they stand.
-    if (const std::optional<RssFeed::Text> feed = RssFeed(m_context).feedText(
-            summary, toPageText(dates.entryTitle()), bookmark, m_feedMethod)) {
+    if (const std::optional<RssFeed::Text> feed =
+            rss.feedText(summary, toPageText(itemTitle), bookmark, m_feedMethod)) {
         put(t, RssFeed::leafName(), feed->pieces, feed->held);
         out.uploads.append(RssFeed::leafName());
     }

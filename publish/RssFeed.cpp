@@ -30,7 +30,11 @@ struct Item {
     QString description;
     QString guid;
     QString pubDate; // empty for items written before feeds carried dates
+    QString encoded; // the whole entry, for items made while the feed carried it
 };
+
+const QLatin1String contentNamespace("xmlns:content=\"http://purl.org/rss/1.0/modules/content/\"");
+const QLatin1String encodedTag("content:encoded");
 
 void replaceAll(QString& text, const QString& what, const QString& with) {
     if (!what.isEmpty())
@@ -188,6 +192,10 @@ void appendItem(QString& out, const Item& item) {
            QLatin1String("</guid>") + crlf;
     if (!item.pubDate.isEmpty())
         out += QLatin1String("    <pubDate>") + item.pubDate + QLatin1String("</pubDate>") + crlf;
+    // Last, so that nothing the entry holds can be taken for one of the item's other elements.
+    if (!item.encoded.isEmpty())
+        out += QLatin1String("    <") + encodedTag + QLatin1Char('>') + item.encoded +
+               QLatin1String("</") + encodedTag + QLatin1Char('>') + crlf;
     out += QLatin1String("  </item>") + crlf;
 }
 
@@ -321,11 +329,14 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
     const QString nowText = rfc822(now); // the feed's build date and the new item's
 
     // The channel's own lines, up to the first item; the same whichever way the items go.
-    const auto channelHead = [&] {
+    // The content namespace is declared only in a feed that has whole entries.
+    const auto channelHead = [&](bool withEntries = false) {
         QString out;
         out += QLatin1String("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>") + crlf;
-        out += QLatin1String("<rss version=\"2.0\" xmlns:atom=\"http://www.w3.org/2005/Atom\">") +
-               crlf;
+        out += QLatin1String("<rss version=\"2.0\" xmlns:atom=\"http://www.w3.org/2005/Atom\"");
+        if (withEntries)
+            out += QLatin1Char(' ') + contentNamespace;
+        out += QLatin1Char('>') + crlf;
         out += crlf;
         out += QLatin1String("<channel>") + crlf;
         // Readers need a title: without one set, the blog's address names the feed.
@@ -356,6 +367,19 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         item.title = toPageText(newTit);
         item.link = url + QLatin1Char('/') + indexPage + QLatin1Char('#') + bookmark;
         item.description = descriptionOf(*newCont);
+        if (!m_wholeEntry.isEmpty()) {
+            QString whole = toPageText(m_wholeEntry);
+            // As for the summary, and the item's own end and the element's end tag too.
+            for (const auto& [what, with] :
+                 {std::pair{QStringLiteral("<item>"), QStringLiteral("&lt;item&gt;")},
+                  {QStringLiteral("</item>"), QStringLiteral("&lt;/item&gt;")},
+                  {QStringLiteral("<![CDATA["), QStringLiteral("&lt;![CDATA[")},
+                  {QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>")},
+                  {QStringLiteral("</content:encoded>"),
+                   QStringLiteral("<]]><![CDATA[/content:encoded>")}})
+                replaceAll(whole, what, with);
+            item.encoded = QLatin1String("<![CDATA[") + whole + QLatin1String("]]>");
+        }
         item.guid = uniqueGuid(blogmonth + QLatin1Char('#') + bookmark,
                                now.toString(QStringLiteral("yyyyMMdd'T'HHmmss")), taken);
         item.pubDate = nowText;
@@ -366,6 +390,9 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
     // The old feed's bytes with the changes put in, when it is in the shape written here.
     const auto spliced = [&](const QByteArray& oldBytes) -> std::optional<Text> {
         const QByteArrayView old(oldBytes);
+        // Whole entries go the long way, which reads them back.
+        if ((withNew && !m_wholeEntry.isEmpty()) || findBytes(old, "<content:encoded>") >= 0)
+            return std::nullopt;
         const std::optional<QList<bytes::OldItem>> read = bytes::readItems(old, keepOld);
         if (!read)
             return std::nullopt;
@@ -524,9 +551,19 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
                 if (text && (end < 0 || datePos - 1 < end))
                     item.pubDate = withoutXmlForbidden(*text);
             }
+            // The whole entry stands last in its item; reading it moves on past it.
+            const qsizetype encoded = old.indexOf(QLatin1String("<content:encoded>"), pos - 1);
+            if (encoded >= 0 && (end < 0 || encoded < end)) {
+                qint32 encodedPos = pos;
+                const std::optional<QString> text = GetXML(encodedTag, old, encodedPos);
+                if (text) {
+                    item.encoded = withoutXmlForbidden(*text);
+                    pos = encodedPos;
+                }
+            }
             if (inComment) {
-                for (QString* field :
-                     {&item.title, &item.link, &item.description, &item.guid, &item.pubDate})
+                for (QString* field : {&item.title, &item.link, &item.description, &item.guid,
+                                       &item.pubDate, &item.encoded})
                     *field = unhide(*field, escapedComment);
             }
             items.append(item);
@@ -544,7 +581,8 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
 
         QString out;
         out.reserve(old.size() + 4096);
-        out += channelHead();
+        out += channelHead(std::any_of(items.begin(), items.end(),
+                                       [](const Item& item) { return !item.encoded.isEmpty(); }));
         bool hidden = false;
         for (qsizetype i = 0; i < items.size(); ++i) {
             if (i == visible) {
@@ -558,8 +596,8 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
             if (month != blogmonth)
                 replaceAll(item.link, indexPage, month + QLatin1Char('.') + ext);
             if (hidden) {
-                for (QString* field :
-                     {&item.title, &item.link, &item.description, &item.guid, &item.pubDate})
+                for (QString* field : {&item.title, &item.link, &item.description, &item.guid,
+                                       &item.pubDate, &item.encoded})
                     *field = hide(*field);
             }
             appendItem(out, item);

@@ -63,6 +63,10 @@ public:
     // nothing; so does Spliced, silently, for a feed that is not in the shape it takes.
     std::optional<Text> feedText(QString& newCont, const QString& newTit, const QString& newBkmrk,
                                  Method method = Method::Best, const QString& oldIndex = QString());
+    // The whole entry, its links absolute, that the next new item carries in content:encoded
+    // beside the summary; empty (as at first) for the summary alone.
+    void setWholeEntry(const QString& entry) { m_wholeEntry = entry; }
+
     // Regenerates the feed without a new item: links follow the current index page name
     // and extension (and leave oldIndex), the title and the visible count take effect.
     bool GenXML(const QString& oldIndex = QString());
@@ -93,6 +97,7 @@ private:
                   const QString& oldIndex, Text* textOnly = nullptr, Method method = Method::Best);
 
     PublishContext& m_context;
+    QString m_wholeEntry;
 };
 
 } // namespace inkwick

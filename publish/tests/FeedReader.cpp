@@ -8,6 +8,8 @@ namespace inkwick::test {
 
 namespace {
 
+constexpr const char* contentNamespace = "http://purl.org/rss/1.0/modules/content/";
+
 // Collects the items of one XML text; returns false with the reader's error.
 bool readItems(QXmlStreamReader& xml, ParsedFeed& feed, bool hidden) {
     FeedItem item;
@@ -17,6 +19,7 @@ bool readItems(QXmlStreamReader& xml, ParsedFeed& feed, bool hidden) {
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && !xml.namespaceUri().isEmpty()) {
+            text.clear();
             if (xml.name() == QLatin1String("link") &&
                 xml.attributes().value(QLatin1String("rel")) == QLatin1String("self"))
                 feed.selfLink = xml.attributes().value(QLatin1String("href")).toString();
@@ -36,14 +39,17 @@ bool readItems(QXmlStreamReader& xml, ParsedFeed& feed, bool hidden) {
         } else if (xml.isCharacters()) {
             text += xml.text();
         } else if (xml.isEndElement() && !xml.namespaceUri().isEmpty()) {
+            if (inItem && xml.namespaceUri() == QLatin1String(contentNamespace) &&
+                xml.name() == QLatin1String("encoded"))
+                item.encoded = text;
             text.clear();
         } else if (xml.isEndElement()) {
             const QString name = xml.name().toString();
             if (name == QLatin1String("item")) {
                 if (hidden) {
                     // Hidden items keep "%" and "-" as %25 and %2D inside the comment.
-                    for (QString* f :
-                         {&item.title, &item.link, &item.description, &item.guid, &item.pubDate})
+                    for (QString* f : {&item.title, &item.link, &item.description, &item.guid,
+                                       &item.pubDate, &item.encoded})
                         *f = f->replace(QLatin1String("%2D"), QLatin1String("-"))
                                  .replace(QLatin1String("%25"), QLatin1String("%"));
                 }
@@ -68,8 +74,10 @@ bool readItems(QXmlStreamReader& xml, ParsedFeed& feed, bool hidden) {
             text.clear();
         } else if (xml.isComment() && !hidden) {
             ++feed.comments;
-            QXmlStreamReader inner(QStringLiteral("<hidden>") + xml.text().toString() +
-                                   QStringLiteral("</hidden>"));
+            // The comment's items use the feed's own prefixes.
+            QXmlStreamReader inner(QStringLiteral("<hidden xmlns:content=\"%1\">")
+                                       .arg(QLatin1String(contentNamespace)) +
+                                   xml.text().toString() + QStringLiteral("</hidden>"));
             if (!readItems(inner, feed, true)) {
                 xml.raiseError(QStringLiteral("hidden items: ") + inner.errorString());
                 return false;

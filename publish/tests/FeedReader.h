@@ -15,6 +15,7 @@ struct FeedItem {
     QString guid;
     QString isPermaLink;
     QString pubDate;
+    QString encoded;     // the whole entry of content:encoded, inside its CDATA sections
     bool hidden = false; // inside the comment that keeps old items
 };
 
