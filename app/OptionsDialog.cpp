@@ -7,6 +7,7 @@
 #include "app/HtmlCheckCommand.h"
 #include "core/FolderText.h"
 #include "core/Legalise.h"
+#include "publish/FeedOptions.h"
 #include "upload/Uploader.h"
 
 #include <tarrow/Tarrow.h>
@@ -131,6 +132,18 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
         makeLabel(QStringLiteral("&Written in:"), txtRSSLanguage, "lblRSSLanguage", fraRSS);
     chkRSSShow = new QCheckBox(QStringLiteral("&Show icon"), fraRSS);
     chkRSSShow->setObjectName(QStringLiteral("chkRSSShow"));
+    // What new items carry; items already in the feed keep what they were made with.
+    cmbRSSItems = new QComboBox(fraRSS);
+    cmbRSSItems->setObjectName(QStringLiteral("cmbRSSItems"));
+    cmbRSSItems->addItems({QStringLiteral("a summary"), QStringLiteral("the whole entry")});
+    lblRSSItems =
+        makeLabel(QStringLiteral("Feed ite&ms carry:"), cmbRSSItems, "lblRSSItems", fraRSS);
+    cmbRSSTitles = new QComboBox(fraRSS);
+    cmbRSSTitles->setObjectName(QStringLiteral("cmbRSSTitles"));
+    cmbRSSTitles->addItems(
+        {QStringLiteral("the date"), QStringLiteral("the date and the entry's first heading")});
+    lblRSSTitles =
+        makeLabel(QStringLiteral("Feed item titles:"), cmbRSSTitles, "lblRSSTitles", fraRSS);
 
     fraFontCol = new QGroupBox(QStringLiteral("Font and Colour"), this);
     fraFontCol->setObjectName(QStringLiteral("fraFontCol"));
@@ -186,13 +199,18 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
     names->addWidget(txtExt, 1, 1);
 
     auto* feed = new QGridLayout(fraRSS);
+    // Two fields a row, so the frame is no taller than the one beside it needs.
     feed->addWidget(lblRSSTitle, 0, 0);
     feed->addWidget(txtRSSTitle, 0, 1);
-    feed->addWidget(lblRSSEntries, 1, 0);
-    feed->addWidget(txtRSSEntries, 1, 1);
-    feed->addWidget(lblRSSLanguage, 2, 0);
-    feed->addWidget(txtRSSLanguage, 2, 1);
-    feed->addWidget(chkRSSShow, 3, 0, 1, 2);
+    feed->addWidget(lblRSSEntries, 0, 2);
+    feed->addWidget(txtRSSEntries, 0, 3);
+    feed->addWidget(lblRSSLanguage, 1, 0);
+    feed->addWidget(txtRSSLanguage, 1, 1);
+    feed->addWidget(chkRSSShow, 1, 2, 1, 2);
+    feed->addWidget(lblRSSItems, 2, 0);
+    feed->addWidget(cmbRSSItems, 2, 1, 1, 3);
+    feed->addWidget(lblRSSTitles, 3, 0);
+    feed->addWidget(cmbRSSTitles, 3, 1, 1, 3);
 
     auto* looks = new QGridLayout(fraFontCol);
     looks->addWidget(txtSample, 0, 0, 1, 3);
@@ -218,6 +236,9 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
     main->addLayout(frames);
     main->addWidget(fraFontCol);
     {
+        chkCheckHtml =
+            new QCheckBox(QStringLiteral("Check the entry's &HTML before publishing it"), this);
+        chkCheckHtml->setObjectName(QStringLiteral("chkCheckHtml"));
         cmbSpelling = new QComboBox(this);
         cmbSpelling->setObjectName(QStringLiteral("cmbSpelling"));
         lblSpelling =
@@ -229,13 +250,10 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
         auto* spelling = new QHBoxLayout;
         spelling->addWidget(lblSpelling);
         spelling->addWidget(cmbSpelling, 1);
+        spelling->addWidget(chkCheckHtml);
         main->addLayout(spelling);
         main->addWidget(lblSpellingNote);
     }
-    chkCheckHtml =
-        new QCheckBox(QStringLiteral("Check the entry's &HTML before publishing it"), this);
-    chkCheckHtml->setObjectName(QStringLiteral("chkCheckHtml"));
-    main->addWidget(chkCheckHtml);
     main->addWidget(lblInfo);
     main->addLayout(buttons);
 
@@ -269,6 +287,9 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
     showSample();
     chkRSSShow->setChecked(values.rssshow);
     chkCheckHtml->setChecked(HtmlCheckCommand::isOn(ctx.settings));
+    const FeedOptions feedOptions = FeedOptions::of(ctx.settings);
+    cmbRSSItems->setCurrentIndex(feedOptions.wholeEntry ? 1 : 0);
+    cmbRSSTitles->setCurrentIndex(feedOptions.headingInTitle ? 1 : 0);
     txtRSSEntries->setText(QString::number(values.rssentries));
     txtRSSTitle->setText(ctx.tarrow.HTML2PT(values.rsstitle));
     txtRSSLanguage->setText(values.rsslanguage);
@@ -412,17 +433,26 @@ void OptionsDialog::cmdOK_Click() {
     if (!destinationAccepted(fields.uploadDest, fields.uploadPort))
         return;
 
-    // Set first, so that the settings file saved by applying holds it.
+    // Set first, so that the settings file saved by applying holds them; only what changed is
+    // stored, and it goes back when OK stops.
     const bool checkWasOn = HtmlCheckCommand::isOn(m_ctx.settings);
     const bool checkChanged = chkCheckHtml->isChecked() != checkWasOn;
     if (checkChanged)
         HtmlCheckCommand::setOn(m_ctx.settings, !checkWasOn);
+    const FeedOptions feedWas = FeedOptions::of(m_ctx.settings);
+    const FeedOptions feedChosen{cmbRSSItems->currentIndex() == 1,
+                                 cmbRSSTitles->currentIndex() == 1};
+    if (feedChosen != feedWas)
+        feedChosen.store(m_ctx.settings);
     if (m_apply->apply(fields, m_former) == ApplyOptions::Outcome::Applied) {
         if (cmbSpelling->isEnabled() && cmbSpelling->currentIndex() >= 0)
             Q_EMIT spellingLanguageChosen(cmbSpelling->currentData().toString());
         accept();
-    } else if (checkChanged) {
-        HtmlCheckCommand::setOn(m_ctx.settings, checkWasOn);
+    } else {
+        if (checkChanged)
+            HtmlCheckCommand::setOn(m_ctx.settings, checkWasOn);
+        if (feedChosen != feedWas)
+            feedWas.store(m_ctx.settings);
     }
 }
 

@@ -110,6 +110,10 @@ private:
     QLabel* lblRSSEntries = nullptr;
     QLineEdit* txtRSSEntries = nullptr;
     QCheckBox* chkRSSShow = nullptr;
+    QLabel* lblRSSItems = nullptr;
+    QComboBox* cmbRSSItems = nullptr;
+    QLabel* lblRSSTitles = nullptr;
+    QComboBox* cmbRSSTitles = nullptr;
     QGroupBox* fraFontCol = nullptr;
     QLineEdit* txtSample = nullptr;
     QPushButton* cmdFont = nullptr;

@@ -5,10 +5,12 @@
 #include "app/BuildInfo.h"
 #include "app/HtmlCheckCommand.h"
 #include "core/Legalise.h"
+#include "publish/FeedOptions.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -201,7 +203,7 @@ TEST_F(OptionsDialogTest, TheHtmlCheckIsSwitchedInOptions) {
     open();
     auto* check = child<QCheckBox>("chkCheckHtml");
     EXPECT_TRUE(check->isChecked());
-    QTest::mouseClick(check, Qt::LeftButton);
+    check->click();
     type("txtBlogFol", QString()); // OK stops at the empty folder
     click("cmdOK");
     ASSERT_TRUE(dlg->isVisible());
@@ -213,6 +215,32 @@ TEST_F(OptionsDialogTest, TheHtmlCheckIsSwitchedInOptions) {
     EXPECT_EQ(saves, 1);
     open();
     EXPECT_FALSE(child<QCheckBox>("chkCheckHtml")->isChecked());
+}
+
+// What new feed items carry and how they are titled: the feed's first ways at first, each
+// kept by OK, shown again when the dialog opens.
+TEST_F(OptionsDialogTest, FeedItemsCarryAndAreTitledAsChosen) {
+    values.blog = root.filePath(QStringLiteral("blog"));
+    open();
+    auto* items = child<QComboBox>("cmbRSSItems");
+    auto* titles = child<QComboBox>("cmbRSSTitles");
+    EXPECT_EQ(items->currentText(), QStringLiteral("a summary"));
+    EXPECT_EQ(titles->currentText(), QStringLiteral("the date"));
+    EXPECT_EQ(child<QLabel>("lblRSSItems")->text(), QStringLiteral("Feed ite&ms carry:"));
+    EXPECT_EQ(child<QLabel>("lblRSSTitles")->text(), QStringLiteral("Feed item titles:"));
+    EXPECT_TRUE(settings.values().isEmpty()); // nothing stored until chosen
+    items->setCurrentIndex(1);
+    click("cmdOK");
+    ASSERT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(FeedOptions::of(settings), (FeedOptions{true, false}));
+    open();
+    EXPECT_EQ(child<QComboBox>("cmbRSSItems")->currentText(), QStringLiteral("the whole entry"));
+    child<QComboBox>("cmbRSSTitles")->setCurrentIndex(1);
+    click("cmdOK");
+    EXPECT_EQ(FeedOptions::of(settings), (FeedOptions{true, true}));
+    open();
+    EXPECT_EQ(child<QComboBox>("cmbRSSTitles")->currentText(),
+              QStringLiteral("the date and the entry's first heading"));
 }
 
 // A new upload destination is tried on OK; one that is not there is kept only when the
@@ -419,13 +447,14 @@ TEST_F(OptionsDialogTest, AccessKeysReachTheirBoxes) {
     const struct {
         Qt::Key key;
         const char* box;
-    } cases[] = {
-        {Qt::Key_B, "txtBlogFol"},    {Qt::Key_C, "txtCSSFile"},    {Qt::Key_U, "txtURL"},
-        {Qt::Key_I, "txtIndex"},      {Qt::Key_E, "txtExt"},        {Qt::Key_T, "txtRSSTitle"},
-        {Qt::Key_N, "txtRSSEntries"}, {Qt::Key_O, "txtUploadDest"}, {Qt::Key_P, "txtUploadPort"}};
+    } cases[] = {{Qt::Key_B, "txtBlogFol"},    {Qt::Key_C, "txtCSSFile"},
+                 {Qt::Key_U, "txtURL"},        {Qt::Key_I, "txtIndex"},
+                 {Qt::Key_E, "txtExt"},        {Qt::Key_T, "txtRSSTitle"},
+                 {Qt::Key_N, "txtRSSEntries"}, {Qt::Key_O, "txtUploadDest"},
+                 {Qt::Key_P, "txtUploadPort"}, {Qt::Key_M, "cmbRSSItems"}};
     for (const auto& c : cases) {
         QTest::keyClick(dlg.get(), c.key, Qt::AltModifier);
-        EXPECT_EQ(QApplication::focusWidget(), box(c.box)) << c.box;
+        EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(c.box)) << c.box;
     }
 }
 

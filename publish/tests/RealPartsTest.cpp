@@ -6,6 +6,7 @@
 #include "editor/HtmlCheck.h"
 #include "publish/AddEntry.h"
 #include "publish/EntryDates.h"
+#include "publish/FeedOptions.h"
 #include "publish/PreviewPage.h"
 #include "publish/RssFeed.h"
 #include "publish/tests/FeedReader.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -185,7 +187,7 @@ public:
         return QStringLiteral("exit %1:\n%2").arg(r.exitCode).arg(r.output);
     }
 
-    void fixedBlogIsValid(const QString& ext);
+    void fixedBlogIsValid(const QString& ext, FeedOptions feedOptions);
 
     QString php;
     QString java;
@@ -501,11 +503,12 @@ QString typedEntry(int n, const QString& indexPage, const QString& ext) {
         .arg(indexPage, ext);
 }
 
-// The blog of the validity measurement, 48 entries over the twelve months of 2026 with the
+// The blog of the validity measurement, 48 entries over the twelve months of 2026, four on one
+// day of each, with the
 // writer's faults mended as "Fix and Publish" mends them: every page as served passes the HTML
 // checker without an error or a warning, the feed reads as XML and in a real feed client, and
 // every link of its items is absolute and reaches a file of the blog.
-void RealPartsTest::fixedBlogIsValid(const QString& ext) {
+void RealPartsTest::fixedBlogIsValid(const QString& ext, FeedOptions feedOptions) {
     const QString python = QStringLiteral("/usr/bin/python3");
     const QString xmllint = QStandardPaths::findExecutable("xmllint");
     if (runTool(python, {"-c", "import feedparser"}).exitCode != 0 || xmllint.isEmpty()) {
@@ -521,6 +524,7 @@ void RealPartsTest::fixedBlogIsValid(const QString& ext) {
     values.rsstitle = "Sums";
     values.ext = ext;
     values.rssentries = 48;
+    feedOptions.store(settings);
     const QString indexPage = "index." + ext;
     ASSERT_TRUE(QDir(dir.path()).mkpath("pictures"));
     put("pictures/x.jpg", "not shown, only linked");
@@ -528,10 +532,11 @@ void RealPartsTest::fixedBlogIsValid(const QString& ext) {
 
     int n = 0;
     for (int month = 1; month <= 12; ++month) {
-        for (const int day : {3, 10, 17, 24}) {
+        // Four entries on one day of each month.
+        for (int k = 0; k < 4; ++k) {
             const QString typed = typedEntry(++n, indexPage, ext);
             ASSERT_FALSE(HtmlCheck::findings(typed).empty());
-            publish(2026, month, day, HtmlCheck::fixed(typed));
+            publish(2026, month, 17, HtmlCheck::fixed(typed));
         }
     }
 
@@ -575,14 +580,33 @@ void RealPartsTest::fixedBlogIsValid(const QString& ext) {
         python, {QStringLiteral(INKWICK_TEST_SOURCE_DIR) + "/check_feed.py", path("rss.xml"),
                  dir.path(), values.blogfolurl, values.blogfolurl + "/rss.xml", "48"});
     EXPECT_EQ(client.exitCode, 0) << client.output.toStdString();
+    const test::ParsedFeed feed = test::parseFeed(get("rss.xml"));
+    ASSERT_EQ(feed.items.size(), 48);
+    const QStringList titles = feed.titles();
+    // Four entries a day: only their headings tell them apart.
+    EXPECT_EQ(QSet<QString>(titles.begin(), titles.end()).size(),
+              feedOptions.headingInTitle ? 48 : 48 / 4);
+    EXPECT_EQ(titles.first(), feedOptions.headingInTitle
+                                  ? QStringLiteral("Thursday 17th December 2026: Sums 48")
+                                  : QStringLiteral("Thursday 17th December 2026"));
+    for (const test::FeedItem& item : feed.items)
+        EXPECT_EQ(item.encoded.contains(QLatin1String("Tom &amp; Jerry")), feedOptions.wholeEntry);
 }
 
 TEST_F(RealPartsTest, MendedFaultsGiveValidPhpPagesAndAFeedWhoseLinksWork) {
-    fixedBlogIsValid("php");
+    fixedBlogIsValid("php", {});
+}
+
+TEST_F(RealPartsTest, MendedFaultsGiveValidPhpPagesAndAWholeEntryFeedWhoseLinksWork) {
+    fixedBlogIsValid("php", {.wholeEntry = true, .headingInTitle = true});
 }
 
 TEST_F(RealPartsTest, MendedFaultsGiveValidStaticPagesAndAFeedWhoseLinksWork) {
-    fixedBlogIsValid("htm");
+    fixedBlogIsValid("htm", {});
+}
+
+TEST_F(RealPartsTest, MendedFaultsGiveValidStaticPagesAndAWholeEntryFeedWhoseLinksWork) {
+    fixedBlogIsValid("htm", {.wholeEntry = true, .headingInTitle = true});
 }
 
 } // namespace

@@ -123,6 +123,14 @@ def main():
             if parts.fragment not in ids_of(page.read()):
                 problems.append("link %r: no anchor %r in %s" % (link, parts.fragment, leaf))
         problems.extend(link_problems(e.get("summary", ""), folder, blog_url))
+        for content in e.get("content", []):
+            problems.extend(link_problems(content.get("value", ""), folder, blog_url))
+            whole = Balance()
+            whole.feed(content.get("value", ""))
+            whole.close()
+            if whole.problems or whole.open:
+                problems.append("entry of %s not balanced: %s, left open %r" %
+                                (link, whole.problems, whole.open))
         checker = Balance()
         summary = e.get("summary", "")
         checker.feed(summary)
