@@ -11,6 +11,7 @@
 #include "publish/OptionsChange.h"
 #include "publish/PageHeader.h"
 #include "publish/RssFeed.h"
+#include "publish/Sitemap.h"
 #include "publish/StaticPages.h"
 #include "publish/Transaction.h"
 #include "settings/Session.h"
@@ -42,8 +43,8 @@ void showFolderError(Ui& ui, const FileError& error) {
 } // namespace
 
 FormerOptions FormerOptions::of(const PublicValues& values) {
-    return {values.ext,        values.indx,     values.blog,       values.rssshow,
-            values.rssentries, values.rsstitle, values.rsslanguage};
+    return {values.ext,        values.indx,     values.blog,        values.rssshow,
+            values.rssentries, values.rsstitle, values.rsslanguage, values.blogfolurl};
 }
 
 ApplyOptions::ApplyOptions(PublishContext& context, std::function<void(const EditorLook&)> setLook,
@@ -277,6 +278,19 @@ void ApplyOptions::stage(StagedFolder& folder, const FormerOptions& former, cons
         pages.renameFeedLinks(folder, renames);
     if (c.form() || (c.header && StaticPages::isStatic(values.ext)))
         pages.bringUpToDate(folder, renames);
+    if (c.form() || c.address)
+        stageSitemap(folder, month);
+}
+
+void ApplyOptions::stageSitemap(StagedFolder& folder, const QString& month) {
+    const PublicValues& values = m_context.values;
+    QStringList archives = folder.monthPages();
+    archives.removeAll(withExt(month, values.ext)); // the redirect page stands for the index
+    const QString leaf = Sitemap::leafName();
+    // A page renamed is a new address: dated today, as every page written now.
+    if (const std::optional<QByteArray> map = Sitemap::text(
+            values, archives, folder.uploads(), m_context.clock.now().date(), folder.read(leaf)))
+        folder.update(leaf, *map);
 }
 
 void ApplyOptions::redirect(StagedFolder& folder, const QString& month) {
@@ -348,6 +362,7 @@ ApplyOptions::Outcome ApplyOptions::apply(OptionsFields fields, const FormerOpti
         c.header = values.rsstitle != former.rsstitle || values.rssshow != former.rssshow;
         c.feed = values.rssentries != former.rssentries || values.rsstitle != former.rsstitle ||
                  values.rsslanguage != former.rsslanguage;
+        c.address = values.blogfolurl != former.blogfolurl;
 
         // Only a folder that holds the blog, settled, has pages to rename or make again.
         struct stat st {};
@@ -367,7 +382,7 @@ ApplyOptions::Outcome ApplyOptions::apply(OptionsFields fields, const FormerOpti
         }
 
         QStringList uploads;
-        if (holdsBlog && (c.form() || c.header || c.feed)) {
+        if (holdsBlog && (c.form() || c.header || c.feed || c.address)) {
             change.emplace(values.blog, m_context.files);
             StagedFolder folder(m_context, *change);
             stage(folder, former, c);

@@ -38,6 +38,7 @@ struct FormerOptions {
     qint16 rssentries = 20;
     QString rsstitle;
     QString rsslanguage;
+    QString blogfolurl;
 
     static FormerOptions of(const PublicValues& values);
 };
@@ -81,8 +82,9 @@ private:
         bool folder = false;
         bool ext = false;
         bool index = false;
-        bool header = false; // the feed title or the icon
-        bool feed = false;   // the title, the number of items or the language
+        bool header = false;  // the feed title or the icon
+        bool feed = false;    // the title, the number of items or the language
+        bool address = false; // the blog's address, which the sitemap names the pages by
         bool form() const { return ext || index; }
     };
 
@@ -97,6 +99,8 @@ private:
     void stage(StagedFolder& folder, const FormerOptions& former, const Changes& changes);
     void stageFeed(StagedFolder& folder, const QString& formerIndex,
                    const StaticPages::Renames& renames);
+    // The sitemap of the pages as the folder will hold them, when it changes.
+    void stageSitemap(StagedFolder& folder, const QString& month);
     // The redirect page of the month (a "YYYY_MM" name), made again when the folder has it.
     void redirect(StagedFolder& folder, const QString& month);
     void renameToFreeName(StagedFolder& folder, const QString& from, const QString& to);

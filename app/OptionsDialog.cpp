@@ -8,6 +8,7 @@
 #include "core/FolderText.h"
 #include "core/Legalise.h"
 #include "publish/FeedOptions.h"
+#include "publish/Sitemap.h"
 #include "upload/Uploader.h"
 
 #include <tarrow/Tarrow.h>
@@ -95,6 +96,11 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
     cmdCSSFile = makeButton(QStringLiteral("..."), "cmdCSSFile", this);
     txtURL = makeText("txtURL", this);
     lblURL = makeLabel(QStringLiteral("Blog &URL:"), txtURL, "lblURL", this);
+    lblSitemapNote = new QLabel(QStringLiteral("Without a Blog URL no sitemap.xml is written: it "
+                                               "names every page by its full address."),
+                                this);
+    lblSitemapNote->setObjectName(QStringLiteral("lblSitemapNote"));
+    lblSitemapNote->setWordWrap(true);
     txtUploadDest = makeText("txtUploadDest", this);
     txtUploadDest->setPlaceholderText(QStringLiteral("user@example.org:public_html/blog"));
     txtUploadDest->setToolTip(QStringLiteral(
@@ -182,7 +188,11 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
     paths->addWidget(lblCSSFile, 2, 0, 1, 2);
     paths->addWidget(txtCSSFile, 3, 0);
     paths->addWidget(cmdCSSFile, 3, 1);
-    paths->addWidget(lblURL, 4, 0, 1, 2);
+    // The note beside the label, so the dialog grows no taller.
+    auto* address = new QHBoxLayout;
+    address->addWidget(lblURL);
+    address->addWidget(lblSitemapNote, 1);
+    paths->addLayout(address, 4, 0, 1, 2);
     paths->addWidget(txtURL, 5, 0, 1, 2);
     paths->addWidget(lblUploadDest, 6, 0, 1, 2);
     auto* destination = new QHBoxLayout;
@@ -258,6 +268,7 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
     main->addLayout(buttons);
 
     connect(txtExt, &QLineEdit::textChanged, this, &OptionsDialog::txtExt_Change);
+    connect(txtURL, &QLineEdit::textChanged, this, &OptionsDialog::txtURL_Change);
     connect(txtIndex, &QLineEdit::textChanged, this, &OptionsDialog::txtIndex_Change);
     connect(cmdOK, &QPushButton::clicked, this, &OptionsDialog::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -276,6 +287,7 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
     txtBlogFol->setText(values.blog);
     txtCSSFile->setText(values.css);
     txtURL->setText(values.blogfolurl);
+    txtURL_Change(); // the note for an empty address too
     txtUploadDest->setText(values.uploaddest);
     txtUploadPort->setText(values.uploadport);
     txtExt->setText(values.ext);
@@ -414,6 +426,13 @@ void OptionsDialog::setSpelling(const QStringList& languages, const QString& cur
 void OptionsDialog::cmdHelp_Click() {
     m_ctx.ui.openAddress(BuildInfo::helpAddress(QStringLiteral("options")));
     txtRSSTitle->setFocus();
+}
+
+void OptionsDialog::txtURL_Change() {
+    // The note stands only while there is no address to name the pages by.
+    PublicValues typed;
+    typed.blogfolurl = txtURL->text().trimmed();
+    lblSitemapNote->setVisible(!Sitemap::hasAddress(typed));
 }
 
 void OptionsDialog::cmdOK_Click() {

@@ -73,6 +73,7 @@ private:
     bool destinationAccepted(const QString& text, const QString& port);
     void txtExt_Change();
     void txtIndex_Change();
+    void txtURL_Change();
     void showSample();
 
     PublishContext& m_ctx;
@@ -92,6 +93,7 @@ private:
     QPushButton* cmdCSSFile = nullptr;
     QLabel* lblURL = nullptr;
     QLineEdit* txtURL = nullptr;
+    QLabel* lblSitemapNote = nullptr;
     QLabel* lblUploadDest = nullptr;
     QLineEdit* txtUploadDest = nullptr;
     QLabel* lblUploadPort = nullptr;

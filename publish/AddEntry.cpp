@@ -21,6 +21,7 @@
 #include "publish/OptionsChange.h"
 #include "publish/PageHeader.h"
 #include "publish/RssFeed.h"
+#include "publish/Sitemap.h"
 #include "publish/StagedFolder.h"
 #include "publish/StaticPages.h"
 #include "publish/Transaction.h"
@@ -447,6 +448,17 @@ void AddEntry::stage(const QString& entryText, Transaction& t, Outcome& out) {
     const QString preview = QStringLiteral("blogpreview.htm");
     put(t, preview, fileBytesOf(summary));
     out.uploads.append(preview);
+
+    // Last: the sitemap dates every page this entry writes.
+    const QByteArray oldMap = readBytes(t, Sitemap::leafName());
+    QStringList archives = monthPagesAfter(t);
+    archives.removeAll(BlogFolder(m_context).redirectPage());
+    if (const std::optional<QByteArray> map =
+            Sitemap::text(v, archives, t.targets(), m_context.clock.now().date(), oldMap);
+        map && *map != oldMap) {
+        put(t, Sitemap::leafName(), *map);
+        out.uploads.append(Sitemap::leafName());
+    }
 }
 
 QString AddEntry::mergedEntry(const QString& entryTemplate, const QString& entryText,
@@ -523,17 +535,16 @@ void AddEntry::freshIndexPage(Transaction& t, QString page, const QString& store
     out.storedMonth = s.blogmonth;
 }
 
-QString AddEntry::navigationText(const Transaction& t) const {
-    // The navigation lists the month pages as they are once this entry is in: the folder's,
-    // in order already, merged with the ones this entry writes.
-    const QStringList pages = BlogFolder(m_context).monthPages();
+QStringList AddEntry::monthPagesAfter(const Transaction& t) const {
+    // The folder's, in order already, merged with the ones this entry writes.
+    QStringList pages = BlogFolder(m_context).monthPages();
     QStringList written;
     for (const QString& leaf : t.targets()) {
         if (BlogFolder::isMonthPage(leaf, m_context.values.ext))
             written.append(leaf);
     }
     if (written.isEmpty())
-        return MonthNavigation(m_context).text(pages);
+        return pages;
     std::sort(written.begin(), written.end());
     written.erase(std::unique(written.begin(), written.end()), written.end());
     QStringList all;
@@ -541,7 +552,12 @@ QString AddEntry::navigationText(const Transaction& t) const {
     // A name in both is listed once.
     std::set_union(pages.cbegin(), pages.cend(), written.cbegin(), written.cend(),
                    std::back_inserter(all));
-    return MonthNavigation(m_context).text(all);
+    return all;
+}
+
+QString AddEntry::navigationText(const Transaction& t) const {
+    // The navigation lists the month pages as they are once this entry is in.
+    return MonthNavigation(m_context).text(monthPagesAfter(t));
 }
 
 void AddEntry::staticForm(Transaction& t, const QString& header, const QString& footer,

@@ -103,6 +103,8 @@ private:
     void updateIndexPage(Transaction& t, const QByteArray& page, const QByteArray& merged,
                          Outcome& out);
     void requireNoArchiveAt(const QString& leaf) const;
+    // The month pages as they are once this entry is in, in order.
+    QStringList monthPagesAfter(const Transaction& t) const;
     QString navigationText(const Transaction& t) const;
     void staticForm(Transaction& t, const QString& header, const QString& footer, Outcome& out);
     void apply(const Outcome& out);

@@ -104,7 +104,7 @@ TEST_F(ApplyOptionsTest, ExtensionChangeRenamesEveryPageAndListsTheOldNames) {
         uploads.lines(),
         (QStringList{"2026_11.htm", "DELETE: 2026_11.php", "2026_12.htm", "DELETE: 2026_12.php",
                      "header.htm", "DELETE: header.php", "footer.htm", "DELETE: footer.php",
-                     "index.htm", "DELETE: index.php", "blognav.htm", "rss.xml"}));
+                     "index.htm", "DELETE: index.php", "blognav.htm", "rss.xml", "sitemap.xml"}));
     // Both the current month's item and the archived one link to .htm pages.
     const std::string rss = feed().toStdString();
     EXPECT_THAT(rss, HasSubstr("<link>https://blog.example.org/index.htm#b2</link>"));
@@ -171,7 +171,7 @@ TEST_F(ApplyOptionsTest, BothChangedMoveTheIndexPageStraightToItsNewName) {
         uploads.lines(),
         (QStringList{"2026_11.htm", "DELETE: 2026_11.php", "2026_12.htm", "DELETE: 2026_12.php",
                      "header.htm", "DELETE: header.php", "footer.htm", "DELETE: footer.php",
-                     "blognav.htm", "home.htm", "DELETE: index.php", "rss.xml"}));
+                     "blognav.htm", "home.htm", "DELETE: index.php", "rss.xml", "sitemap.xml"}));
     const std::string rss = feed().toStdString();
     EXPECT_THAT(rss, HasSubstr("<link>https://blog.example.org/home.htm#b2</link>"));
     EXPECT_THAT(rss, HasSubstr("<link>https://blog.example.org/2026_11.htm#b1</link>"));

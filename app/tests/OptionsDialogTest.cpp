@@ -217,6 +217,20 @@ TEST_F(OptionsDialogTest, TheHtmlCheckIsSwitchedInOptions) {
     EXPECT_FALSE(child<QCheckBox>("chkCheckHtml")->isChecked());
 }
 
+// The line that says why a blog without an address has no sitemap, there while it has none.
+TEST_F(OptionsDialogTest, ANoteSaysWhyThereIsNoSitemapWithoutAnAddress) {
+    values.blogfolurl.clear();
+    open();
+    auto* note = child<QLabel>("lblSitemapNote");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QStringLiteral("Without a Blog URL no sitemap.xml is written: it names "
+                                           "every page by its full address."));
+    type("txtURL", QStringLiteral("https://blog.example.org"));
+    EXPECT_FALSE(note->isVisible());
+    type("txtURL", QStringLiteral("blog.example.org/notes"));
+    EXPECT_TRUE(note->isVisible());
+}
+
 // What new feed items carry and how they are titled: the feed's first ways at first, each
 // kept by OK, shown again when the dialog opens.
 TEST_F(OptionsDialogTest, FeedItemsCarryAndAreTitledAsChosen) {

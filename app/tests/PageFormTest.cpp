@@ -3,6 +3,8 @@
 #include "publish/StaticPages.h"
 #include "publish/tests/AddEntryFixture.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace inkwick;
@@ -46,6 +48,15 @@ struct FormBlog : Blog {
     }
 };
 
+// A file as the comparison of two trees takes it: the sitemap without its days, which say when
+// each page last changed (a page converted changed today).
+std::string compared(const QString& leaf, const QByteArray& bytes) {
+    if (leaf != QLatin1String("sitemap.xml"))
+        return bytes.toStdString();
+    static const QRegularExpression day(QStringLiteral("<lastmod>[^<]*</lastmod>"));
+    return QString::fromUtf8(bytes).remove(day).toStdString();
+}
+
 TEST(PageForm, PhpToHtmAndBackConvertsEveryPageAsIfBuiltInThatFormFromTheStart) {
     FormBlog php(QStringLiteral("php"));
     const QMap<QString, QByteArray> phpTree = php.tree();
@@ -55,7 +66,7 @@ TEST(PageForm, PhpToHtmAndBackConvertsEveryPageAsIfBuiltInThatFormFromTheStart) 
     const QMap<QString, QByteArray> converted = php.tree();
     EXPECT_EQ(converted.keys(), htm.tree().keys());
     for (auto it = converted.begin(); it != converted.end(); ++it)
-        EXPECT_EQ(it.value().toStdString(), htm.tree().value(it.key()).toStdString())
+        EXPECT_EQ(compared(it.key(), it.value()), compared(it.key(), htm.tree().value(it.key())))
             << it.key().toStdString();
     for (const char* leaf : {"2026_11.htm", "2026_12.htm", "2027_01.htm", "index.htm"}) {
         EXPECT_TRUE(php.uploads.lines().contains(QLatin1String(leaf))) << leaf;
@@ -67,7 +78,7 @@ TEST(PageForm, PhpToHtmAndBackConvertsEveryPageAsIfBuiltInThatFormFromTheStart) 
     const QMap<QString, QByteArray> back = php.tree();
     EXPECT_EQ(back.keys(), phpTree.keys());
     for (auto it = back.begin(); it != back.end(); ++it)
-        EXPECT_EQ(it.value().toStdString(), phpTree.value(it.key()).toStdString())
+        EXPECT_EQ(compared(it.key(), it.value()), compared(it.key(), phpTree.value(it.key())))
             << it.key().toStdString();
 }
 

@@ -41,9 +41,9 @@ TEST(AddEntry, TheFirstEntryEverMakesTheWholeBlog) {
               QLatin1String("Thank you for writing the blog entry for Thursday 17th December 2026."
                             "  Please upload the files listed above and then exit the program."));
     EXPECT_TRUE(b.ui.messages.isEmpty()) << b.ui.messageTexts().join('\n').toStdString();
-    EXPECT_EQ(b.uploads.lines(),
-              (QStringList{"rss.png", "blog.css", "index.php", "2026_12.php", "blognav.htm",
-                           "header.php", "footer.php", "rss.xml", "blogpreview.htm"}));
+    EXPECT_EQ(b.uploads.lines(), (QStringList{"rss.png", "blog.css", "index.php", "2026_12.php",
+                                              "blognav.htm", "header.php", "footer.php", "rss.xml",
+                                              "blogpreview.htm", "sitemap.xml"}));
     EXPECT_EQ(b.text("index.php"),
               QStringLiteral("<h2>December 2026 2026_12</h2>\r\n"
                              "<p>Updated <!--lastupdated-->Thursday 17 December 2026 09:41:07 "
@@ -79,8 +79,8 @@ TEST(AddEntry, ASecondEntryInTheSameMonthGoesOnTopOfTheIndexPage) {
     ASSERT_TRUE(b.add(QStringLiteral("<p>Second</p>")).published);
 
     EXPECT_TRUE(b.ui.messages.isEmpty()) << b.ui.messageTexts().join('\n').toStdString();
-    EXPECT_EQ(b.uploads.lines(),
-              (QStringList{"index.php", "header.php", "footer.php", "rss.xml", "blogpreview.htm"}));
+    EXPECT_EQ(b.uploads.lines(), (QStringList{"index.php", "header.php", "footer.php", "rss.xml",
+                                              "blogpreview.htm", "sitemap.xml"}));
     // Newest first, one stamp, the old one gone.
     EXPECT_EQ(b.text("index.php"),
               QStringLiteral("<h2>December 2026 2026_12</h2>\r\n"
@@ -112,7 +112,7 @@ TEST(AddEntry, TheFirstEntryOfANewMonthArchivesTheIndexPage) {
     EXPECT_TRUE(b.ui.messages.isEmpty()) << b.ui.messageTexts().join('\n').toStdString();
     EXPECT_EQ(b.uploads.lines(),
               (QStringList{"2026_12.php", "index.php", "2027_01.php", "blognav.htm", "header.php",
-                           "footer.php", "rss.xml", "blogpreview.htm"}));
+                           "footer.php", "rss.xml", "blogpreview.htm", "sitemap.xml"}));
     // The old index page replaced the redirect page under its month's name, byte for byte.
     EXPECT_EQ(b.read(QStringLiteral("2026_12.php")), december);
     EXPECT_TRUE(b.text("index.php").startsWith(QLatin1String("<h2>January 2027 2027_01</h2>")));
@@ -142,9 +142,9 @@ TEST(AddEntry, AnEntryKeepsTheDayItWasBegunOnWhenAddedInTheNextMonth) {
 
     // Month, heading and bookmark are the entry's; only the stamp is the moment of adding.
     EXPECT_EQ(b.settings.GetValue(lastBlogMonth), QLatin1String("2026_11"));
-    EXPECT_EQ(b.uploads.lines(),
-              (QStringList{"rss.png", "blog.css", "index.php", "2026_11.php", "blognav.htm",
-                           "header.php", "footer.php", "rss.xml", "blogpreview.htm"}));
+    EXPECT_EQ(b.uploads.lines(), (QStringList{"rss.png", "blog.css", "index.php", "2026_11.php",
+                                              "blognav.htm", "header.php", "footer.php", "rss.xml",
+                                              "blogpreview.htm", "sitemap.xml"}));
     EXPECT_EQ(b.text("index.php"),
               QStringLiteral("<h2>November 2026 2026_11</h2>\r\n"
                              "<p>Updated <!--lastupdated-->Tuesday 01 December 2026 12:30:00 "
@@ -172,7 +172,7 @@ TEST(AddEntry, AnIndexPageDeletedWithinTheStoredMonthIsMadeAfresh) {
     EXPECT_EQ(b.text("2026_12.php"), QLatin1String("<?php header('Location: index.php'); ?>\r\n"));
     EXPECT_EQ(b.uploads.lines(),
               (QStringList{"index.php", "2026_12.php", "blognav.htm", "header.php", "footer.php",
-                           "rss.xml", "blogpreview.htm"}));
+                           "rss.xml", "blogpreview.htm", "sitemap.xml"}));
     EXPECT_TRUE(b.text("index.php").contains(QLatin1String("<p>Second</p>")));
     EXPECT_FALSE(b.text("index.php").contains(QLatin1String("<p>First</p>")));
 }

@@ -9,6 +9,7 @@
 #include "publish/FeedOptions.h"
 #include "publish/PreviewPage.h"
 #include "publish/RssFeed.h"
+#include "publish/Sitemap.h"
 #include "publish/tests/FeedReader.h"
 #include "testsupport/MemoryEntryBox.h"
 
@@ -576,6 +577,20 @@ void RealPartsTest::fixedBlogIsValid(const QString& ext, FeedOptions feedOptions
 
     const ToolRun wellFormed = runTool(xmllint, {"--noout", path("rss.xml")});
     EXPECT_EQ(wellFormed.exitCode, 0) << wellFormed.output.toStdString();
+
+    // The sitemap follows the protocol's schema and lists exactly the pages that were served.
+    const ToolRun sitemap =
+        runTool(xmllint, {"--noout", "--schema",
+                          QStringLiteral(INKWICK_TEST_SOURCE_DIR) + "/sitemap-0.9.xsd",
+                          path("sitemap.xml")});
+    EXPECT_EQ(sitemap.exitCode, 0) << sitemap.output.toStdString();
+    QStringList mapped;
+    for (const auto& [address, day] : Sitemap::days(get("sitemap.xml")))
+        mapped << QUrl(address).path();
+    QStringList pages = targets;
+    if (!phpForm)
+        pages[0] = "/index.htm"; // static pages name their front page
+    EXPECT_EQ(mapped, pages);
     const ToolRun client = runTool(
         python, {QStringLiteral(INKWICK_TEST_SOURCE_DIR) + "/check_feed.py", path("rss.xml"),
                  dir.path(), values.blogfolurl, values.blogfolurl + "/rss.xml", "48"});

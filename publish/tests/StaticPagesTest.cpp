@@ -140,8 +140,8 @@ TEST(StaticPages, ANewMonthRewritesTheNavigationOfEveryMonthPageAndListsThem) {
     // A second entry of the month changes no month page.
     b.uploads.clear();
     b.publish(2027, 1, 3, "<p>More</p>");
-    EXPECT_EQ(b.uploads.lines(),
-              (QStringList{"index.htm", "header.htm", "footer.htm", "rss.xml", "blogpreview.htm"}));
+    EXPECT_EQ(b.uploads.lines(), (QStringList{"index.htm", "header.htm", "footer.htm", "rss.xml",
+                                              "blogpreview.htm", "sitemap.xml"}));
 }
 
 TEST(StaticPages, AHandEditOutsideTheMarkersSurvivesAndTheInsideIsRenewed) {

@@ -123,12 +123,23 @@ TEST(Upgrade, AnOldBlogGoesOnWithTheNextEntryAndTheNextMonthAndKeepsWhatItHas) {
     expected["blogpreview.htm"] = "<p>Snow now.</p>";
     Tree now = b.tree();
     const ParsedFeed afterEntry = parseFeed(now.take("rss.xml"));
+    // A blog with an address gets its sitemap with its next entry: the index page and the two
+    // archives, the index page changed today.
+    EXPECT_EQ(now.take("sitemap.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+              "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\r\n"
+              "  <url><loc>https://blog.example.org/</loc><lastmod>2026-12-03</lastmod></url>\r\n"
+              "  <url><loc>https://blog.example.org/2026_10.php</loc><lastmod>2026-12-03</lastmod>"
+              "</url>\r\n"
+              "  <url><loc>https://blog.example.org/2026_11.php</loc><lastmod>2026-12-03</lastmod>"
+              "</url>\r\n"
+              "</urlset>\r\n");
     Tree compared = expected;
     compared.remove("rss.xml");
     EXPECT_EQ(now, compared);
     EXPECT_TRUE(b.read("header.php").contains("<p align=\"right\">"));
-    EXPECT_EQ(b.uploads.lines(),
-              (QStringList{"index.php", "header.php", "footer.php", "rss.xml", "blogpreview.htm"}));
+    EXPECT_EQ(b.uploads.lines(), (QStringList{"index.php", "header.php", "footer.php", "rss.xml",
+                                              "blogpreview.htm", "sitemap.xml"}));
     for (const QString& leaf : changed(old, b.tree()))
         EXPECT_TRUE(b.uploads.contains(leaf)) << leaf.toStdString();
 
@@ -168,12 +179,18 @@ TEST(Upgrade, AnOldBlogGoesOnWithTheNextEntryAndTheNextMonthAndKeepsWhatItHas) {
     expected["blogpreview.htm"] = "<p>New year.</p>";
     now = b.tree();
     const ParsedFeed afterMonth = parseFeed(now.take("rss.xml"));
+    // December's archive joins the sitemap; the older archives keep their day.
+    EXPECT_TRUE(now.take("sitemap.xml")
+                    .contains("<loc>https://blog.example.org/2026_10.php</loc><lastmod>2026-12-03"
+                              "</lastmod></url>\r\n  <url><loc>https://blog.example.org/2026_11.php"
+                              "</loc><lastmod>2026-12-03</lastmod></url>\r\n  <url><loc>"
+                              "https://blog.example.org/2026_12.php</loc><lastmod>2027-01-02"));
     compared = expected;
     compared.remove("rss.xml");
     EXPECT_EQ(now, compared);
     EXPECT_EQ(b.uploads.lines(),
               (QStringList{"2026_12.php", "index.php", "2027_01.php", "blognav.htm", "header.php",
-                           "footer.php", "rss.xml", "blogpreview.htm"}));
+                           "footer.php", "rss.xml", "blogpreview.htm", "sitemap.xml"}));
     for (const QString& leaf : changed(beforeMonth, b.tree()))
         EXPECT_TRUE(b.uploads.contains(leaf)) << leaf.toStdString();
 
