@@ -10,6 +10,7 @@
 #include "publish/MonthNavigation.h"
 #include "publish/OptionsChange.h"
 #include "publish/PageHeader.h"
+#include "publish/PreviewCard.h"
 #include "publish/RssFeed.h"
 #include "publish/Sitemap.h"
 #include "publish/StaticPages.h"
@@ -278,8 +279,26 @@ void ApplyOptions::stage(StagedFolder& folder, const FormerOptions& former, cons
         pages.renameFeedLinks(folder, renames);
     if (c.form() || (c.header && StaticPages::isStatic(values.ext)))
         pages.bringUpToDate(folder, renames);
+    if (c.form() || c.address || c.header)
+        stagePreviewCards(folder, month);
     if (c.form() || c.address)
         stageSitemap(folder, month);
+}
+
+void ApplyOptions::stagePreviewCards(StagedFolder& folder, const QString& month) {
+    // Their addresses follow renamed pages and a new address, their titles a new title.
+    const PublicValues& values = m_context.values;
+    const QString index = BlogFolder(m_context).indexPage();
+    if (folder.exists(index)) {
+        const QByteArray page = folder.read(index);
+        folder.update(
+            index, PreviewCard::forIndexPage(page, values,
+                                             PreviewCard::newestEntry(QString::fromLatin1(page))));
+    }
+    for (const QString& leaf : folder.monthPages()) {
+        if (leaf != withExt(month, values.ext) && leaf != index)
+            folder.update(leaf, PreviewCard::forMonthPage(folder.read(leaf), values, leaf));
+    }
 }
 
 void ApplyOptions::stageSitemap(StagedFolder& folder, const QString& month) {

@@ -99,6 +99,8 @@ private:
     void stage(StagedFolder& folder, const FormerOptions& former, const Changes& changes);
     void stageFeed(StagedFolder& folder, const QString& formerIndex,
                    const StaticPages::Renames& renames);
+    // The description and preview card of every page that has their markers, when they change.
+    void stagePreviewCards(StagedFolder& folder, const QString& month);
     // The sitemap of the pages as the folder will hold them, when it changes.
     void stageSitemap(StagedFolder& folder, const QString& month);
     // The redirect page of the month (a "YYYY_MM" name), made again when the folder has it.

@@ -20,6 +20,7 @@
 #include "publish/MonthNavigation.h"
 #include "publish/OptionsChange.h"
 #include "publish/PageHeader.h"
+#include "publish/PreviewCard.h"
 #include "publish/RssFeed.h"
 #include "publish/Sitemap.h"
 #include "publish/StagedFolder.h"
@@ -428,6 +429,8 @@ void AddEntry::stage(const QString& entryText, Transaction& t, Outcome& out) {
     out.uploads.append(footerLeaf);
     if (StaticPages::isStatic(v.ext))
         staticForm(t, QString::fromLatin1(*t.staged(headerLeaf)), footer, out);
+    // On the pages as they are now, in either form.
+    previewCards(t, entryText, out);
 
     QString summary = EntrySummary::make(entryText, v.blogfolurl);
     const FeedOptions feedOptions = FeedOptions::of(m_context.settings);
@@ -533,6 +536,20 @@ void AddEntry::freshIndexPage(Transaction& t, QString page, const QString& store
     out.uploads.append(nav);
 
     out.storedMonth = s.blogmonth;
+}
+
+void AddEntry::previewCards(Transaction& t, const QString& entryText, const Outcome& out) {
+    const PublicValues& v = m_context.values;
+    const QString index = BlogFolder(m_context).indexPage();
+    if (const std::optional<QByteArray> page = t.staged(index))
+        put(t, index, PreviewCard::forIndexPage(*page, v, entryText));
+    // The old index page as its month's archive describes its own newest entry now.
+    if (!out.archive.isEmpty()) {
+        const QByteArray archived = t.staged(out.archive).value_or(v.readBlogFile(index));
+        const QByteArray carded = PreviewCard::forMonthPage(archived, v, out.archive);
+        if (carded != archived)
+            put(t, out.archive, carded);
+    }
 }
 
 QStringList AddEntry::monthPagesAfter(const Transaction& t) const {

@@ -103,6 +103,8 @@ private:
     void updateIndexPage(Transaction& t, const QByteArray& page, const QByteArray& merged,
                          Outcome& out);
     void requireNoArchiveAt(const QString& leaf) const;
+    // The description and preview card of the index page, and of the archive it leaves.
+    void previewCards(Transaction& t, const QString& entryText, const Outcome& out);
     // The month pages as they are once this entry is in, in order.
     QStringList monthPagesAfter(const Transaction& t) const;
     QString navigationText(const Transaction& t) const;

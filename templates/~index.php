@@ -6,6 +6,7 @@
 <title>{blogtitle} - {blogmonthfull}</title>
 <link rel="stylesheet" href="blog.css">
 <link rel="alternate" type="application/rss+xml" title="Blog feed" href="rss.xml">
+<!--pagecard--><!--/pagecard-->
 </head>
 <body>
 <?php include __DIR__ . '/header.' . pathinfo(__FILE__, PATHINFO_EXTENSION); ?>

@@ -575,6 +575,29 @@ void RealPartsTest::fixedBlogIsValid(const QString& ext, FeedOptions feedOptions
     EXPECT_EQ(checked.exitCode, 0) << checked.output.toStdString();
     EXPECT_TRUE(checked.output.trimmed().isEmpty()) << checked.output.toStdString();
 
+    // The preview cards as a link preview reads them: the front page describes the blog with
+    // the newest entry's picture, a month page its own newest entry.
+    const auto card = [&](const QString& file) {
+        return runTool(python, {QStringLiteral(INKWICK_TEST_SOURCE_DIR) + "/read_card.py", file})
+            .output.trimmed()
+            .split('\n');
+    };
+    const QString url = values.blogfolurl;
+    const QString front = phpForm ? url + "/" : url + "/index.htm";
+    EXPECT_EQ(card(files[0]),
+              (QStringList{"description=The latest entries of Sums", "canonical=" + front,
+                           "og:title=Sums", "og:type=website", "og:url=" + front,
+                           "og:description=The latest entries of Sums",
+                           "og:image=" + url + "/pictures/x.jpg"}));
+    const QString march = url + "/2026_03." + ext;
+    const QString marchText = "Tuesday 17th March 2026 Sums 12 We know 3 < 4, and x<y for a large "
+                              "y; Tom & Jerry agree. An unfinished thought: the front page, the "
+                              "style, , about, the icon, January.";
+    EXPECT_EQ(card(files[3]),
+              (QStringList{"description=" + marchText, "canonical=" + march,
+                           "og:title=Sums - March 2026", "og:type=website", "og:url=" + march,
+                           "og:description=" + marchText, "og:image=" + url + "/pictures/x.jpg"}));
+
     const ToolRun wellFormed = runTool(xmllint, {"--noout", path("rss.xml")});
     EXPECT_EQ(wellFormed.exitCode, 0) << wellFormed.output.toStdString();
 
