@@ -8,8 +8,13 @@
 #include "publish/RssFeed.h"
 #include "testsupport/MemoryEntryBox.h"
 
+#include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
 
 namespace inkwick {
 namespace {
@@ -45,6 +50,46 @@ TEST(Templates, AreAsciiAndDeclareUtf8) {
     const QImage icon = QImage::fromData(master("rss.png"), "PNG");
     EXPECT_FALSE(icon.isNull());
     EXPECT_GE(icon.width(), 16);
+}
+
+// The contrast ratio of the web's accessibility guidelines, as the editor's colouring
+// measures it.
+double contrastOf(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double c) {
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The master style sheet in both of the reader's schemes: the dark one when the system asks
+// for it, and in each the text, the quieter text and the links readable on the paper.
+TEST_F(TemplatesTest, TheMasterStyleSheetFollowsTheDarkPreferenceAndStaysReadable) {
+    const QString css = QString::fromLatin1(master("blog.css"));
+    const qsizetype dark = css.indexOf(QStringLiteral("@media (prefers-color-scheme: dark)"));
+    ASSERT_GE(dark, 0);
+    EXPECT_TRUE(css.left(dark).contains(QStringLiteral("color-scheme: light dark;")));
+    for (const QString& palette : {css.left(dark), css.mid(dark)}) {
+        const auto colour = [&palette](const char* name) {
+            const QRegularExpression value(QStringLiteral("--%1: (#[0-9a-fA-F]{3,6});").arg(name));
+            const QRegularExpressionMatch m = value.match(palette);
+            EXPECT_TRUE(m.hasMatch()) << name;
+            return QColor(m.captured(1));
+        };
+        const QColor paper = colour("paper");
+        for (const char* name : {"text", "muted", "accent"})
+            EXPECT_GE(contrastOf(colour(name), paper), 4.5) << name;
+    }
+    EXPECT_LT(QColor(QRegularExpression(QStringLiteral("--paper: (#[0-9a-fA-F]{3,6});"))
+                         .match(css.mid(dark))
+                         .captured(1))
+                  .lightnessF(),
+              0.2);
 }
 
 TEST_F(TemplatesTest, TheyAndEverythingMadeFromThemBreakLinesWithCrLf) {
