@@ -541,8 +541,12 @@ void AddEntry::freshIndexPage(Transaction& t, QString page, const QString& store
 void AddEntry::previewCards(Transaction& t, const QString& entryText, const Outcome& out) {
     const PublicValues& v = m_context.values;
     const QString index = BlogFolder(m_context).indexPage();
-    if (const std::optional<QByteArray> page = t.staged(index))
-        put(t, index, PreviewCard::forIndexPage(*page, v, entryText));
+    // A page without the markers keeps the pieces it is written from.
+    if (const std::optional<QByteArray> page = t.staged(index)) {
+        const QByteArray carded = PreviewCard::forIndexPage(*page, v, entryText);
+        if (carded.constData() != page->constData())
+            put(t, index, carded);
+    }
     // The old index page as its month's archive describes its own newest entry now.
     if (!out.archive.isEmpty()) {
         const QByteArray archived = t.staged(out.archive).value_or(v.readBlogFile(index));

@@ -20,6 +20,7 @@ public:
     static constexpr QLatin1String closing{"<!--/pagecard-->"};
 
     // The index page: the feed's description, its first picture taken from the newest entry.
+    // A page without the markers comes back as it is, sharing its bytes.
     static QByteArray forIndexPage(const QByteArray& page, const PublicValues& values,
                                    const QString& newestEntry);
     // A month page: the newest entry on it (the first after the place new entries go), its
