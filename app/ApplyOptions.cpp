@@ -291,9 +291,8 @@ void ApplyOptions::stagePreviewCards(StagedFolder& folder, const QString& month)
     const QString index = BlogFolder(m_context).indexPage();
     if (folder.exists(index)) {
         const QByteArray page = folder.read(index);
-        folder.update(
-            index, PreviewCard::forIndexPage(page, values,
-                                             PreviewCard::newestEntry(QString::fromLatin1(page))));
+        folder.update(index,
+                      PreviewCard::forIndexPage(page, values, PreviewCard::newestEntry(page)));
     }
     for (const QString& leaf : folder.monthPages()) {
         if (leaf != withExt(month, values.ext) && leaf != index)

@@ -541,18 +541,23 @@ void AddEntry::freshIndexPage(Transaction& t, QString page, const QString& store
 void AddEntry::previewCards(Transaction& t, const QString& entryText, const Outcome& out) {
     const PublicValues& v = m_context.values;
     const QString index = BlogFolder(m_context).indexPage();
-    // A page without the markers keeps the pieces it is written from.
-    if (const std::optional<QByteArray> page = t.staged(index)) {
-        const QByteArray carded = PreviewCard::forIndexPage(*page, v, entryText);
-        if (carded.constData() != page->constData())
-            put(t, index, carded);
-    }
+    // Written as the page's own bytes around the new card: an index page may be megabytes.
+    const auto withCard = [&](const QString& leaf, const QByteArray& page,
+                              const std::optional<PreviewCard::Card>& card) {
+        if (!card)
+            return; // a page without the markers stays as it is written
+        const QByteArrayView bytes(page);
+        put(t, leaf,
+            BytePieces{bytes.first(card->from), QByteArrayView(card->lines),
+                       bytes.sliced(card->to)},
+            {page, card->lines});
+    };
+    if (const std::optional<QByteArray> page = t.staged(index))
+        withCard(index, *page, PreviewCard::indexCard(*page, v, entryText));
     // The old index page as its month's archive describes its own newest entry now.
     if (!out.archive.isEmpty()) {
         const QByteArray archived = t.staged(out.archive).value_or(v.readBlogFile(index));
-        const QByteArray carded = PreviewCard::forMonthPage(archived, v, out.archive);
-        if (carded != archived)
-            put(t, out.archive, carded);
+        withCard(out.archive, archived, PreviewCard::monthCard(archived, v, out.archive));
     }
 }
 

@@ -12,6 +12,9 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <optional>
+#include <utility>
+
 namespace inkwick {
 
 namespace {
@@ -19,29 +22,42 @@ namespace {
 const QLatin1String crlf("\r\n");
 const QLatin1String newEntryPlace("<!--New blog entry-->");
 
-// The page with the card between its markers in <head>; as it is without both markers there.
-QByteArray withCard(const QByteArray& page, const QString& card) {
+// Where the card goes: between the markers, both in <head>. Only the head is searched: an
+// index page may be megabytes.
+std::optional<std::pair<qsizetype, qsizetype>> cardPlace(const QByteArray& page) {
     const qsizetype head = page.indexOf("</head>");
+    if (head < 0)
+        return std::nullopt;
+    const QByteArrayView inHead = QByteArrayView(page).first(head);
     const qsizetype open =
-        page.indexOf(QByteArrayView(PreviewCard::opening.data(), PreviewCard::opening.size()));
-    if (head < 0 || open < 0 || open > head)
-        return page;
+        inHead.indexOf(QByteArrayView(PreviewCard::opening.data(), PreviewCard::opening.size()));
+    if (open < 0)
+        return std::nullopt;
     const qsizetype from = open + PreviewCard::opening.size();
-    const qsizetype close = page.indexOf(
-        QByteArrayView(PreviewCard::closing.data(), PreviewCard::closing.size()), from);
-    if (close < 0 || close > head)
-        return page;
-    QByteArray out = page;
-    out.replace(from, close - from, fileBytesOf(crlf + card));
-    return out;
+    const qsizetype close = inHead.sliced(from).indexOf(
+        QByteArrayView(PreviewCard::closing.data(), PreviewCard::closing.size()));
+    if (close < 0)
+        return std::nullopt;
+    return std::pair{from, from + close};
+}
+
+std::optional<PreviewCard::Card> cardFor(const QByteArray& page, const QString& lines) {
+    const std::optional<std::pair<qsizetype, qsizetype>> place = cardPlace(page);
+    if (!place)
+        return std::nullopt;
+    return PreviewCard::Card{place->first, place->second, fileBytesOf(crlf + lines)};
 }
 
 // The text of the page's <title>, as the page writes it.
-QString pageTitle(const QString& page) {
-    static const QRegularExpression title(QStringLiteral("<title>(.*?)</title>"),
-                                          QRegularExpression::DotMatchesEverythingOption |
-                                              QRegularExpression::CaseInsensitiveOption);
-    return title.match(page).captured(1).simplified();
+QString pageTitle(const QByteArray& page) {
+    const qsizetype head = page.indexOf("</head>");
+    const qsizetype open = page.indexOf("<title>");
+    if (open < 0 || (head >= 0 && open > head))
+        return QString();
+    const qsizetype close = page.indexOf("</title>", open);
+    if (close < 0)
+        return QString();
+    return QString::fromLatin1(page.mid(open + 7, close - open - 7)).simplified();
 }
 
 QString addressOf(const PublicValues& values, const QString& leaf) {
@@ -114,37 +130,64 @@ QString PreviewCard::lines(const PublicValues& values, const QString& address, c
     return toPageText(out);
 }
 
-QByteArray PreviewCard::forIndexPage(const QByteArray& page, const PublicValues& values,
-                                     const QString& newestEntry) {
+std::optional<PreviewCard::Card> PreviewCard::indexCard(const QByteArray& page,
+                                                        const PublicValues& values,
+                                                        const QString& newestEntry) {
+    if (!cardPlace(page))
+        return std::nullopt;
     const QString front = FrontPage::address(values);
     const QString index = values.indx + QLatin1Char('.') + values.ext;
     const QString address = addressOf(values, front == QLatin1String(".") ? QString() : index);
     QString title = toPageText(values.rsstitle);
     if (title.trimmed().isEmpty())
-        title = pageTitle(QString::fromLatin1(page));
+        title = pageTitle(page);
     // As the feed describes the blog.
     const QString description = QStringLiteral("The latest entries of ") + title;
-    return withCard(page, lines(values, address, title, description, firstPicture(newestEntry)));
+    return cardFor(page, lines(values, address, title, description, firstPicture(newestEntry)));
 }
 
-QString PreviewCard::newestEntry(const QString& page) {
-    const qsizetype place = page.indexOf(newEntryPlace);
-    if (place < 0)
+QString PreviewCard::newestEntry(const QByteArray& page) {
+    const QByteArrayView place(newEntryPlace.data(), newEntryPlace.size());
+    const qsizetype at = page.indexOf(place);
+    if (at < 0)
         return QString();
-    const QString entries = page.mid(place + newEntryPlace.size());
-    // The newest entry reaches to its own end, or to the next entry or the end of the entries.
-    static const QRegularExpression nextEntry(
-        QStringLiteral("</article>|<!--New blog entry-->|</main>"));
-    const QRegularExpressionMatch end = nextEntry.match(entries);
-    return end.hasMatch() ? entries.left(end.capturedStart()) : entries;
+    const QByteArrayView entries = QByteArrayView(page).sliced(at + place.size());
+    // The newest entry reaches to its own end, or to the next entry or the end of the entries,
+    // whichever comes first; the searches go no further than the first found.
+    qsizetype end = entries.size();
+    for (const char* mark : {"</article>", "<!--New blog entry-->", "</main>"}) {
+        const qsizetype found = entries.first(end).indexOf(QByteArrayView(mark));
+        if (found >= 0)
+            end = found;
+    }
+    return QString::fromLatin1(entries.first(end));
+}
+
+std::optional<PreviewCard::Card>
+PreviewCard::monthCard(const QByteArray& page, const PublicValues& values, const QString& leaf) {
+    if (!cardPlace(page))
+        return std::nullopt;
+    const QString newest = newestEntry(page);
+    return cardFor(page, lines(values, addressOf(values, leaf), pageTitle(page), plainText(newest),
+                               firstPicture(newest)));
+}
+
+QByteArray PreviewCard::applied(const QByteArray& page, const std::optional<Card>& card) {
+    if (!card)
+        return page;
+    QByteArray out = page;
+    out.replace(card->from, card->to - card->from, card->lines);
+    return out;
+}
+
+QByteArray PreviewCard::forIndexPage(const QByteArray& page, const PublicValues& values,
+                                     const QString& newestEntry) {
+    return applied(page, indexCard(page, values, newestEntry));
 }
 
 QByteArray PreviewCard::forMonthPage(const QByteArray& page, const PublicValues& values,
                                      const QString& leaf) {
-    const QString text = QString::fromLatin1(page);
-    const QString newest = newestEntry(text);
-    return withCard(page, lines(values, addressOf(values, leaf), pageTitle(text), plainText(newest),
-                                firstPicture(newest)));
+    return applied(page, monthCard(page, values, leaf));
 }
 
 } // namespace inkwick

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace inkwick {
 
 // The page description and the preview card that chats, social networks and search engines
@@ -19,12 +21,24 @@ public:
     static constexpr QLatin1String opening{"<!--pagecard-->"};
     static constexpr QLatin1String closing{"<!--/pagecard-->"};
 
-    // The index page: the feed's description, its first picture taken from the newest entry.
-    // A page without the markers comes back as it is, sharing its bytes.
+    // The card's place in a page (the bytes between the markers) and what goes there.
+    struct Card {
+        qsizetype from = 0;
+        qsizetype to = 0;
+        QByteArray lines;
+    };
+    // The index page's: the feed's description, the first picture of the newest entry. Nothing
+    // for a page without the markers.
+    static std::optional<Card> indexCard(const QByteArray& page, const PublicValues& values,
+                                         const QString& newestEntry);
+    // A month page's: its newest entry (the first after the place new entries go), its
+    // opening words as plain text and its first picture.
+    static std::optional<Card> monthCard(const QByteArray& page, const PublicValues& values,
+                                         const QString& leaf);
+    // The page with the card in its place; as it is without one.
+    static QByteArray applied(const QByteArray& page, const std::optional<Card>& card);
     static QByteArray forIndexPage(const QByteArray& page, const PublicValues& values,
                                    const QString& newestEntry);
-    // A month page: the newest entry on it (the first after the place new entries go), its
-    // opening words as plain text and its first picture.
     static QByteArray forMonthPage(const QByteArray& page, const PublicValues& values,
                                    const QString& leaf);
 
@@ -35,7 +49,7 @@ public:
     // run together, "..." where it was cut.
     static QString plainText(const QString& html);
     // The newest entry of a page: what follows the place new entries go, to the entry's end.
-    static QString newestEntry(const QString& page);
+    static QString newestEntry(const QByteArray& page);
     // The first picture's address (the src of the first <img>), empty without one.
     static QString firstPicture(const QString& html);
 };
