@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <cstdio>
+
 namespace inkwick {
 
 namespace {
@@ -47,9 +49,18 @@ PreviewClient::~PreviewClient() {
     m_stopping = true;
     send(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("quit")}});
     m_process.closeWriteChannel();
+    // The helper ends at once when asked; one that does not holds up the program's exit,
+    // and is said so on the error output, as is one that crashed on its way out.
     if (!m_process.waitForFinished(3000)) {
+        std::fprintf(stderr,
+                     "inkwick: the preview program %s did not end when asked; it "
+                     "was stopped\n",
+                     qPrintable(m_program));
         m_process.kill();
         m_process.waitForFinished(1000);
+    } else if (m_process.exitStatus() == QProcess::CrashExit) {
+        std::fprintf(stderr, "inkwick: the preview program %s crashed as it ended\n",
+                     qPrintable(m_program));
     }
 }
 

@@ -71,7 +71,14 @@ PreviewServer::PreviewServer(int commandFd, int eventFd, QObject* parent)
 
 PreviewServer::~PreviewServer() {
     delete m_page;
+    // The embedded window's host is its child, and the host owns the native window inside
+    // it: gone first with the other children, it would take that window from under the
+    // widget being destroyed. The host goes last.
+    QWindow* host = m_live && m_live->windowHandle() ? m_live->windowHandle()->parent() : nullptr;
+    if (host)
+        static_cast<QObject*>(host)->setParent(nullptr);
     delete m_live;
+    delete host;
 }
 
 void PreviewServer::readCommands() {
@@ -81,13 +88,20 @@ void PreviewServer::readCommands() {
         return;
     if (n <= 0) {
         // The program has gone: nothing is left to show for.
-        m_notifier->setEnabled(false);
-        QCoreApplication::quit();
+        stop();
         return;
     }
     m_pending.append(buffer, n);
     while (const std::optional<QJsonObject> command = PreviewProtocol::takeMessage(m_pending))
         handle(*command);
+}
+
+void PreviewServer::stop() {
+    m_notifier->setEnabled(false);
+    // Not quit(): that first asks every window to close, and the live window inside the
+    // program's, whose host is going away with the program, keeps the helper from quitting
+    // until the program gives up waiting and kills it.
+    QCoreApplication::exit(0);
 }
 
 void PreviewServer::send(const QJsonObject& event) {
@@ -263,7 +277,7 @@ void PreviewServer::handle(const QJsonObject& command) {
     } else if (name == QLatin1String("text")) {
         sendText(command.value(QStringLiteral("window")).toString());
     } else if (name == QLatin1String("quit")) {
-        QCoreApplication::quit();
+        stop();
     }
 }
 
