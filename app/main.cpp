@@ -22,7 +22,9 @@ namespace {
 // main window was first shown and how much memory it held then, and then closes as the close
 // box would. With the value "preview" it lets the work after the first frame settle, writes
 // the memory held then (idle), shows a preview and writes the memory held once that has
-// closed. Used to measure start-up; it changes nothing else.
+// closed. With "helper" it goes on: it writes the memory once the helper has been left without
+// a window for longer than it is kept (70 s), and how long the next preview takes, with a new
+// helper, and the one after it. Used to measure start-up; it changes nothing else.
 class StartupProbe : public QObject {
 public:
     StartupProbe(inkwick::MainWindow* window, const QElapsedTimer& clock)
@@ -39,7 +41,8 @@ protected:
             std::printf("inkwick: main window shown after %lld ms, resident %ld kB\n",
                         static_cast<long long>(m_clock.elapsed()), inkwick::residentKiB());
             std::fflush(stdout);
-            if (qgetenv("INKWICK_STARTUP_PROBE") == "preview")
+            const QByteArray probe = qgetenv("INKWICK_STARTUP_PROBE");
+            if (probe == "preview" || probe == "helper")
                 QTimer::singleShot(settleMs, m_window, [this] { previewOnce(); });
             else
                 QTimer::singleShot(0, m_window, &QWidget::close);
@@ -58,11 +61,34 @@ private:
         inkwick::PreviewClient& client = m_window->previewClient();
         connect(&client, &inkwick::PreviewClient::pageLoaded, &client,
                 &inkwick::PreviewClient::closePage);
-        m_window->mnuFilePreview_Click();
-        std::printf("inkwick: after the preview, resident %ld kB, tree %ld kB\n",
-                    inkwick::residentKiB(), inkwick::treeProportionalKiB());
+        const qint64 first = timedPreview();
+        std::printf("inkwick: after the preview, resident %ld kB, tree %ld kB, shown in %lld ms\n",
+                    inkwick::residentKiB(), inkwick::treeProportionalKiB(),
+                    static_cast<long long>(first));
         std::fflush(stdout);
-        m_window->close();
+        if (qgetenv("INKWICK_STARTUP_PROBE") != "helper") {
+            m_window->close();
+            return;
+        }
+        QTimer::singleShot(inkwick::PreviewClient::idleExitMs + 10000, m_window, [this] {
+            std::printf("inkwick: 70 s after the preview, resident %ld kB, tree %ld kB\n",
+                        inkwick::residentKiB(), inkwick::treeProportionalKiB());
+            const qint64 again = timedPreview();
+            const qint64 warm = timedPreview();
+            std::printf("inkwick: next preview with a new helper in %lld ms, with it running "
+                        "in %lld ms\n",
+                        static_cast<long long>(again), static_cast<long long>(warm));
+            std::fflush(stdout);
+            m_window->close();
+        });
+    }
+
+    // From the command until its page has loaded and closed again.
+    qint64 timedPreview() {
+        QElapsedTimer clock;
+        clock.start();
+        m_window->mnuFilePreview_Click();
+        return clock.elapsed();
     }
 
     inkwick::MainWindow* m_window;
