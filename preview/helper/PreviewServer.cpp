@@ -194,6 +194,11 @@ PreviewWindow& PreviewServer::liveWindow() {
             send(QJsonObject{{QStringLiteral("event"), eventName("live-loaded")},
                              {QStringLiteral("ok"), ok}});
         });
+        connect(m_live, &PreviewWindow::bodyReplaced, this, [this] {
+            send(QJsonObject{{QStringLiteral("event"), eventName("live-loaded")},
+                             {QStringLiteral("ok"), true},
+                             {QStringLiteral("inPlace"), true}});
+        });
     }
     return *m_live;
 }
@@ -203,7 +208,9 @@ void PreviewServer::showLive(const QJsonObject& command) {
     PreviewWindow& window = liveWindow();
     const QString html = command.value(QStringLiteral("html")).toString();
     const QUrl base(command.value(QStringLiteral("base")).toString());
-    if (html.size() <= kLargestInlinePage || !m_largePages.isValid()) {
+    if (window.replaceBody(html, base)) {
+        // The new text went into the page shown; bodyReplaced tells when it is in.
+    } else if (html.size() <= kLargestInlinePage || !m_largePages.isValid()) {
         window.setPageKeepingScroll(html, base);
     } else {
         // The file lives elsewhere, so the page is told where its own addresses lead.
@@ -215,7 +222,7 @@ void PreviewServer::showLive(const QJsonObject& command) {
         QFile file(m_largePages.filePath(QStringLiteral("live.htm")));
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
             file.write(page.toUtf8()) >= 0 && file.flush())
-            window.loadKeepingScroll(QUrl::fromLocalFile(file.fileName()));
+            window.loadKeepingScroll(QUrl::fromLocalFile(file.fileName()), html, base);
         else // shown where the page would be, so the old text is not taken for the new
             window.setPageKeepingScroll(
                 QStringLiteral("<p>The page could not be written to '%1': %2</p>")
