@@ -107,14 +107,24 @@ QImage MetafileDrawer::draw(const QByteArray& bytes, bool wmf, const QString& fi
         limit.start(std::max<qint64>(1, deadline.remainingTime()));
         QTimer quiet;
         quiet.setSingleShot(true);
-        QObject::connect(&quiet, &QTimer::timeout, &loop, &QEventLoop::quit);
+        bool quietOver = false;
+        QObject::connect(&quiet, &QTimer::timeout, &loop, [&] {
+            quietOver = true;
+            loop.quit();
+        });
         quiet.start(quietMs);
         // A process that has ended is only noticed by the event loop, so it still runs here.
+        // A loop left otherwise was ended from outside (the program is closing): the import
+        // ends as if cancelled.
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-        if (!ended) {
+        if (!ended && !quietOver)
+            cancelled = true;
+        if (!ended && !cancelled) {
             wait->begin(file, [&] { end(&cancelled); });
             loop.exec();
             wait->end();
+            if (!ended)
+                cancelled = true;
         }
         if (!timedOut && !tooMuch && !cancelled)
             process.waitForFinished(5000); // it has ended

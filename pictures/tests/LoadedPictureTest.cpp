@@ -232,6 +232,29 @@ TEST_F(LoadedPictureTest, MetafileDrawingWaitsInTheEventLoopAndCanBeCancelled) {
         EXPECT_EQ(wait.begun, QStringList{file});
         EXPECT_EQ(wait.ended, 1);
     }
+    // The program closing while it waits (the event loops are told to end) ends the
+    // drawing, as a cancel does, whether the wait was shown yet or not.
+    for (const int quietMs : {0, 60000}) {
+        SCOPED_TRACE(quietMs);
+        RecordedWait wait;
+        MetafileDrawer drawer;
+        drawer.program = sh;
+        drawer.arguments = QStringList{QStringLiteral("-c"), QStringLiteral("exec sleep 30")};
+        drawer.wait = &wait;
+        drawer.quietMs = quietMs;
+        bool cancelled = false;
+        QTimer::singleShot(0, [&] {
+            try {
+                drawer.draw(emf, false, file);
+            } catch (const DrawingWait::Cancelled&) {
+                cancelled = true;
+            }
+        });
+        QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(wait.ended, int(wait.begun.size()));
+    }
     const struct {
         const char* what;
         const char* script;
