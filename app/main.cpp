@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
+#include "app/LivePreview.h"
 #include "app/MainWindow.h"
 #include "app/ModalBoxes.h"
 #include "app/QuitSignals.h"
 #include "app/SaveOnExit.h"
 #include "app/SingleInstance.h"
 #include "core/ResidentMemory.h"
+#include "editor/EntryEdit.h"
 #include "preview/PreviewClient.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QTimer>
@@ -24,7 +27,9 @@ namespace {
 // the memory held then (idle), shows a preview and writes the memory held once that has
 // closed. With "helper" it goes on: it writes the memory once the helper has been left without
 // a window for longer than it is kept (70 s), and how long the next preview takes, with a new
-// helper, and the one after it. Used to measure start-up; it changes nothing else.
+// helper, and the one after it. With "live" it opens the live preview and, five times, types a
+// letter into the entry and writes how long until the live preview shows the new text. Used to
+// measure start-up; it changes nothing else.
 class StartupProbe : public QObject {
 public:
     StartupProbe(inkwick::MainWindow* window, const QElapsedTimer& clock)
@@ -44,6 +49,8 @@ protected:
             const QByteArray probe = qgetenv("INKWICK_STARTUP_PROBE");
             if (probe == "preview" || probe == "helper")
                 QTimer::singleShot(settleMs, m_window, [this] { previewOnce(); });
+            else if (probe == "live")
+                QTimer::singleShot(settleMs, m_window, [this] { typeIntoLive(); });
             else
                 QTimer::singleShot(0, m_window, &QWidget::close);
         }
@@ -83,6 +90,38 @@ private:
         });
     }
 
+    void typeIntoLive() {
+        inkwick::PreviewClient& client = m_window->previewClient();
+        connect(&client, &inkwick::PreviewClient::liveLoaded, this, [this] { liveShown(); });
+        // Open already (as the last run left it), it has shown its page: the typing begins.
+        if (m_window->livePreview().isOpen())
+            liveShown();
+        else
+            m_window->livePreview().setOpen(true);
+    }
+
+    // The live preview has shown its page: after the page that followed a letter, how long
+    // that took; then, a moment later for the page to be drawn, the next letter at the end.
+    void liveShown() {
+        if (m_typed > 0)
+            std::printf("inkwick: live key to text %lld ms\n",
+                        static_cast<long long>(m_keyClock.elapsed()));
+        std::fflush(stdout);
+        if (m_typed++ == 5) {
+            m_window->close();
+            return;
+        }
+        QTimer::singleShot(500, m_window, [this] {
+            inkwick::EntryEdit& entry = m_window->entry();
+            entry.moveCursor(QTextCursor::End);
+            m_keyClock.start();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QCoreApplication::sendEvent(&entry, &press);
+            QCoreApplication::sendEvent(&entry, &release);
+        });
+    }
+
     // From the command until its page has loaded and closed again.
     qint64 timedPreview() {
         QElapsedTimer clock;
@@ -94,6 +133,8 @@ private:
     inkwick::MainWindow* m_window;
     const QElapsedTimer& m_clock;
     bool m_reported = false;
+    int m_typed = 0;
+    QElapsedTimer m_keyClock;
 };
 
 } // namespace

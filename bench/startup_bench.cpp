@@ -74,6 +74,8 @@ struct Run {
     long laterTreeKiB = -1;
     long newHelperPreviewMs = -1;
     long runningHelperPreviewMs = -1;
+    // With the probe "live": from each typed letter until the live preview showed it.
+    std::vector<double> keyToTextMs;
 };
 
 // argument: given to the program on its command line (the bare window's file to load).
@@ -109,6 +111,8 @@ Run launch(const fs::path& program, const ThrowAwayHome& home, const char* probe
             run.afterPreviewTreeKiB = numberAfter(line, "tree ");
             run.firstPreviewMs = numberAfter(line, "shown in ");
         }
+        if (line.find("live key to text") != std::string::npos)
+            run.keyToTextMs.push_back(double(numberAfter(line, "text ")));
         if (line.find("next preview") != std::string::npos) {
             run.newHelperPreviewMs = numberAfter(line, "new helper in ");
             run.runningHelperPreviewMs = numberAfter(line, "running in ");
@@ -246,6 +250,23 @@ void BM_PreviewHelperEndsAndStartsAgain(benchmark::State& state) {
     }
 }
 
+// The live preview following a typed letter, in the real window when run under a display:
+// from the key until the helper reports the new text in the page (the pause in typing the
+// preview waits for, 300 ms, included; the page's painting after it not). The argument is the
+// entry's length: 10 KB or a writer's 1 MB.
+void BM_LivePreviewKeyToText(benchmark::State& state) {
+    ThrowAwayHome home(0, std::size_t(state.range(0)));
+    for (auto _ : state) {
+        const Run run = launch(besideBench("../bin/inkwick"), home, "live");
+        if (run.keyToTextMs.size() < 5) {
+            state.SkipWithError("the live preview did not follow the typing");
+            return;
+        }
+        state.counters["key_to_text_median_ms"] = median(run.keyToTextMs);
+        state.counters["beyond_pause_median_ms"] = median(run.keyToTextMs) - 300;
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_StartUpBesideBareWindow)
@@ -267,3 +288,8 @@ BENCHMARK(BM_MemoryAfterAPreview)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_PreviewHelperEndsAndStartsAgain)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LivePreviewKeyToText)
+    ->Arg(10 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
