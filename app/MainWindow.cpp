@@ -4,6 +4,7 @@
 #include "app/AfterFirstFrame.h"
 #include "app/BuildInfo.h"
 #include "app/CommandTable.h"
+#include "app/DrawingProgress.h"
 #include "app/EditorLookStyle.h"
 #include "app/EntryCorrection.h"
 #include "app/FlowLayout.h"
@@ -114,6 +115,8 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
     txtEntry->setEvents(m_keyboard.get());
     m_pictures =
         std::make_unique<PictureImport>(m_values, m_session, m_uploads, *txtEntry, *m_ui, m_tarrow);
+    m_drawing = std::make_unique<DrawingProgress>(*this);
+    m_pictures->setDrawingWait(m_drawing.get());
     m_draft = std::make_unique<WindowDraftSaver>(*this, *txtEntry,
                                                  [this](const QString& t) { writeDraft(t); });
     m_correction = new EntryCorrection(m_context,

@@ -35,6 +35,7 @@ namespace inkwick {
 
 class AfterFirstFrame;
 class CommandTable;
+class DrawingProgress;
 class EditorCommands;
 class EntryCorrection;
 class EntryEdit;
@@ -255,6 +256,7 @@ private:
     std::unique_ptr<EditorCommands> m_commands;
     std::unique_ptr<EntryKeyboard> m_keyboard;
     std::unique_ptr<PictureImport> m_pictures;
+    std::unique_ptr<DrawingProgress> m_drawing; // a metafile's drawing, while it takes long
     std::unique_ptr<WindowDraftSaver> m_draft;
     SessionValues m_savedSession;  // the entry's dates as the settings file holds them
     WritingAids* m_aids = nullptr; // colouring, spelling, the clipboard and undo items

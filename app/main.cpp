@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
+#include "app/LivePreview.h"
 #include "app/MainWindow.h"
 #include "app/ModalBoxes.h"
 #include "app/QuitSignals.h"
 #include "app/SaveOnExit.h"
 #include "app/SingleInstance.h"
 #include "core/ResidentMemory.h"
+#include "editor/EntryEdit.h"
 #include "preview/PreviewClient.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QTimer>
@@ -22,7 +25,11 @@ namespace {
 // main window was first shown and how much memory it held then, and then closes as the close
 // box would. With the value "preview" it lets the work after the first frame settle, writes
 // the memory held then (idle), shows a preview and writes the memory held once that has
-// closed. Used to measure start-up; it changes nothing else.
+// closed. With "helper" it goes on: it writes the memory once the helper has been left without
+// a window for longer than it is kept (70 s), and how long the next preview takes, with a new
+// helper, and the one after it. With "live" it opens the live preview and, five times, types a
+// letter into the entry and writes how long until the live preview shows the new text. Used to
+// measure start-up; it changes nothing else.
 class StartupProbe : public QObject {
 public:
     StartupProbe(inkwick::MainWindow* window, const QElapsedTimer& clock)
@@ -39,8 +46,11 @@ protected:
             std::printf("inkwick: main window shown after %lld ms, resident %ld kB\n",
                         static_cast<long long>(m_clock.elapsed()), inkwick::residentKiB());
             std::fflush(stdout);
-            if (qgetenv("INKWICK_STARTUP_PROBE") == "preview")
+            const QByteArray probe = qgetenv("INKWICK_STARTUP_PROBE");
+            if (probe == "preview" || probe == "helper")
                 QTimer::singleShot(settleMs, m_window, [this] { previewOnce(); });
+            else if (probe == "live")
+                QTimer::singleShot(settleMs, m_window, [this] { typeIntoLive(); });
             else
                 QTimer::singleShot(0, m_window, &QWidget::close);
         }
@@ -58,16 +68,73 @@ private:
         inkwick::PreviewClient& client = m_window->previewClient();
         connect(&client, &inkwick::PreviewClient::pageLoaded, &client,
                 &inkwick::PreviewClient::closePage);
-        m_window->mnuFilePreview_Click();
-        std::printf("inkwick: after the preview, resident %ld kB, tree %ld kB\n",
-                    inkwick::residentKiB(), inkwick::treeProportionalKiB());
+        const qint64 first = timedPreview();
+        std::printf("inkwick: after the preview, resident %ld kB, tree %ld kB, shown in %lld ms\n",
+                    inkwick::residentKiB(), inkwick::treeProportionalKiB(),
+                    static_cast<long long>(first));
         std::fflush(stdout);
-        m_window->close();
+        if (qgetenv("INKWICK_STARTUP_PROBE") != "helper") {
+            m_window->close();
+            return;
+        }
+        QTimer::singleShot(inkwick::PreviewClient::idleExitMs + 10000, m_window, [this] {
+            std::printf("inkwick: 70 s after the preview, resident %ld kB, tree %ld kB\n",
+                        inkwick::residentKiB(), inkwick::treeProportionalKiB());
+            const qint64 again = timedPreview();
+            const qint64 warm = timedPreview();
+            std::printf("inkwick: next preview with a new helper in %lld ms, with it running "
+                        "in %lld ms\n",
+                        static_cast<long long>(again), static_cast<long long>(warm));
+            std::fflush(stdout);
+            m_window->close();
+        });
+    }
+
+    void typeIntoLive() {
+        inkwick::PreviewClient& client = m_window->previewClient();
+        connect(&client, &inkwick::PreviewClient::liveLoaded, this, [this] { liveShown(); });
+        // Open already (as the last run left it), it has shown its page: the typing begins.
+        if (m_window->livePreview().isOpen())
+            liveShown();
+        else
+            m_window->livePreview().setOpen(true);
+    }
+
+    // The live preview has shown its page: after the page that followed a letter, how long
+    // that took; then, a moment later for the page to be drawn, the next letter at the end.
+    void liveShown() {
+        if (m_typed > 0)
+            std::printf("inkwick: live key to text %lld ms\n",
+                        static_cast<long long>(m_keyClock.elapsed()));
+        std::fflush(stdout);
+        if (m_typed++ == 5) {
+            m_window->close();
+            return;
+        }
+        QTimer::singleShot(500, m_window, [this] {
+            inkwick::EntryEdit& entry = m_window->entry();
+            entry.moveCursor(QTextCursor::End);
+            m_keyClock.start();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QCoreApplication::sendEvent(&entry, &press);
+            QCoreApplication::sendEvent(&entry, &release);
+        });
+    }
+
+    // From the command until its page has loaded and closed again.
+    qint64 timedPreview() {
+        QElapsedTimer clock;
+        clock.start();
+        m_window->mnuFilePreview_Click();
+        return clock.elapsed();
     }
 
     inkwick::MainWindow* m_window;
     const QElapsedTimer& m_clock;
     bool m_reported = false;
+    int m_typed = 0;
+    QElapsedTimer m_keyClock;
 };
 
 } // namespace

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The entry box under typing and loading: a typed space that makes a "&nbsp; " pair, with
 // and without the HTML colouring and the spelling check, in entries of 100 KB and 1 MB; a
-// paste of 100 KB coloured again; and a saved 1 MB entry loaded, against a plain text box.
+// letter typed into 1 MB on a single line; a paste of 100 KB coloured again; and a saved 1 MB
+// entry loaded, against a plain text box.
 //
 // The spelling check uses the system's en_US dictionary (hunspell-en-us); without it the
 // benchmarks with spelling are skipped.
@@ -165,6 +166,43 @@ BENCHMARK(TypedSpaceAndRepaint)
     ->Args({1024, 0})
     ->Args({1024, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// A letter typed into the middle of an entry of 1 MB on one line, with the colouring off (0)
+// or on (1). "keyMs" is the key's own handling, which the colouring must not hold up for
+// long; "colourMs" the colouring that follows in the background, until it is done; the
+// painting comes after both.
+void TypedLetterInOneLongLine(benchmark::State& state) {
+    const bool colouring = state.range(0) != 0;
+    Box box(false);
+    box.highlighter.attach(colouring ? box.edit.document() : nullptr);
+    QString text = entryText(1024 * 1024);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    box.edit.setText(text);
+    box.settle();
+    const int caret = caretBehindMiddleSpace(text);
+    double key = 0;
+    double background = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        box.edit.setSelStart(caret);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QCoreApplication::sendEvent(&box.edit, &press);
+        key += clock.nsecsElapsed() / 1e6;
+        clock.restart();
+        box.settle();
+        background += clock.nsecsElapsed() / 1e6;
+        state.PauseTiming();
+        box.edit.undo();
+        box.settle();
+        state.ResumeTiming();
+    }
+    state.counters["keyMs"] = benchmark::Counter(key / state.iterations());
+    state.counters["colourMs"] = benchmark::Counter(background / state.iterations());
+}
+BENCHMARK(TypedLetterInOneLongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // 100 KB pasted into the middle of a 100 KB entry and coloured whole (in the background,
 // finished here); the counter "keyMs" is the part before the box takes the next key.

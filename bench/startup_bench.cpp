@@ -68,6 +68,14 @@ struct Run {
     // The same moments, as PSS summed over the program and every helper it started.
     long idleTreeKiB = -1;
     long afterPreviewTreeKiB = -1;
+    // With the probe "helper": once the helper has been left alone past its time, and the
+    // previews after that (a new helper's, then the running one's), in milliseconds.
+    long firstPreviewMs = -1;
+    long laterTreeKiB = -1;
+    long newHelperPreviewMs = -1;
+    long runningHelperPreviewMs = -1;
+    // With the probe "live": from each typed letter until the live preview showed it.
+    std::vector<double> keyToTextMs;
 };
 
 // argument: given to the program on its command line (the bare window's file to load).
@@ -96,9 +104,18 @@ Run launch(const fs::path& program, const ThrowAwayHome& home, const char* probe
             run.idleKiB = numberAfter(line, "resident ");
             run.idleTreeKiB = numberAfter(line, "tree ");
         }
-        if (line.find("after the preview") != std::string::npos) {
+        if (line.find("70 s after the preview") != std::string::npos) {
+            run.laterTreeKiB = numberAfter(line, "tree ");
+        } else if (line.find("after the preview") != std::string::npos) {
             run.afterPreviewKiB = numberAfter(line, "resident ");
             run.afterPreviewTreeKiB = numberAfter(line, "tree ");
+            run.firstPreviewMs = numberAfter(line, "shown in ");
+        }
+        if (line.find("live key to text") != std::string::npos)
+            run.keyToTextMs.push_back(double(numberAfter(line, "text ")));
+        if (line.find("next preview") != std::string::npos) {
+            run.newHelperPreviewMs = numberAfter(line, "new helper in ");
+            run.runningHelperPreviewMs = numberAfter(line, "running in ");
         }
     }
     ::pclose(out);
@@ -212,6 +229,44 @@ void BM_MemoryAfterAPreview(benchmark::State& state) {
     }
 }
 
+// The preview helper left without a window ends, and the whole tree comes back to what it was
+// before the first preview; the counters: the tree before the first preview, after it, and
+// 70 s later, and what that costs the next preview (a new helper) beside the one after it
+// (the helper running) and the very first.
+void BM_PreviewHelperEndsAndStartsAgain(benchmark::State& state) {
+    ThrowAwayHome home;
+    for (auto _ : state) {
+        const Run run = launch(besideBench("../bin/inkwick"), home, "helper");
+        if (!run.shown || run.laterTreeKiB < 0 || run.newHelperPreviewMs < 0) {
+            state.SkipWithError("the previews were never shown");
+            return;
+        }
+        state.counters["before_tree_MiB"] = double(run.idleTreeKiB) / 1024.0;
+        state.counters["after_preview_tree_MiB"] = double(run.afterPreviewTreeKiB) / 1024.0;
+        state.counters["after_70s_tree_MiB"] = double(run.laterTreeKiB) / 1024.0;
+        state.counters["first_preview_ms"] = double(run.firstPreviewMs);
+        state.counters["new_helper_preview_ms"] = double(run.newHelperPreviewMs);
+        state.counters["running_helper_preview_ms"] = double(run.runningHelperPreviewMs);
+    }
+}
+
+// The live preview following a typed letter, in the real window when run under a display:
+// from the key until the helper reports the new text in the page (the pause in typing the
+// preview waits for, 300 ms, included; the page's painting after it not). The argument is the
+// entry's length: 10 KB or a writer's 1 MB.
+void BM_LivePreviewKeyToText(benchmark::State& state) {
+    ThrowAwayHome home(0, std::size_t(state.range(0)));
+    for (auto _ : state) {
+        const Run run = launch(besideBench("../bin/inkwick"), home, "live");
+        if (run.keyToTextMs.size() < 5) {
+            state.SkipWithError("the live preview did not follow the typing");
+            return;
+        }
+        state.counters["key_to_text_median_ms"] = median(run.keyToTextMs);
+        state.counters["beyond_pause_median_ms"] = median(run.keyToTextMs) - 300;
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_StartUpBesideBareWindow)
@@ -229,6 +284,12 @@ BENCHMARK(BM_StartUpWithLongUploadList)
     ->Iterations(5);
 BENCHMARK(BM_MemoryAfterAPreview)
     ->Arg(0)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_PreviewHelperEndsAndStartsAgain)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LivePreviewKeyToText)
+    ->Arg(10 << 10)
     ->Arg(1 << 20)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

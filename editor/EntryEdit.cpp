@@ -309,10 +309,13 @@ void EntryEdit::setReadOnly(bool readOnly) {
 }
 
 void EntryEdit::beginEditBlock() {
-    // The document groups every edit between the two calls, whichever cursor makes it.
+    // The document groups every edit between the two calls, whichever cursor makes it, and
+    // an undo of the group puts the caret back where the cursor that began it stood: at the
+    // caret, where the writer goes on typing.
     if (m_blockDepth++ == 0) {
         m_blockCaret = textCursor();
         m_blockCursor = QTextCursor(document());
+        m_blockCursor.setPosition(m_blockCaret.position());
         m_blockCursor.beginEditBlock();
     }
 }

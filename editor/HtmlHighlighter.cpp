@@ -35,8 +35,9 @@ double contrast(const QColor& a, const QColor& b) {
 // it goes on a middle grey).
 QColor readable(int hue, double saturation, const QColor& text, const QColor& background,
                 double wanted) {
+    // White stands out more from a dark background than black does.
     const bool darkBackground =
-        contrast(background, Qt::white) < contrast(background, QColor(Qt::black));
+        contrast(background, Qt::white) > contrast(background, QColor(Qt::black));
     const double step = darkBackground ? 0.02 : -0.02;
     double lightness = std::clamp(double(text.toHsl().lightnessF()), 0.3, 0.7);
     QColor best = QColor::fromHslF(hue / 360.0, saturation, lightness);
@@ -83,6 +84,8 @@ HtmlHighlighter::Colours HtmlHighlighter::coloursFor(const QColor& text, const Q
     c.parts[static_cast<int>(HtmlPart::AttributeValue)] =
         readable(130, 0.6, text, background, Wanted);
     c.parts[static_cast<int>(HtmlPart::Reference)] = readable(290, 0.55, text, background, Wanted);
+    c.parts[static_cast<int>(HtmlPart::CData)] = readable(52, 0.8, text, background, Wanted);
+    c.parts[static_cast<int>(HtmlPart::Script)] = readable(180, 0.65, text, background, Wanted);
     // Comments step back: the text colour part of the way to the background, as long as it
     // still reads.
     double share = 0.4;

@@ -19,8 +19,9 @@ namespace inkwick {
 class SpellCheck;
 
 // Colours the entry's HTML (tags, attribute names and values, character references,
-// comments) and puts a wavy line under misspelt words of the text. Comments, tags and quoted
-// values that go on over several lines are followed through the block states.
+// comments, CDATA sections, the content of scripts and style sheets) and puts a wavy line under
+// misspelt words of the text. Comments, tags and quoted values that go on over several lines are
+// followed through the block states.
 //
 // A large change (a saved entry loaded, a long text pasted) is coloured in the background,
 // a slice at a time from its top, so the box takes it as fast as a plain one; meanwhile the

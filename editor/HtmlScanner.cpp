@@ -9,10 +9,20 @@ namespace inkwick {
 namespace {
 
 // The state number: what is open in its low four bits, what the tag being read does to the
-// quiet elements (code, pre, script, style) in the next two, and how deep inside quiet
-// elements the text is in the three above them.
-enum Mode : int { Text, Comment, InTag, AfterEquals, ValueDouble, ValueSingle };
-enum Effect : int { NoEffect, OpensQuiet, ClosesQuiet };
+// quiet elements (code, pre) or opens (script, style) in the next three, and how deep inside
+// quiet elements the text is in the three above them.
+enum Mode : int {
+    Text,
+    Comment,
+    InTag,
+    AfterEquals,
+    ValueDouble,
+    ValueSingle,
+    CData,
+    InScript, // the content of <script>, up to "</script"
+    InStyle,  // the content of <style>, up to "</style"
+};
+enum Effect : int { NoEffect, OpensQuiet, ClosesQuiet, OpensScript, OpensStyle };
 constexpr int MaxDepth = 7;
 static_assert(HtmlScanner::InsideTag == InTag);
 
@@ -24,9 +34,9 @@ struct State {
     static State of(int number) {
         if (number < 0)
             return {};
-        return {number & 0xF, (number >> 4) & 0x3, (number >> 6) & MaxDepth};
+        return {number & 0xF, (number >> 4) & 0x7, (number >> 7) & MaxDepth};
     }
-    int number() const { return mode | (effect << 4) | (depth << 6); }
+    int number() const { return mode | (effect << 4) | (depth << 7); }
 };
 
 bool isNameChar(QChar c) {
@@ -49,11 +59,25 @@ bool opensTag(QStringView line, qsizetype i) {
 }
 
 bool isQuiet(QStringView name) {
-    for (const char* quiet : {"code", "pre", "script", "style"}) {
+    for (const char* quiet : {"code", "pre"}) {
         if (name.compare(QLatin1String(quiet), Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
+}
+
+// The effect of a start or end tag of this name on what follows it.
+Effect effectOf(QStringView name, bool closing) {
+    if (isQuiet(name))
+        return closing ? ClosesQuiet : OpensQuiet;
+    // The end tags of script and style close what their content ran to; they end no depth.
+    if (closing)
+        return NoEffect;
+    if (name.compare(QLatin1String("script"), Qt::CaseInsensitive) == 0)
+        return OpensScript;
+    if (name.compare(QLatin1String("style"), Qt::CaseInsensitive) == 0)
+        return OpensStyle;
+    return NoEffect;
 }
 
 // The Latin-1 letters by their entity names, from U+00C0 on; empty where the character is
@@ -157,6 +181,13 @@ public:
             case Comment:
                 i = comment(i);
                 break;
+            case CData:
+                i = cdata(i);
+                break;
+            case InScript:
+            case InStyle:
+                i = rawText(i);
+                break;
             case InTag:
             case AfterEquals:
                 i = inTag(i);
@@ -191,6 +222,40 @@ private:
         return end + 3;
     }
 
+    qsizetype cdata(qsizetype i) {
+        const qsizetype end = m_line.indexOf(u"]]>", i);
+        if (end < 0) {
+            span(i, m_line.size(), HtmlPart::CData);
+            return m_line.size();
+        }
+        span(i, end + 3, HtmlPart::CData);
+        m_state.mode = Text;
+        return end + 3;
+    }
+
+    // The content of a script or style element, up to its end tag, which is read as a tag.
+    qsizetype rawText(qsizetype i) {
+        const QLatin1StringView endTag =
+            m_state.mode == InScript ? QLatin1StringView("</script") : QLatin1StringView("</style");
+        qsizetype end = i;
+        for (;; ++end) {
+            end = m_line.indexOf(endTag, end, Qt::CaseInsensitive);
+            if (end < 0)
+                break;
+            // "</scripts" is no end tag of a script.
+            const qsizetype after = end + endTag.size();
+            if (after >= m_line.size() || !isNameChar(m_line.at(after)))
+                break;
+        }
+        if (end < 0) {
+            span(i, m_line.size(), HtmlPart::Script);
+            return m_line.size();
+        }
+        span(i, end, HtmlPart::Script);
+        m_state.mode = Text;
+        return end;
+    }
+
     // From the opening quote (or the start of a line inside a value) to the closing one.
     qsizetype quoted(qsizetype from, qsizetype searchFrom) {
         const QChar quote = m_state.mode == ValueDouble ? u'"' : u'\'';
@@ -205,12 +270,16 @@ private:
     }
 
     void closeTag() {
+        m_state.mode = Text;
         if (m_state.effect == OpensQuiet)
             m_state.depth = std::min(m_state.depth + 1, MaxDepth);
         else if (m_state.effect == ClosesQuiet)
             m_state.depth = std::max(m_state.depth - 1, 0);
+        else if (m_state.effect == OpensScript)
+            m_state.mode = InScript;
+        else if (m_state.effect == OpensStyle)
+            m_state.mode = InStyle;
         m_state.effect = NoEffect;
-        m_state.mode = Text;
     }
 
     qsizetype inTag(qsizetype i) {
@@ -224,7 +293,7 @@ private:
         }
         if (c == u'/' && i + 1 < m_line.size() && m_line.at(i + 1) == u'>') {
             span(i, i + 2, HtmlPart::Tag);
-            m_state.effect = NoEffect; // <pre/> holds nothing
+            m_state.effect = NoEffect; // <pre/> and <script/> hold nothing
             closeTag();
             return i + 2;
         }
@@ -276,6 +345,10 @@ private:
                 m_state.mode = Comment;
                 return i + 4;
             }
+            if (m_line.mid(i, 9) == u"<![CDATA[") {
+                m_state.mode = CData;
+                return cdata(i);
+            }
             qsizetype end = i + 1;
             const bool closing = m_line.at(end) == u'/';
             if (closing || m_line.at(end) == u'!' || m_line.at(end) == u'?')
@@ -285,9 +358,9 @@ private:
                 ++end;
             span(i, end, HtmlPart::Tag);
             m_state.mode = InTag;
-            m_state.effect = NoEffect;
-            if (isQuiet(m_line.mid(nameStart, end - nameStart)))
-                m_state.effect = closing ? ClosesQuiet : OpensQuiet;
+            m_state.effect = m_line.at(i + 1) == u'!' || m_line.at(i + 1) == u'?'
+                                 ? NoEffect
+                                 : effectOf(m_line.mid(nameStart, end - nameStart), closing);
             return end;
         }
         if (c == u'&') {

@@ -15,8 +15,10 @@ enum class HtmlPart {
     AttributeValue, // "x.htm", with its quotes
     Reference,      // &amp; &#233; &#x41;
     Comment,        // <!-- ... -->
+    CData,          // <![CDATA[ ... ]]>
+    Script,         // what <script> and <style> hold, which is no HTML
 };
-inline constexpr int HtmlPartCount = 5;
+inline constexpr int HtmlPartCount = 7;
 
 struct HtmlSpan {
     int start = 0;
@@ -34,9 +36,11 @@ struct HtmlWord {
 };
 
 // Reads HTML one line at a time, as a syntax highlighter sees it. What is open at the end of
-// a line (a comment, a tag, a quoted value, the inside of <code>, <pre>, <script> or <style>)
-// goes on in the next one through the state number that scanLine returns; a line scanned
-// with the state of the line before gives the same parts as a scan of the whole text.
+// a line (a comment, a CDATA section, a tag, a quoted value, the inside of <code>, <pre>,
+// <script> or <style>) goes on in the next one through the state number that scanLine
+// returns; a line scanned with the state of the line before gives the same parts as a scan
+// of the whole text. What <script> and <style> hold runs to their end tag, whatever it looks
+// like: "a<b" in a script opens no tag.
 //
 // Words are those of the text only: never tag names, attributes, references, comments, web
 // or mail addresses, words with digits, words in capitals, single letters, or anything inside

@@ -94,7 +94,7 @@ LoadedPicture LoadedPicture::fromFile(const QString& path) {
     return fromFile(path, pictureKindOfFile(path));
 }
 
-LoadedPicture LoadedPicture::fromFile(const QString& path, PictureKind kind) {
+LoadedPicture LoadedPicture::fromFile(const QString& path, PictureKind kind, DrawingWait* wait) {
     LoadedPicture picture;
     switch (kind) {
     case PictureKind::Jpeg: {
@@ -125,10 +125,10 @@ LoadedPicture LoadedPicture::fromFile(const QString& path, PictureKind kind) {
         picture.m_image = onWhite(readWith(path, "cur"));
         break;
     case PictureKind::Wmf:
-        picture.m_image = renderWmf(readAll(path), path);
+        picture.m_image = renderWmf(readAll(path), path, wait);
         break;
     case PictureKind::Emf:
-        picture.m_image = renderEmf(readAll(path), path);
+        picture.m_image = renderEmf(readAll(path), path, wait);
         break;
     case PictureKind::Png:
     case PictureKind::Unknown:

@@ -8,6 +8,7 @@
 
 namespace inkwick {
 
+class DrawingWait;
 enum class PictureKind;
 
 // A picture being imported. Bitmaps, icons and metafiles are held as a plain bitmap at
@@ -20,8 +21,10 @@ public:
     // all 0 as opaque), Windows and enhanced metafiles drawn at their own size onto white,
     // JPEG files by reading the header only. Throws FileError when the file holds no such
     // picture (a PNG file included: it is copied, not loaded) or cannot be read.
+    // A metafile's drawing is waited for through `wait` where one is given.
     static LoadedPicture fromFile(const QString& path);
-    static LoadedPicture fromFile(const QString& path, PictureKind kind);
+    static LoadedPicture fromFile(const QString& path, PictureKind kind,
+                                  DrawingWait* wait = nullptr);
     // A bitmap, from the clipboard say. Throws FileError for a null image.
     static LoadedPicture fromImage(const QImage& image);
 

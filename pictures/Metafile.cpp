@@ -7,8 +7,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -80,23 +82,72 @@ QImage MetafileDrawer::draw(const QByteArray& bytes, bool wmf, const QString& fi
     // Read as it comes, never more than a picture can be, and never longer than allowed.
     const qint64 most = protocol::HeaderSize + protocol::MaxPixels * 4;
     QByteArray out;
-    bool timedOut = false, tooMuch = false;
-    while (process.state() != QProcess::NotRunning) {
-        if (deadline.hasExpired()) {
-            timedOut = true;
-            break;
+    bool timedOut = false, tooMuch = false, cancelled = false;
+    if (wait) {
+        // The window goes on meanwhile: the event loop runs until the drawing ends. For the
+        // first moment without the person's keys and clicks, which wait for it to end; past
+        // that the wait is shown, in front of the window, with a way to stop it.
+        QEventLoop loop;
+        bool ended = false;
+        const auto end = [&](bool* why) {
+            if (why)
+                *why = true;
+            ended = true;
+            loop.quit();
+        };
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
+            out += process.readAllStandardOutput();
+            if (out.size() > most)
+                end(&tooMuch);
+        });
+        QObject::connect(&process, &QProcess::finished, &loop, [&] { end(nullptr); });
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, [&] { end(&timedOut); });
+        limit.start(std::max<qint64>(1, deadline.remainingTime()));
+        QTimer quiet;
+        quiet.setSingleShot(true);
+        bool quietOver = false;
+        QObject::connect(&quiet, &QTimer::timeout, &loop, [&] {
+            quietOver = true;
+            loop.quit();
+        });
+        quiet.start(quietMs);
+        // A process that has ended is only noticed by the event loop, so it still runs here.
+        // A loop left otherwise was ended from outside (the program is closing): the import
+        // ends as if cancelled.
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!ended && !quietOver)
+            cancelled = true;
+        if (!ended && !cancelled) {
+            wait->begin(file, [&] { end(&cancelled); });
+            loop.exec();
+            wait->end();
+            if (!ended)
+                cancelled = true;
         }
-        process.waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 1, 200)));
-        out += process.readAllStandardOutput();
-        if (out.size() > most) {
-            tooMuch = true;
-            break;
+        if (!timedOut && !tooMuch && !cancelled)
+            process.waitForFinished(5000); // it has ended
+    } else {
+        while (process.state() != QProcess::NotRunning) {
+            if (deadline.hasExpired()) {
+                timedOut = true;
+                break;
+            }
+            process.waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 1, 200)));
+            out += process.readAllStandardOutput();
+            if (out.size() > most) {
+                tooMuch = true;
+                break;
+            }
         }
     }
-    if (timedOut || tooMuch) {
+    if (timedOut || tooMuch || cancelled) {
         process.kill();
         process.waitForFinished(5000);
     }
+    if (cancelled)
+        throw DrawingWait::Cancelled();
     out += process.readAllStandardOutput();
 
     if (timedOut)
@@ -122,12 +173,16 @@ QImage MetafileDrawer::draw(const QByteArray& bytes, bool wmf, const QString& fi
     return image;
 }
 
-QImage renderWmf(const QByteArray& bytes, const QString& file) {
-    return MetafileDrawer().draw(bytes, true, file);
+QImage renderWmf(const QByteArray& bytes, const QString& file, DrawingWait* wait) {
+    MetafileDrawer drawer;
+    drawer.wait = wait;
+    return drawer.draw(bytes, true, file);
 }
 
-QImage renderEmf(const QByteArray& bytes, const QString& file) {
-    return MetafileDrawer().draw(bytes, false, file);
+QImage renderEmf(const QByteArray& bytes, const QString& file, DrawingWait* wait) {
+    MetafileDrawer drawer;
+    drawer.wait = wait;
+    return drawer.draw(bytes, false, file);
 }
 
 } // namespace inkwick

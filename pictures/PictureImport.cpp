@@ -11,6 +11,7 @@
 #include "core/Ui.h"
 #include "core/UploadList.h"
 #include "pictures/DirectBitmap.h"
+#include "pictures/DrawingWait.h"
 #include "pictures/JpegError.h"
 #include "pictures/JpegFile.h"
 #include "pictures/LoadedPicture.h"
@@ -398,7 +399,7 @@ void PictureImport::cmdImage() {
                     saveFailed(
                         m_values.blogFile(nextJPEG(QStringLiteral("jpg")) + QLatin1String(".jpg")));
                 } else {
-                    const LoadedPicture picture = LoadedPicture::fromFile(P, kind);
+                    const LoadedPicture picture = LoadedPicture::fromFile(P, kind, m_drawingWait);
                     busy.reset();
                     insertPic(picture);
                 }
@@ -406,6 +407,8 @@ void PictureImport::cmdImage() {
                 m_ui.message(MsgIcon::Exclamation, QStringLiteral("Import Error"),
                              QStringLiteral("Unrecognised image file type"));
         }
+    } catch (const DrawingWait::Cancelled&) {
+        // The person stopped it: nothing more to say.
     } catch (const std::exception& e) {
         // What was written before the failure stays; no text is inserted.
         m_ui.message(MsgIcon::Exclamation, QStringLiteral("Import Error"),

@@ -17,6 +17,7 @@ class Tarrow;
 namespace inkwick {
 
 class DirectBitmap;
+class DrawingWait;
 class EntryBox;
 class FileOps;
 class JpegEncoder;
@@ -41,6 +42,10 @@ public:
     ~PictureImport();
     PictureImport(const PictureImport&) = delete;
     PictureImport& operator=(const PictureImport&) = delete;
+
+    // Whom the import tells when a metafile's drawing takes more than a moment (null: the
+    // import waits for it outright). Cancelled there, the import ends quietly.
+    void setDrawingWait(DrawingWait* wait) { m_drawingWait = wait; }
 
     // The texts of the size list, in index order.
     static QStringList presetTexts();
@@ -117,6 +122,7 @@ private:
     tarrow::Tarrow& m_tarrow;
     JpegEncoder* m_encoder = nullptr;
     FileOps* m_fileOps = nullptr;
+    DrawingWait* m_drawingWait = nullptr;
 
     int m_index = 0;
     qint16 m_picw = 148;

@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <cstdio>
+
 namespace inkwick {
 
 namespace {
@@ -36,6 +38,9 @@ PreviewClient::PreviewClient(QString program, QObject* parent)
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &PreviewClient::readEvents);
     connect(&m_process, &QProcess::finished, this, &PreviewClient::processStopped);
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(idleExitMs);
+    connect(&m_idle, &QTimer::timeout, this, &PreviewClient::endIdleHelper);
 }
 
 PreviewClient::~PreviewClient() {
@@ -44,12 +49,23 @@ PreviewClient::~PreviewClient() {
     blockSignals(true);
     if (!isRunning())
         return;
-    m_stopping = true;
-    send(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("quit")}});
-    m_process.closeWriteChannel();
+    if (!m_stopping) { // one ending for want of use has been asked already
+        m_stopping = true;
+        send(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("quit")}});
+        m_process.closeWriteChannel();
+    }
+    // The helper ends at once when asked; one that does not holds up the program's exit,
+    // and is said so on the error output, as is one that crashed on its way out.
     if (!m_process.waitForFinished(3000)) {
+        std::fprintf(stderr,
+                     "inkwick: the preview program %s did not end when asked; it "
+                     "was stopped\n",
+                     qPrintable(m_program));
         m_process.kill();
         m_process.waitForFinished(1000);
+    } else if (m_process.exitStatus() == QProcess::CrashExit) {
+        std::fprintf(stderr, "inkwick: the preview program %s crashed as it ended\n",
+                     qPrintable(m_program));
     }
 }
 
@@ -59,6 +75,13 @@ QString PreviewClient::installedProgram() {
 }
 
 bool PreviewClient::ensureStarted() {
+    if (isRunning() && m_stopping) {
+        // Asked to end for want of use, it is on its way out: a new one takes over.
+        if (!m_process.waitForFinished(3000)) {
+            m_process.kill();
+            m_process.waitForFinished(1000);
+        }
+    }
     if (isRunning())
         return true;
     m_pending.clear();
@@ -79,12 +102,30 @@ void PreviewClient::send(const QJsonObject& command) {
     m_process.write(PreviewProtocol::encode(command));
 }
 
+void PreviewClient::followWindows() {
+    if (isRunning() && !m_stopping && !m_pageShown && !m_liveShown)
+        m_idle.start();
+    else
+        m_idle.stop();
+}
+
+void PreviewClient::endIdleHelper() {
+    if (!isRunning() || m_stopping || m_pageShown || m_liveShown)
+        return;
+    // Its end is no failure: the next command starts it again.
+    m_stopping = true;
+    send(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("quit")}});
+    m_process.closeWriteChannel();
+}
+
 void PreviewClient::showPage(const QUrl& page, quintptr parentWindow) {
     if (!ensureStarted())
         return;
     send(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("page")},
                      {QStringLiteral("url"), page.toString(QUrl::FullyEncoded)},
                      {QStringLiteral("parent"), QString::number(parentWindow)}});
+    m_pageShown = true;
+    followWindows();
 }
 
 void PreviewClient::closePage() {
@@ -107,6 +148,8 @@ void PreviewClient::showLive(const QString& html, const QUrl& base, quintptr par
         command.insert(QStringLiteral("geometry"), rectToJson(geometry));
     }
     send(command);
+    m_liveShown = true;
+    followWindows();
 }
 
 void PreviewClient::resizeLive(const QSize& size) {
@@ -118,6 +161,8 @@ void PreviewClient::resizeLive(const QSize& size) {
 void PreviewClient::hideLive() {
     if (isRunning())
         send(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("live-hide")}});
+    m_liveShown = false;
+    followWindows();
 }
 
 void PreviewClient::requestText(const QString& window) {
@@ -137,13 +182,17 @@ void PreviewClient::handle(const QJsonObject& event) {
     const bool ok = event.value(QStringLiteral("ok")).toBool();
     if (name == QLatin1String("page-loaded"))
         Q_EMIT pageLoaded(ok);
-    else if (name == QLatin1String("page-closed"))
+    else if (name == QLatin1String("page-closed")) {
+        m_pageShown = false;
+        followWindows();
         Q_EMIT pageClosed();
-    else if (name == QLatin1String("live-loaded"))
+    } else if (name == QLatin1String("live-loaded"))
         Q_EMIT liveLoaded(ok);
-    else if (name == QLatin1String("live-closed"))
+    else if (name == QLatin1String("live-closed")) {
+        m_liveShown = false;
+        followWindows();
         Q_EMIT liveClosed();
-    else if (name == QLatin1String("live-geometry"))
+    } else if (name == QLatin1String("live-geometry"))
         Q_EMIT liveGeometryChanged(rectFromJson(event.value(QStringLiteral("geometry"))));
     else if (name == QLatin1String("text"))
         Q_EMIT textReady(event.value(QStringLiteral("window")).toString(),
@@ -155,6 +204,9 @@ void PreviewClient::handle(const QJsonObject& event) {
 void PreviewClient::processStopped() {
     // Events still in the pipe (the helper's reason, a last close) come first.
     readEvents();
+    m_pageShown = false;
+    m_liveShown = false;
+    m_idle.stop();
     if (m_stopping)
         return;
     QString reason = m_lastError;

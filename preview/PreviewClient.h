@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 class QJsonObject;
@@ -15,7 +16,8 @@ namespace inkwick {
 // The program's side of the preview helper, inkwick-preview: the only process of the run that
 // loads the web engine, so a crash or a refusal there (Chromium will not start as root without
 // its sandbox switch) ends the preview and never the editor. The helper is started on first use
-// and kept for the run; after it stopped, the next command starts it again.
+// and ended once no window of it has shown for a while (idleExitMs), which gives its memory
+// back; after it stopped, for that or any reason, the next command starts it again.
 //
 // Two windows live in the helper: the preview window of the Preview command ("page"), and the
 // live preview that follows typing ("live").
@@ -47,6 +49,9 @@ public:
     void requestText(const QString& window);
 
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    // How long the helper is kept with no window shown; a minute unless a test says less.
+    void setIdleExitMs(int ms) { m_idle.setInterval(ms); }
+    static constexpr int idleExitMs = 60000;
     QString program() const { return m_program; }
     qint64 processId() const { return m_process.processId(); }
 
@@ -67,12 +72,18 @@ private:
     void readEvents();
     void handle(const QJsonObject& event);
     void processStopped();
+    // Keeps the helper while one of its windows shows, and counts down to its end otherwise.
+    void followWindows();
+    void endIdleHelper();
 
     QString m_program;
     QProcess m_process;
     QByteArray m_pending;
     QString m_lastError; // the helper's own word on why it stops, if it gave one
     bool m_stopping = false;
+    bool m_pageShown = false;
+    bool m_liveShown = false;
+    QTimer m_idle;
 };
 
 } // namespace inkwick

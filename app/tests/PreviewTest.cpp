@@ -101,7 +101,8 @@ TEST_F(PreviewTest, HelperThatFailsLeavesTheEntry) {
     }
 }
 
-// The live window follows typing a moment after it stops, and whether it is open is kept.
+// The live window follows typing a moment after it stops, and whether it is open is kept; a
+// helper left without a window ends and is started again when wanted.
 TEST_F(PreviewTest, LiveWindowFollowsTyping) {
     MainWindow& w = startedWindow();
     w.entry().setText(QStringLiteral("<p>First words</p>"));
@@ -133,6 +134,25 @@ TEST_F(PreviewTest, LiveWindowFollowsTyping) {
     item->trigger();
     EXPECT_FALSE(w.livePreview().isOpen());
     EXPECT_EQ(w.settings().GetValue(LivePreview::openKey()), QStringLiteral("0"));
+
+    // With no window of it shown for a while the helper ends, which is no failure, and the
+    // next live preview starts a new one.
+    QSignalSpy failed(&client, &PreviewClient::failed);
+    const qint64 helper = client.processId();
+    ASSERT_TRUE(client.isRunning());
+    client.setIdleExitMs(200);
+    item->trigger();
+    item->trigger(); // open and closed again: the count starts now
+    QTRY_VERIFY_WITH_TIMEOUT(!client.isRunning(), 30000);
+    EXPECT_EQ(failed.count(), 0);
+    const qsizetype messages = ui.messages.size();
+    loaded.clear();
+    item->trigger();
+    ASSERT_TRUE(loaded.wait(90000));
+    EXPECT_NE(client.processId(), helper);
+    EXPECT_TRUE(shown().contains(QStringLiteral("and more")));
+    EXPECT_EQ(ui.messages.size(), messages);
+    EXPECT_EQ(failed.count(), 0);
 }
 
 // Embedded beside the entry box (as on X11; the helper here shows its window apart, which the

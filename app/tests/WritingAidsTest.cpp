@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowFixture.h"
 
+#include "app/CommandTable.h"
 #include "app/OptionsDialog.h"
 #include "app/WritingAids.h"
 #include "editor/SpellCheck.h"
@@ -10,6 +11,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -88,6 +90,173 @@ TEST_F(WritingAidsTest, EditMenuUndoesRedoesAndUsesTheClipboard) {
     item(w, "mnuEditUndo")->trigger();
     item(w, "mnuEditPaste")->trigger();
     EXPECT_EQ(w.entry().text(), QStringLiteral("eon"));
+}
+
+// Runs `action`, which opens a modal dialog, and `answer` on the dialog once it shows.
+void answerModal(const std::function<void()>& action, const std::function<void(QWidget&)>& answer) {
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer.stop();
+            answer(*modal);
+        }
+    });
+    timer.start();
+    action();
+}
+
+// The span of `after` that differs from `before`: from the first character that differs to
+// behind the last.
+std::pair<int, int> changedSpan(const QString& before, const QString& after) {
+    qsizetype prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    return {int(prefix), int(after.size() - suffix)};
+}
+
+// Every command that changes the entry, undone from the Edit menu and redone: the undo leaves
+// the caret where it stood before the command, so the next letter lands there, and the redo
+// leaves it inside what the command changed. The letters typed after the undos would
+// otherwise go to the top of the entry.
+TEST_F(WritingAidsTest, UndoAndRedoOfEveryCommandLeaveTheCaretAtTheChange) {
+    MainWindow& w = startedWindow();
+    QString text;
+    for (int i = 0; i < 60; ++i)
+        text += QStringLiteral("line %1 text\r\n").arg(i);
+    // "40" on line 40 is selected, the caret behind it.
+    const int selected = int(text.indexOf(QStringLiteral("line 40 "))) + 5;
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+
+    const auto trigger = [&](const char* name) { return [&w, name] { item(w, name)->trigger(); }; };
+    const auto withDialog = [](std::function<void()> run, std::function<void(QWidget&)> answer) {
+        return [run, answer] { answerModal(run, answer); };
+    };
+    const struct {
+        const char* command;
+        std::function<void()> run;
+    } cases[] = {
+        {"cmdTitleh4",
+         [&] {
+             ui.promptAnswers.push_back(QStringLiteral("Undo"));
+             trigger("cmdTitleh4")();
+         }},
+        {"cmdTitleh5",
+         [&] {
+             ui.promptAnswers.push_back(QStringLiteral("Redo"));
+             trigger("cmdTitleh5")();
+         }},
+        {"cmdLeftAngle", trigger("cmdLeftAngle")},
+        {"cmdRightAngle", trigger("cmdRightAngle")},
+        {"cmdQuote", trigger("cmdQuote")},
+        {"cmdAmp", trigger("cmdAmp")},
+        {"cmdCopy", trigger("cmdCopy")},
+        {"cmdPound", trigger("cmdPound")},
+        {"cmdBold", trigger("cmdBold")},
+        {"cmdItalic", trigger("cmdItalic")},
+        {"cmdUnderline", trigger("cmdUnderline")},
+        {"cmdLeft", trigger("cmdLeft")},
+        {"cmdCentre", trigger("cmdCentre")},
+        {"cmdRight", trigger("cmdRight")},
+        {"cmdSub", trigger("cmdSub")},
+        {"cmdSup", trigger("cmdSup")},
+        {"cmdTable",
+         withDialog(trigger("cmdTable"),
+                    [](QWidget& dialog) {
+                        dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+                    })},
+        {"cmdAnchor",
+         [&] {
+             ui.promptAnswers.push_back(QStringLiteral("https://example.org/"));
+             trigger("cmdAnchor")();
+         }},
+        {"cmdFindReplace",
+         withDialog(trigger("cmdFindReplace"),
+                    [](QWidget& dialog) {
+                        dialog.findChild<QLineEdit*>(QStringLiteral("txtFind"))
+                            ->setText(QStringLiteral("text"));
+                        dialog.findChild<QLineEdit*>(QStringLiteral("txtReplace"))
+                            ->setText(QStringLiteral("words"));
+                        dialog.findChild<QPushButton*>(QStringLiteral("cmdAll"))->click();
+                        dialog.close();
+                    })},
+        {"cmdImage",
+         [&] {
+             const QString file = root.filePath(QStringLiteral("red.bmp"));
+             picture.save(file);
+             ui.fileAnswers.push_back(file);
+             ui.promptAnswers.push_back(QStringLiteral("Red"));
+             trigger("cmdImage")();
+         }},
+        {"cmdClipImg",
+         [&] {
+             ui.clipboard = picture;
+             ui.promptAnswers.push_back(QStringLiteral("Red"));
+             trigger("cmdClipImg")();
+         }},
+        {"mnuEditPaste",
+         [&] {
+             QApplication::clipboard()->setText(QStringLiteral("pasted\nover two lines"));
+             trigger("mnuEditPaste")();
+         }},
+        {"mnuEditCut", trigger("mnuEditCut")},
+    };
+    // Every command on the entry's text is here.
+    for (const Command& row : CommandTable::rows()) {
+        if (row.scope != CommandScope::Entry)
+            continue;
+        EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const auto& c) {
+            return qstrcmp(c.command, row.name) == 0;
+        })) << row.name;
+    }
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        w.entry().setText(text);
+        w.entry().document()->clearUndoRedoStacks();
+        QApplication::setActiveWindow(&w);
+        w.entry().setFocus();
+        w.entry().setSelStart(selected);
+        w.entry().setSelLength(2);
+        c.run();
+        const QString done = w.entry().text();
+        ASSERT_NE(done, text) << ui.messageTexts().join('\n').toStdString();
+
+        QApplication::setActiveWindow(&w);
+        w.entry().setFocus();
+        item(w, "mnuEditUndo")->trigger();
+        ASSERT_EQ(w.entry().text(), text);
+        EXPECT_EQ(w.entry().selStart(), selected + 2);
+        item(w, "mnuEditRedo")->trigger();
+        ASSERT_EQ(w.entry().text(), done);
+        const auto [from, to] = changedSpan(text, done);
+        EXPECT_GE(w.entry().selStart(), from);
+        EXPECT_LE(w.entry().selStart(), to);
+
+        item(w, "mnuEditUndo")->trigger();
+        EXPECT_EQ(w.entry().selStart(), selected + 2);
+        QTest::keyClicks(&w.entry(), QStringLiteral("Q"));
+        EXPECT_EQ(w.entry().text(), QString(text).insert(selected + 2, u'Q'));
+    }
+
+    // The automatic "&nbsp; " of a second space undoes with the space, the caret behind the
+    // first one.
+    w.entry().setText(text);
+    w.entry().document()->clearUndoRedoStacks();
+    w.entry().setSelStart(selected + 1); // between the 4 and the 0
+    QTest::keyClick(&w.entry(), Qt::Key_Space);
+    QTest::keyClick(&w.entry(), Qt::Key_Space);
+    ASSERT_EQ(w.entry().text(), QString(text).insert(selected + 1, QStringLiteral("&nbsp; ")));
+    item(w, "mnuEditUndo")->trigger();
+    EXPECT_EQ(w.entry().text(), QString(text).insert(selected + 1, u' '));
+    EXPECT_EQ(w.entry().selStart(), selected + 2);
+    QTest::keyClicks(&w.entry(), QStringLiteral("S"));
+    EXPECT_EQ(w.entry().text(), QString(text).insert(selected + 1, QStringLiteral(" S")));
 }
 
 bool anyFormats(const EntryEdit& entry) {

@@ -13,7 +13,8 @@ namespace inkwick::test {
 
 // A document as the entry box holds it, with a highlighter on it, read back as one legend
 // character per position: . text, t tag, n attribute name, v attribute value, r reference,
-// c comment, and ~ under a misspelt word (whatever its colour).
+// c comment, d CDATA section, s script or style content, and ~ under a misspelt word
+// (whatever its colour).
 struct Highlighted {
     explicit Highlighted(const QString& text, bool empty = false) {
         document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
@@ -34,7 +35,7 @@ struct Highlighted {
                 continue;
             if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
                 return u'~';
-            const char* legend = "tnvrc";
+            const char* legend = "tnvrcds";
             for (int p = 0; p < HtmlPartCount; ++p) {
                 if (r.format.foreground() ==
                     highlighter.partFormat(static_cast<HtmlPart>(p)).foreground())

@@ -19,7 +19,8 @@ struct Snippet {
     const char* name;
     const char* text; // lines joined by \n
     // One legend character per character of each line: . text, t tag, n attribute name,
-    // v attribute value, r reference, c comment; lines joined by \n.
+    // v attribute value, r reference, c comment, d CDATA, s script or style content; lines
+    // joined by \n.
     const char* parts;
 };
 
@@ -38,6 +39,17 @@ TEST(HtmlHighlighter, ColoursEveryPartOfASnippet) {
          "tt.nnnnntv.nnnn\nttt.tttt.tt.ttt."},
         {"a < in text", "a < b <3 <= c </ d", ".................."},
         {"a comment and a tag on one line", "<!--x--><b>", "ccccccccttt"},
+        {"a CDATA section across lines", "x <![CDATA[a<b> &amp;\nc]]> <b>",
+         "..ddddddddddddddddddd\ndddd.ttt"},
+        {"a script holds no tags", "<script>if (a<b && c) x = \"<i>\";</script><b>",
+         "ttttttttsssssssssssssssssssssssstttttttttttt"},
+        {"a style sheet across lines, its end tag in any case",
+         "<style type=\"css\">\np < q { }\n</STYLE> <!--c-->",
+         "tttttt.nnnntvvvvvt\nsssssssss\ntttttttt.cccccccc"},
+        {"a script with a source and one that ends at once",
+         "<script src=a.js></script>x <script/>a<b>", "ttttttt.nnntvvvvtttttttttt..ttttttttt.ttt"},
+        {"a longer name ends no script", "<script>a</scripts>b</script>",
+         "ttttttttssssssssssssttttttttt"},
     };
     for (const Snippet& s : snippets) {
         Highlighted h(QString::fromUtf8(s.text));

@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
 
 namespace inkwick {
 namespace {
@@ -168,6 +172,115 @@ TEST_F(LoadedPictureTest, MetafileDrawingFailuresAreFileErrors) {
             EXPECT_TRUE(e.reason().contains(QLatin1String(c.reason)))
                 << c.what << ": " << e.reason().toStdString();
         }
+    }
+}
+
+// A wait that records what it is told, and stops the drawing when asked to.
+class RecordedWait final : public DrawingWait {
+public:
+    void begin(const QString& file, std::function<void()> cancel) override {
+        begun << file;
+        if (cancelAtOnce)
+            QTimer::singleShot(0, std::move(cancel));
+    }
+    void end() override { ++ended; }
+
+    bool cancelAtOnce = false;
+    QStringList begun;
+    int ended = 0;
+};
+
+// With a wait the drawing is waited for in the event loop: what the window has to do goes
+// on meanwhile, a drawing that takes its time is shown to the wait, which can stop it, and
+// the picture, the time limit and the failures come out as without one.
+TEST_F(LoadedPictureTest, MetafileDrawingWaitsInTheEventLoopAndCanBeCancelled) {
+    std::unique_ptr<QCoreApplication> app;
+    static int argc = 1;
+    static char name[] = "pictures_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    const QString sh = QStringLiteral("/bin/sh");
+    const QString file = QStringLiteral("/pictures/x.emf");
+    const QByteArray emf = test::makeEmf(40, 30, qRgb(0, 0, 255));
+
+    {
+        SCOPED_TRACE("drawn");
+        RecordedWait wait;
+        MetafileDrawer drawer;
+        drawer.wait = &wait;
+        drawer.quietMs = 0; // shown at once
+        bool windowWentOn = false;
+        QTimer::singleShot(0, [&] { windowWentOn = true; });
+        const QImage image = drawer.draw(emf, false, file);
+        EXPECT_EQ(image.size(), QSize(40, 30));
+        EXPECT_TRUE(near(image.pixel(20, 15), qRgb(0, 0, 255), 8));
+        EXPECT_TRUE(windowWentOn);
+        EXPECT_EQ(wait.begun, QStringList{file});
+        EXPECT_EQ(wait.ended, 1);
+    }
+    {
+        SCOPED_TRACE("cancelled");
+        RecordedWait wait;
+        wait.cancelAtOnce = true;
+        MetafileDrawer drawer;
+        drawer.program = sh;
+        drawer.arguments = QStringList{QStringLiteral("-c"), QStringLiteral("exec sleep 30")};
+        drawer.wait = &wait;
+        drawer.quietMs = 0;
+        EXPECT_THROW(drawer.draw(emf, false, file), DrawingWait::Cancelled);
+        EXPECT_EQ(wait.begun, QStringList{file});
+        EXPECT_EQ(wait.ended, 1);
+    }
+    // The program closing while it waits (the event loops are told to end) ends the
+    // drawing, as a cancel does, whether the wait was shown yet or not.
+    for (const int quietMs : {0, 60000}) {
+        SCOPED_TRACE(quietMs);
+        RecordedWait wait;
+        MetafileDrawer drawer;
+        drawer.program = sh;
+        drawer.arguments = QStringList{QStringLiteral("-c"), QStringLiteral("exec sleep 30")};
+        drawer.wait = &wait;
+        drawer.quietMs = quietMs;
+        bool cancelled = false;
+        QTimer::singleShot(0, [&] {
+            try {
+                drawer.draw(emf, false, file);
+            } catch (const DrawingWait::Cancelled&) {
+                cancelled = true;
+            }
+        });
+        QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(wait.ended, int(wait.begun.size()));
+    }
+    const struct {
+        const char* what;
+        const char* script;
+        const char* reason;
+    } failures[] = {
+        {"hang", "exec sleep 30", "took longer than 0.5 seconds"},
+        {"no picture", "cat >/dev/null; echo hello", "no usable picture"},
+        {"failure", "exit 7", "failed with code 7"},
+    };
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.what);
+        RecordedWait wait;
+        MetafileDrawer drawer;
+        drawer.program = sh;
+        drawer.arguments = QStringList{QStringLiteral("-c"), QLatin1String(c.script)};
+        drawer.timeoutMs = 500;
+        drawer.wait = &wait;
+        drawer.quietMs = 0;
+        try {
+            drawer.draw(emf, false, file);
+            ADD_FAILURE() << "drawn";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.file(), file);
+            EXPECT_TRUE(e.reason().contains(QLatin1String(c.reason))) << e.reason().toStdString();
+        }
+        EXPECT_EQ(wait.ended, int(wait.begun.size()));
     }
 }
 

@@ -71,7 +71,14 @@ PreviewServer::PreviewServer(int commandFd, int eventFd, QObject* parent)
 
 PreviewServer::~PreviewServer() {
     delete m_page;
+    // The embedded window's host is its child, and the host owns the native window inside
+    // it: gone first with the other children, it would take that window from under the
+    // widget being destroyed. The host goes last.
+    QWindow* host = m_live && m_live->windowHandle() ? m_live->windowHandle()->parent() : nullptr;
+    if (host)
+        static_cast<QObject*>(host)->setParent(nullptr);
     delete m_live;
+    delete host;
 }
 
 void PreviewServer::readCommands() {
@@ -81,13 +88,20 @@ void PreviewServer::readCommands() {
         return;
     if (n <= 0) {
         // The program has gone: nothing is left to show for.
-        m_notifier->setEnabled(false);
-        QCoreApplication::quit();
+        stop();
         return;
     }
     m_pending.append(buffer, n);
     while (const std::optional<QJsonObject> command = PreviewProtocol::takeMessage(m_pending))
         handle(*command);
+}
+
+void PreviewServer::stop() {
+    m_notifier->setEnabled(false);
+    // Not quit(): that first asks every window to close, and the live window inside the
+    // program's, whose host is going away with the program, keeps the helper from quitting
+    // until the program gives up waiting and kills it.
+    QCoreApplication::exit(0);
 }
 
 void PreviewServer::send(const QJsonObject& event) {
@@ -180,6 +194,11 @@ PreviewWindow& PreviewServer::liveWindow() {
             send(QJsonObject{{QStringLiteral("event"), eventName("live-loaded")},
                              {QStringLiteral("ok"), ok}});
         });
+        connect(m_live, &PreviewWindow::bodyReplaced, this, [this] {
+            send(QJsonObject{{QStringLiteral("event"), eventName("live-loaded")},
+                             {QStringLiteral("ok"), true},
+                             {QStringLiteral("inPlace"), true}});
+        });
     }
     return *m_live;
 }
@@ -189,7 +208,9 @@ void PreviewServer::showLive(const QJsonObject& command) {
     PreviewWindow& window = liveWindow();
     const QString html = command.value(QStringLiteral("html")).toString();
     const QUrl base(command.value(QStringLiteral("base")).toString());
-    if (html.size() <= kLargestInlinePage || !m_largePages.isValid()) {
+    if (window.replaceBody(html, base)) {
+        // The new text went into the page shown; bodyReplaced tells when it is in.
+    } else if (html.size() <= kLargestInlinePage || !m_largePages.isValid()) {
         window.setPageKeepingScroll(html, base);
     } else {
         // The file lives elsewhere, so the page is told where its own addresses lead.
@@ -201,7 +222,7 @@ void PreviewServer::showLive(const QJsonObject& command) {
         QFile file(m_largePages.filePath(QStringLiteral("live.htm")));
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
             file.write(page.toUtf8()) >= 0 && file.flush())
-            window.loadKeepingScroll(QUrl::fromLocalFile(file.fileName()));
+            window.loadKeepingScroll(QUrl::fromLocalFile(file.fileName()), html, base);
         else // shown where the page would be, so the old text is not taken for the new
             window.setPageKeepingScroll(
                 QStringLiteral("<p>The page could not be written to '%1': %2</p>")
@@ -263,7 +284,7 @@ void PreviewServer::handle(const QJsonObject& command) {
     } else if (name == QLatin1String("text")) {
         sendText(command.value(QStringLiteral("window")).toString());
     } else if (name == QLatin1String("quit")) {
-        QCoreApplication::quit();
+        stop();
     }
 }
 

@@ -25,6 +25,8 @@ public:
 
 private:
     void readCommands();
+    // Ends the helper at once: the program has asked it to, or has gone.
+    void stop();
     void handle(const QJsonObject& command);
     void send(const QJsonObject& event);
     PreviewWindow& pageWindow();

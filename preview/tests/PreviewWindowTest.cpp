@@ -83,5 +83,52 @@ TEST(PreviewWindowTest, EscapeClosesAndUpdatesKeepTheScrollPosition) {
     EXPECT_FALSE(window.isVisible());
 }
 
+// What the page's script gives back for an expression, once the page has run it.
+QVariant evaluated(PreviewWindow& window, const QString& expression) {
+    QVariant result;
+    bool done = false;
+    window.wb1()->page()->runJavaScript(expression, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 30000))
+        ADD_FAILURE() << "the page never ran " << expression.toStdString();
+    return result;
+}
+
+// An update that changes only what the body holds goes into the page shown, without loading
+// it again: the page's own state and the scroll position stay. A page that differs outside
+// the body, or one with another base, is loaded whole.
+TEST(PreviewWindowTest, AChangeInsideTheBodyIsPutIntoThePageInPlace) {
+    PreviewWindow window(QStringLiteral("Live Preview"));
+    QSignalSpy loaded(window.wb1(), &QWebEngineView::loadFinished);
+    QSignalSpy replaced(&window, &PreviewWindow::bodyReplaced);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QUrl base = QUrl::fromLocalFile(QStringLiteral("/blog/"));
+    EXPECT_FALSE(window.replaceBody(tallPage(QStringLiteral("one")), base)); // nothing shown
+    window.setPageKeepingScroll(tallPage(QStringLiteral("one")), base);
+    ASSERT_TRUE(loaded.wait(60000));
+    evaluated(window, QStringLiteral("window.marker = 42; window.scrollTo(0, 1200); true"));
+    ASSERT_TRUE(scrolledTo(window, 1200));
+
+    loaded.clear();
+    ASSERT_TRUE(window.replaceBody(tallPage(QStringLiteral("two <b>words</b>")), base));
+    ASSERT_TRUE(replaced.wait(30000));
+    EXPECT_EQ(
+        evaluated(window, QStringLiteral("document.body.innerText.includes('two words')")).toBool(),
+        true);
+    EXPECT_EQ(evaluated(window, QStringLiteral("window.marker")).toInt(), 42); // not reloaded
+    EXPECT_TRUE(scrolledTo(window, 1200));
+    EXPECT_EQ(loaded.count(), 0);
+
+    QString otherHead = tallPage(QStringLiteral("three"));
+    otherHead.replace(QStringLiteral("<html>"),
+                      QStringLiteral("<html><head><title>t</title></head>"));
+    EXPECT_FALSE(window.replaceBody(otherHead, base));
+    EXPECT_FALSE(window.replaceBody(tallPage(QStringLiteral("three")), QUrl()));
+    EXPECT_FALSE(window.replaceBody(QStringLiteral("no body at all"), base));
+}
+
 } // namespace
 } // namespace inkwick::test

@@ -3,7 +3,7 @@
 # The live preview on X11: inside the main window beside the entry box, following what is typed
 # while the entry box keeps the keys; its preview program killed, the entry stays and the next
 # Shift+F9 starts it again; the Preview command beside it holds it still; whether it is open is
-# kept between runs.
+# kept between runs; on the way out its program ends when asked.
 source "$(dirname "$0")/lib.sh"
 start_x
 
@@ -135,9 +135,13 @@ keys shift+F9
 embedded
 more_ink 0
 [ "$(helper)" != "$killed" ] || fail "the same preview program after the restart"
+running=$(helper)
 keys alt+f s
 ended
 [ "$STATUS" -eq 0 ] || fail "Save and Exit ended with status $STATUS"
+# The preview program ends when asked, neither held until it is stopped nor crashing.
+grep "inkwick: the preview program" "$WORK/app.log" && fail "the preview program did not end cleanly"
+[ ! -e "/proc/$running" ] || fail "the preview program outlived the program"
 grep -q "^<h1>Typed while the live preview shows</h1><p>Kept</p><p>A draft</p><p>Paragraph 1</p>" "$HTM" ||
   fail "the entry is not as typed: $(cat "$HTM")"
 [ "$(value LivePreview)" = 1 ] || fail "the open live preview was not kept: $(value LivePreview)"
