@@ -206,8 +206,11 @@ bool EntryChange::changeLocked(const PublishedEntry& entry, const QString* opene
         uploads.append(entry.page);
 
         const QString summary = text ? EntrySummary::make(*text, v.blogfolurl) : QString();
-        const RssFeed::Corrected feed = RssFeed(m_context).corrected(
-            entry.month, entry.anchor, entry.occurrence, sameAnchor, text ? &summary : nullptr);
+        RssFeed rss(m_context);
+        if (text)
+            rss.setWholeEntry(EntrySummary::absoluteLinks(*text, v.blogfolurl));
+        const RssFeed::Corrected feed = rss.corrected(entry.month, entry.anchor, entry.occurrence,
+                                                      sameAnchor, text ? &summary : nullptr);
         switch (feed.result) {
         case RssFeed::Correction::Changed:
             v.blogFile(RssFeed::leafName());

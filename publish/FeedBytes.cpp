@@ -24,6 +24,8 @@ const QByteArrayView guidEnd = "</guid>\r\n";
 const QByteArrayView pubDateHead = "    <pubDate>";
 const QByteArrayView pubDateEnd = "</pubDate>\r\n";
 const QByteArrayView itemEnd = "  </item>\r\n";
+const QByteArrayView encodedHead = "    <content:encoded>";
+const QByteArrayView encodedEnd = "</content:encoded>\r\n";
 
 QByteArrayView textOf(QByteArrayView xml, const Span& span) {
     return xml.sliced(span.from, span.to - span.from);
@@ -310,6 +312,11 @@ void appendItem(Splice& out, const Fields& item) {
         out += item.pubDate;
         out += pubDateEnd;
     }
+    if (!item.encoded.isEmpty()) {
+        out += encodedHead;
+        out += item.encoded;
+        out += encodedEnd;
+    }
     out += itemEnd;
 }
 
@@ -337,6 +344,16 @@ void findLines(QByteArrayView xml, qsizetype itemStart, OldItem& item) {
             !at(xml, item.pubDate.to, pubDateEnd))
             return;
         pos = item.pubDate.to + pubDateEnd.size();
+    }
+    // The whole entry's line: its own end tag and the item's, which the writer keeps out of
+    // the entry's text, close it.
+    if (at(xml, pos, encodedHead)) {
+        const qsizetype from = pos + encodedHead.size();
+        const qsizetype to = findBytes(xml, "</content:encoded>\r\n  </item>\r\n", from);
+        if (to < 0 || !at(xml, from, "<![CDATA["))
+            return;
+        item.encoded = {from, to};
+        pos = to + encodedEnd.size();
     }
     if (!at(xml, pos, itemEnd))
         return;

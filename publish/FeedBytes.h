@@ -31,6 +31,7 @@ struct Span {
 // One item of the old feed as the reading finds it.
 struct OldItem {
     Span title, link, description, guid, pubDate;
+    Span encoded; // the whole entry, on its line before the item's end, where an item has it
     bool inComment = false;
     qsizetype start = -1; // the item's lines as appendItem writes them, when they are so
     qsizetype end = -1;
@@ -38,6 +39,7 @@ struct OldItem {
 
 struct Fields {
     QByteArray title, link, description, guid, pubDate;
+    QByteArray encoded; // the whole entry's sections; empty for an item without it
 };
 
 // The new feed as it is put together: runs of the old feed's bytes, taken over where they

@@ -199,6 +199,20 @@ void appendItem(QString& out, const Item& item) {
     out += QLatin1String("  </item>") + crlf;
 }
 
+// The whole entry as an item's content:encoded: as for the summary, and the item's own end
+// and the element's end tag kept out of it too.
+QString encodedOf(const QString& wholeEntry) {
+    QString whole = toPageText(wholeEntry);
+    for (const auto& [what, with] :
+         {std::pair{QStringLiteral("<item>"), QStringLiteral("&lt;item&gt;")},
+          {QStringLiteral("</item>"), QStringLiteral("&lt;/item&gt;")},
+          {QStringLiteral("<![CDATA["), QStringLiteral("&lt;![CDATA[")},
+          {QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>")},
+          {QStringLiteral("</content:encoded>"), QStringLiteral("<]]><![CDATA[/content:encoded>")}})
+        replaceAll(whole, what, with);
+    return QLatin1String("<![CDATA[") + whole + QLatin1String("]]>");
+}
+
 // The summary, as GenXML has changed it, as an item's description.
 QString descriptionOf(QString content) {
     // "]]>" would end the section early; split it across two sections instead.
@@ -367,19 +381,8 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
         item.title = toPageText(newTit);
         item.link = url + QLatin1Char('/') + indexPage + QLatin1Char('#') + bookmark;
         item.description = descriptionOf(*newCont);
-        if (!m_wholeEntry.isEmpty()) {
-            QString whole = toPageText(m_wholeEntry);
-            // As for the summary, and the item's own end and the element's end tag too.
-            for (const auto& [what, with] :
-                 {std::pair{QStringLiteral("<item>"), QStringLiteral("&lt;item&gt;")},
-                  {QStringLiteral("</item>"), QStringLiteral("&lt;/item&gt;")},
-                  {QStringLiteral("<![CDATA["), QStringLiteral("&lt;![CDATA[")},
-                  {QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>")},
-                  {QStringLiteral("</content:encoded>"),
-                   QStringLiteral("<]]><![CDATA[/content:encoded>")}})
-                replaceAll(whole, what, with);
-            item.encoded = QLatin1String("<![CDATA[") + whole + QLatin1String("]]>");
-        }
+        if (!m_wholeEntry.isEmpty())
+            item.encoded = encodedOf(m_wholeEntry);
         item.guid = uniqueGuid(blogmonth + QLatin1Char('#') + bookmark,
                                now.toString(QStringLiteral("yyyyMMdd'T'HHmmss")), taken);
         item.pubDate = nowText;
@@ -437,8 +440,12 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
             const Item item =
                 newItem([&guids](const QString& guid) { return guids.contains(guid.toLatin1()); });
             next();
-            append({item.title.toLatin1(), item.link.toLatin1(), item.description.toLatin1(),
-                    item.guid.toLatin1(), item.pubDate.toLatin1()});
+            append({item.title.toLatin1(),
+                    item.link.toLatin1(),
+                    item.description.toLatin1(),
+                    item.guid.toLatin1(),
+                    item.pubDate.toLatin1(),
+                    {}});
         }
         const QByteArray former = formerIndex.toLatin1();
         const QByteArray current = indexPage.toLatin1();
@@ -499,7 +506,8 @@ bool RssFeed::generate(QString* newCont, const QString& newTit, const QString& n
                 continue;
             }
             append({shownText(item, item.title), followed(link, itemMonth),
-                    shownText(item, item.description), guids[i], shownText(item, item.pubDate)});
+                    shownText(item, item.description), guids[i], shownText(item, item.pubDate),
+                    shownText(item, item.encoded)});
         }
         if (hidden)
             out += "-->\r\n";
@@ -741,18 +749,21 @@ RssFeed::Corrected RssFeed::corrected(const QString& month, const QString& ancho
             out.take(item.start, item.end);
             continue;
         }
-        bytes::Fields fields{shownText(item, item.title), shownText(item, item.link),
+        bytes::Fields fields{shownText(item, item.title),       shownText(item, item.link),
                              shownText(item, item.description), shownText(item, item.guid),
-                             shownText(item, item.pubDate)};
+                             shownText(item, item.pubDate),     shownText(item, item.encoded)};
         if (i == target) {
             QString content = toPageText(*summary);
             replaceAll(content, QStringLiteral("<item>"), QStringLiteral("&lt;item&gt;"));
             replaceAll(content, QStringLiteral("<![CDATA["), QStringLiteral("&lt;![CDATA["));
             fields.description = descriptionOf(content).toLatin1();
+            // An item that carries the whole entry carries the corrected one.
+            if (item.encoded.present())
+                fields.encoded = encodedOf(m_wholeEntry).toLatin1();
         }
         if (hidden) {
-            for (QByteArray* field :
-                 {&fields.title, &fields.link, &fields.description, &fields.guid, &fields.pubDate})
+            for (QByteArray* field : {&fields.title, &fields.link, &fields.description,
+                                      &fields.guid, &fields.pubDate, &fields.encoded})
                 *field = bytes::hidden(*field);
         }
         bytes::appendItem(out, fields);

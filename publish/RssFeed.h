@@ -76,6 +76,7 @@ public:
     // taken out and the first hidden item comes into view. The item is the entry's month's
     // one whose link leads to the anchor: the occurrence-th of them, newest first, when the
     // page has `sameAnchor` entries with that anchor. Every other item stays as it stands.
+    // An item that carries the whole entry gets the one setWholeEntry gave.
     enum class Correction {
         Changed,    // `text` is the new feed
         NoItem,     // no item is the entry's (it has left the feed, or there is no feed)

@@ -3,6 +3,7 @@
 
 #include "publish/AddEntry.h"
 #include "publish/EntryChange.h"
+#include "publish/FeedOptions.h"
 #include "publish/PublishedEntries.h"
 #include "publish/tests/BlogFixture.h"
 
@@ -16,9 +17,13 @@ namespace inkwick::test {
 // visible in the feed: October (three entries), November (with a pair on the 12th, the second
 // anchored "-2"), December on the index page (two entries).
 struct PublishedBlog : BlogFixture {
-    explicit PublishedBlog(const QString& ext = QStringLiteral("php"), FileOps* faulty = nullptr)
+    // wholeEntries: the feed's items carry the whole entry beside the summary.
+    explicit PublishedBlog(const QString& ext = QStringLiteral("php"), FileOps* faulty = nullptr,
+                           bool wholeEntries = false)
         : ops(faulty ? *faulty : FileOps::system()) {
         values.ap = QDir(QStringLiteral(INKWICK_TEST_TEMPLATES_DIR)).absolutePath();
+        if (wholeEntries)
+            FeedOptions{true, false}.store(settings);
         values.ext = ext;
         values.rssentries = 3;
         const struct {

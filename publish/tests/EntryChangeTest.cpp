@@ -380,3 +380,58 @@ TEST(EntryChange, NothingChangedSinceOpeningIsOverwrittenAndAFeedWithoutTheItemS
     EXPECT_EQ(b.uploads.lines(), QStringList{"2026_10.php"});
     EXPECT_TRUE(b.read("2026_10.php").contains("<p>Mine</p>"));
 }
+
+// A feed whose items carry the whole entry: the corrected item carries the corrected entry,
+// a deleted one goes with its whole entry, and every other item keeps what it had.
+TEST(EntryChange, AFeedOfWholeEntriesGetsTheCorrectedEntryInTheItem) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool deleting : {false, true}) {
+            SCOPED_TRACE(deleting ? "delete" : "update");
+            PublishedBlog b(QStringLiteral("php"), nullptr, true);
+            const ParsedFeed before = parseFeed(b.read("rss.xml"));
+            ASSERT_TRUE(before.wellFormed);
+            const PublishedEntry entry =
+                b.entry(QString::fromLatin1(c.page), QString::fromLatin1(c.anchor), c.occurrence);
+            ASSERT_TRUE(entry.editable()) << entry.notEditable.toStdString();
+            const QString typed = QString::fromUtf8(c.text);
+            const QString fixed = typed + QStringLiteral("\r\n<p>Fixed \u00fcber-typo</p>");
+            EntryChange change = b.change();
+            ASSERT_TRUE(change.open(entry));
+            b.ui.messageAnswers.push_back(MsgResult::Yes); // asked once before a deletion
+            ASSERT_TRUE(deleting ? change.remove(entry) : change.update(entry, typed, fixed));
+            EXPECT_EQ(b.ui.messages.size(), deleting ? 1 : 0)
+                << b.ui.messages.value(0).text.toStdString();
+
+            const ParsedFeed after = parseFeed(b.read("rss.xml"));
+            ASSERT_TRUE(after.wellFormed);
+            QList<FeedItem> expected;
+            for (const FeedItem& item : before.items) {
+                if (item.encoded != inFeed(typed)) {
+                    expected << item;
+                    continue;
+                }
+                if (deleting)
+                    continue;
+                FeedItem changed = item;
+                changed.description = inFeed(fixed);
+                changed.encoded = inFeed(fixed);
+                expected << changed;
+            }
+            ASSERT_EQ(expected.size(), before.items.size() - (deleting ? 1 : 0));
+            ASSERT_EQ(after.items.size(), expected.size());
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(after.items[i].guid, expected[i].guid);
+                EXPECT_EQ(after.items[i].title, expected[i].title);
+                EXPECT_EQ(after.items[i].pubDate, expected[i].pubDate);
+                EXPECT_EQ(after.items[i].encoded, expected[i].encoded);
+                if (!deleting) {
+                    EXPECT_EQ(after.items[i].description, expected[i].description);
+                }
+                EXPECT_EQ(after.items[i].hidden, i >= 3);
+            }
+            EXPECT_EQ(b.uploads.lines(), QStringList({QString::fromLatin1(c.page), "rss.xml"}));
+        }
+    }
+}
