@@ -93,9 +93,10 @@ QSize pngDisplaySize(QSize png, qint16 picw, qint16 pich) {
     const double ph = png.height();
     if (pw == 0)
         return {picw, pich};
+    // A very long picture still gets a pixel across, never an invisible 0.
     if (pw <= ph)
-        return {roundHalfEven(pw / ph * pich), pich};
-    return {picw, roundHalfEven(ph / pw * picw)};
+        return {std::max(1, roundHalfEven(pw / ph * pich)), pich};
+    return {picw, std::max(1, roundHalfEven(ph / pw * picw))};
 }
 
 } // namespace inkwick

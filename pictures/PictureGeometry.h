@@ -50,7 +50,7 @@ QRect toPixels(QRectF rect);
 QSize PNGWH(const QString& fn);
 
 // The size at which the entry shows a PNG of size `png` (0 × 0 unknown) under the
-// preset's picw × pich.
+// preset's picw × pich; each side at least 1.
 QSize pngDisplaySize(QSize png, qint16 picw, qint16 pich);
 
 } // namespace inkwick

@@ -19,6 +19,7 @@
 #include "pictures/PictureBuffer.h"
 #include "pictures/PictureGeometry.h"
 #include "pictures/PictureKind.h"
+#include "pictures/PictureLimits.h"
 #include "pictures/Thumbnail.h"
 #include "pictures/TurboJpegEncoder.h"
 
@@ -55,15 +56,6 @@ bool nameInUse(const QString& path) {
     if (errno != ENOENT)
         throw FileError(path, qt_error_string(errno));
     return false;
-}
-
-// A picture the image readers decode whose file declares a size no JPEG can hold. A JPEG is
-// copied as it is and a metafile drawn at a size of its own: their files are not opened here.
-bool declaresMoreThanAJpegHolds(const QString& path, PictureKind kind) {
-    if (kind == PictureKind::Jpeg || kind == PictureKind::Wmf || kind == PictureKind::Emf)
-        return false;
-    const QSize declared = QImageReader(path).size();
-    return declared.width() > JpegMaxSide || declared.height() > JpegMaxSide;
 }
 
 bool isJpegExtension(const QString& e) {
@@ -384,24 +376,29 @@ void PictureImport::cmdImage() {
                 std::optional<BusyCursor> busy(std::in_place);
                 const PictureKind kind = pictureKindOfFile(P);
                 DirectBitmap bitmap;
-                if (kind == PictureKind::Png) {
-                    busy.reset();
-                    importPng(P);
-                } else if (kind == PictureKind::Bmp && bitmap.open(P)) {
+                if (kind == PictureKind::Bmp && bitmap.open(P)) {
                     // Pixels already laid out as the encoder reads them go to it from the
-                    // file as they are.
+                    // file as they are, a band at a time: only the sides are bounded.
+                    PictureLimits::Declared declared;
+                    declared.size = QSize(bitmap.width(), bitmap.height());
+                    declared.decodedWhole = false;
+                    if (const QString why = PictureLimits::refusal(declared); !why.isEmpty())
+                        throw FileError(P, why);
                     busy.reset();
                     insertBitmap(bitmap);
-                } else if (declaresMoreThanAJpegHolds(P, kind)) {
-                    // It could never be written as a JPEG; a file that declares such a size
-                    // may take long to decode, so it is refused before it is read.
-                    busy.reset();
-                    saveFailed(
-                        m_values.blogFile(nextJPEG(QStringLiteral("jpg")) + QLatin1String(".jpg")));
                 } else {
-                    const LoadedPicture picture = LoadedPicture::fromFile(P, kind, m_drawingWait);
-                    busy.reset();
-                    insertPic(picture);
+                    // Refused from the header alone, before the decoder allocates for a
+                    // size the file may not even hold.
+                    PictureLimits::check(P, kind);
+                    if (kind == PictureKind::Png) {
+                        busy.reset();
+                        importPng(P);
+                    } else {
+                        const LoadedPicture picture =
+                            LoadedPicture::fromFile(P, kind, m_drawingWait);
+                        busy.reset();
+                        insertPic(picture);
+                    }
                 }
             } else
                 m_ui.message(MsgIcon::Exclamation, QStringLiteral("Import Error"),
@@ -423,6 +420,16 @@ void PictureImport::cmdClipImg() {
         m_ui.message(MsgIcon::Exclamation, QStringLiteral("Incorrect Clipboard Format"),
                      QStringLiteral("No valid image on clipboard"));
         m_txtEntry.setFocus();
+        return;
+    }
+    PictureLimits::Declared declared;
+    declared.size = clip.size();
+    declared.decodedWhole = false; // already in memory
+    if (const QString why = PictureLimits::refusal(declared); !why.isEmpty()) {
+        m_ui.message(MsgIcon::Exclamation, QStringLiteral("Import Error"),
+                     QStringLiteral("The picture from the clipboard could not be imported.\n\n") +
+                         why);
+        setPicSize(m_index);
         return;
     }
     try {

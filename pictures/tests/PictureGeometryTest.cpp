@@ -82,6 +82,9 @@ TEST(PictureGeometry, PngDisplaySize) {
              Case{{3, 222}, 0, {2, 111}},    // 1.5 goes to the even 2
              Case{{5, 222}, 0, {2, 111}},    // 2.5 goes to the even 2
              Case{{222, 222}, 0, {111, 111}},
+             // Never an invisible 0: a long picture keeps a pixel across.
+             Case{{65500, 2}, 0, {148, 1}},
+             Case{{1, 65500}, 2, {1, 666}},
          }) {
         const PicturePreset& p = picturePresets()[std::size_t(c.preset)];
         EXPECT_EQ(pngDisplaySize(c.png, p.width, p.height), c.shown) << c.png.width();

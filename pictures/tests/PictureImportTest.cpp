@@ -569,43 +569,137 @@ TEST_F(PictureImportTest, FailedWriteOfABitmapReadFromItsFileLeavesNothing) {
         EXPECT_EQ(entry.text(), QString());
         EXPECT_EQ(uploads.lines(), QStringList());
     }
+}
 
-    // Wider than a JPEG can be: the encoder refuses it before a row is read.
-    pictures.setFileOps(nullptr);
-    pictures.applyPicSize(6);
-    ui.messages.clear();
-    choose(QStringLiteral("panorama.bmp"), test::makeBmp(test::redOverBlue(70000, 2), {}));
-    pictures.cmdImage();
-    EXPECT_EQ(ui.messageTexts(), QStringList({"Failed to save the picture to the file: '" +
-                                              blogFile("20261217_1.jpg") + "'"}));
-    EXPECT_EQ(blogFiles(), QStringList());
-    EXPECT_EQ(uploads.lines(), QStringList());
+// A file's header can declare any size in a few bytes. Such a picture is refused from its
+// header, before the decoder allocates for it, with the reason, naming the chosen file; it
+// leaves nothing in the blog folder, on the upload list or in the entry.
+TEST_F(PictureImportTest, PicturesDeclaringSizesTheyCannotHaveAreRefusedFromTheHeader) {
+    QImage wide(70000, 2, QImage::Format_RGB32);
+    wide.fill(Qt::green);
+    QByteArray gifHead("GIF89a");
+    const auto le16 = [](QByteArray& b, int v) { b.append(char(v & 0xff)).append(char(v >> 8)); };
+    // A 33-byte GIF file declaring 31560 x 8453, named as a PNG.
+    QByteArray gif33 = gifHead;
+    le16(gif33, 31560);
+    le16(gif33, 8453);
+    gif33.append(3, '\0').append(',');
+    for (int v : {0, 0, 31560, 8453})
+        le16(gif33, v);
+    gif33.append('\0').append('\x08').append('\x06').append(6, '\x55').append('\0').append(';');
+    ASSERT_EQ(gif33.size(), 33);
+    // 2000 x 2000 fits in memory, but not in 33 bytes of GIF.
+    QByteArray gifShort = gif33;
+    for (int at : {6, 8, 18, 20})
+        gifShort[at] = char(2000 & 0xff), gifShort[at + 1] = char(2000 >> 8);
+    const QByteArray pngNoPixels = test::pngHead(0, 0) + QByteArray("\0\0\0\0IEND\xae\x42\x60\x82");
+    const QByteArray pngNoHeight = test::encode(test::redOverBlue(8, 8), "PNG");
+    QByteArray zeroHigh = pngNoHeight;
+    zeroHigh.replace(20, 4, QByteArray(4, '\0'));
 
-    // A bitmap read by the image readers that declares a size no JPEG can hold, here 16 x
-    // 8,388,616 in 94 bytes: refused before its pixels are decoded.
-    ui.messages.clear();
-    choose(QStringLiteral("declared.bmp"),
-           QByteArray::fromHex("424d5e000000000000003e0000002800000010000000080080000100010000"
-                               "00000020000000c40e0000c40e00000200000002000000ffffff0000000000"
-                               "ffeb0000bb561119ffbd7a00ef6b7600fbb60000bf6d0000eedb0000ffb685"
-                               "ca"));
-    pictures.cmdImage();
-    EXPECT_EQ(ui.messageTexts(), QStringList({"Failed to save the picture to the file: '" +
-                                              blogFile("20261217_1.jpg") + "'"}));
-    EXPECT_EQ(blogFiles(), QStringList());
-
-    // Higher than a JPEG can be, written in strips: refused as well, never written as a
-    // picture whose header holds another height.
-    for (const int height : {65501, 70000}) {
-        SCOPED_TRACE(height);
+    const QString tooLarge = QStringLiteral("The picture is too large to publish: ");
+    struct Case {
+        const char* leaf;
+        QByteArray bytes;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"gif-named.png", gif33,
+         "The picture is too large to open: 31560 \u00d7 8453 pixels need 1018 MiB, at most "
+         "512 MiB."},
+        {"short.dib", gifShort,
+         "The file ends long before the picture does: 33 bytes cannot hold the 2000 \u00d7 "
+         "2000 pixels it declares."},
+        {"empty.png", pngNoPixels,
+         "The picture has no pixels: its file declares 0 \u00d7 0 pixels."},
+        {"flat.png", zeroHigh, "The picture has no pixels: its file declares 8 \u00d7 0 pixels."},
+        {"head-only.png", test::pngHead(40, 30000),
+         "The file ends long before the picture does: 24 bytes cannot hold the 40 \u00d7 "
+         "30000 pixels it declares."},
+        {"wide.png", test::encode(wide, "PNG"),
+         tooLarge + "70000 \u00d7 2 pixels, at most 65500 on a side."},
+        // Bitmaps the encoder reads as they lie in the file, wider or higher than a JPEG:
+        // refused before a row is read, never written with another height in its header.
+        {"panorama.bmp", test::makeBmp(test::redOverBlue(70000, 2), {}),
+         tooLarge + "70000 \u00d7 2 pixels, at most 65500 on a side."},
+        {"tower.bmp", test::makeBmp(test::redOverBlue(2, 65501), {}),
+         tooLarge + "2 \u00d7 65501 pixels, at most 65500 on a side."},
+        // Read by the image readers: 16 x 8,388,616 in 94 bytes.
+        {"declared.bmp",
+         QByteArray::fromHex("424d5e000000000000003e0000002800000010000000080080000100010000"
+                             "00000020000000c40e0000c40e00000200000002000000ffffff0000000000"
+                             "ffeb0000bb561119ffbd7a00ef6b7600fbb60000bf6d0000eedb0000ffb685"
+                             "ca"),
+         tooLarge + "16 \u00d7 8388616 pixels, at most 65500 on a side."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leaf);
         ui.messages.clear();
-        choose(QStringLiteral("tower.bmp"), test::makeBmp(test::redOverBlue(2, height), {}));
+        const QString path = choose(QLatin1String(c.leaf), c.bytes);
         pictures.cmdImage();
-        EXPECT_EQ(ui.messageTexts(), QStringList({"Failed to save the picture to the file: '" +
-                                                  blogFile("20261217_1.jpg") + "'"}));
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_EQ(ui.messages[0].title, QStringLiteral("Import Error"));
+        EXPECT_EQ(ui.messages[0].text,
+                  "The picture file could not be imported.\n\n'" + path + "': " + c.reason);
         EXPECT_EQ(blogFiles(), QStringList());
         EXPECT_EQ(uploads.lines(), QStringList());
+        EXPECT_EQ(entry.text(), QStringLiteral("Before  after"));
     }
+    EXPECT_TRUE(ui.prompts.isEmpty());
+
+    // From the clipboard too: said as it is, with no file named that was never written.
+    ui.messages.clear();
+    ui.clipboard = wide;
+    pictures.cmdClipImg();
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList({"The picture from the clipboard could not be imported.\n\n" + tooLarge +
+                           "70000 \u00d7 2 pixels, at most 65500 on a side."}));
+    EXPECT_EQ(blogFiles(), QStringList());
+}
+
+// The 33-byte GIF once took 1.85 GB. Refused from its header, it takes next to nothing: the
+// import runs in a child whose address space grows by 100 MiB at most.
+TEST_F(PictureImportTest, AFileDeclaringAHugePictureIsRefusedInLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer cannot run under an address-space limit";
+#else
+    QByteArray gif("GIF89a\x48\x7b\x05\x21\0\0\0,\0\0\0\0\x48\x7b\x05\x21\0\x08\x06"
+                   "UUUUUU\0;",
+                   33);
+    const QString path = choose(QStringLiteral("gif-named.png"), gif);
+    ui.fileAnswers.clear();
+    pictures.applyPicSize(0);
+    // Whatever the first import loads (the image plugins) is loaded before the limit is set.
+    choose(QStringLiteral("warm.dib"), test::makeGif(40, 30));
+    pictures.cmdImage();
+    ASSERT_TRUE(ui.messages.isEmpty());
+    const QStringList before = blogFiles();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::FILE* statm = std::fopen("/proc/self/statm", "r");
+        long pages = 0;
+        if (!statm || std::fscanf(statm, "%ld", &pages) != 1)
+            std::_Exit(2);
+        std::fclose(statm);
+        const rlim_t limit = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + (100L << 20));
+        const struct rlimit r = {limit, limit};
+        if (::setrlimit(RLIMIT_AS, &r) != 0)
+            std::_Exit(2);
+        ui.fileAnswers.push_back(path);
+        pictures.cmdImage();
+        std::_Exit(ui.messages.size() == 1 &&
+                           ui.messages[0].text.contains("The picture is too large to open") &&
+                           blogFiles() == before
+                       ? 0
+                       : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 // A bitmap that becomes shorter while it is read (another program writing it) is told as a
