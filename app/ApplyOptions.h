@@ -27,6 +27,7 @@ struct OptionsFields {
     EditorLook look;
     QString uploadDest; // as typed: [user@]host:folder, a local folder, or empty
     QString uploadPort;
+    bool keepPictureDetails = false; // copied pictures keep the camera's details
 };
 
 // The values as they stood when the dialog opened; OK compares against them.

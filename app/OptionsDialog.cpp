@@ -163,6 +163,12 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
         makeButton(QStringLiteral("&Default background colour"), "cmdDBColour", fraFontCol);
     cmdReset = makeButton(QStringLiteral("&Reset..."), "cmdReset", fraFontCol);
 
+    fraPics = new QGroupBox(QStringLiteral("Pictures"), this);
+    fraPics->setObjectName(QStringLiteral("fraPics"));
+    chkKeepDetails =
+        new QCheckBox(QStringLiteral("&Keep camera and location details in pictures"), fraPics);
+    chkKeepDetails->setObjectName(QStringLiteral("chkKeepDetails"));
+
     lblInfo = new QLabel(
         QStringLiteral("Changing some of the options in this dialog will cause some files to be "
                        "renamed and some to be regenerated.  See the list of Files to Upload for "
@@ -231,8 +237,15 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
     looks->addWidget(cmdDBColour, 2, 1);
     looks->addWidget(cmdReset, 2, 2);
 
+    auto* pics = new QGridLayout(fraPics);
+    pics->addWidget(chkKeepDetails, 0, 0, 1, 2);
+
     auto* frames = new QHBoxLayout;
-    frames->addWidget(fraFNs);
+    // The pictures' options under the page names, beside the taller feed options.
+    auto* left = new QVBoxLayout;
+    left->addWidget(fraFNs);
+    left->addWidget(fraPics);
+    frames->addLayout(left);
     frames->addWidget(fraRSS);
 
     auto* buttons = new QHBoxLayout;
@@ -302,6 +315,7 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
     const FeedOptions feedOptions = FeedOptions::of(ctx.settings);
     cmbRSSItems->setCurrentIndex(feedOptions.wholeEntry ? 1 : 0);
     cmbRSSTitles->setCurrentIndex(feedOptions.headingInTitle ? 1 : 0);
+    chkKeepDetails->setChecked(values.keepPictureDetails);
     txtRSSEntries->setText(QString::number(values.rssentries));
     txtRSSTitle->setText(ctx.tarrow.HTML2PT(values.rsstitle));
     txtRSSLanguage->setText(values.rsslanguage);
@@ -446,6 +460,7 @@ void OptionsDialog::cmdOK_Click() {
     fields.rssLanguage = txtRSSLanguage->text().trimmed();
     fields.rssEntries = txtRSSEntries->text();
     fields.rssShow = chkRSSShow->isChecked();
+    fields.keepPictureDetails = chkKeepDetails->isChecked();
     fields.look = m_look;
     fields.uploadDest = txtUploadDest->text();
     fields.uploadPort = txtUploadPort->text();

@@ -124,6 +124,8 @@ private:
     QPushButton* cmdDFColour = nullptr;
     QPushButton* cmdDBColour = nullptr;
     QPushButton* cmdReset = nullptr;
+    QGroupBox* fraPics = nullptr;
+    QCheckBox* chkKeepDetails = nullptr;
     QLabel* lblSpelling = nullptr;
     QComboBox* cmbSpelling = nullptr;
     QLabel* lblSpellingNote = nullptr;

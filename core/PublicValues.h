@@ -29,6 +29,9 @@ struct PublicValues {
     // none. The port is for SSH only, empty for ssh's own choice.
     QString uploaddest;
     QString uploadport;
+    // Copied JPEG and PNG pictures keep the camera's details (the place, the time, the
+    // camera, the owner) byte for byte; by default those are taken out.
+    bool keepPictureDetails = false;
 
     // blog + "/" + leaf, the one way every page path is formed. A leaf that is no plain file
     // name ("../victim.php" from a damaged settings file) throws FileError.

@@ -15,6 +15,7 @@
 #include "pictures/JpegError.h"
 #include "pictures/JpegFile.h"
 #include "pictures/LoadedPicture.h"
+#include "pictures/MetadataFilter.h"
 #include "pictures/PendingFile.h"
 #include "pictures/PictureBuffer.h"
 #include "pictures/PictureGeometry.h"
@@ -202,15 +203,32 @@ FileOps& PictureImport::fileOps() const {
     return m_fileOps ? *m_fileOps : FileOps::system();
 }
 
-void PictureImport::copyNew(const QString& from, const QString& to) const {
+void PictureImport::copyPicture(const QString& from, const QString& to, PictureKind kind) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         throw FileError(from, in.errorString());
-    const QByteArray bytes = in.readAll();
+    QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         throw FileError(from, in.errorString());
+    m_detailsRemoved = false;
+    if (!m_values.keepPictureDetails) {
+        MetadataFilter::Result filtered =
+            kind == PictureKind::Png ? MetadataFilter::png(bytes) : MetadataFilter::jpeg(bytes);
+        if (!filtered.fault.isEmpty())
+            throw FileError(from, filtered.fault);
+        bytes = std::move(filtered.bytes);
+        m_detailsRemoved = filtered.removed;
+    }
     if (!writeNewFileBytes(bytes, to, fileOps()))
         throw FileError(to, QStringLiteral("The name was taken while the picture was imported."));
+}
+
+void PictureImport::tellRemoved(const QString& leaf) {
+    if (m_status && m_detailsRemoved)
+        m_status(QStringLiteral("Camera and location details were removed from %1; Options, "
+                                "\"Keep camera and location details in pictures\" keeps them.")
+                     .arg(leaf));
+    m_detailsRemoved = false;
 }
 
 void PictureImport::requireBlogFolder() const {
@@ -232,7 +250,7 @@ void PictureImport::insertPic(const LoadedPicture& picBig) {
         [&](const QString& full) {
             if (picBig.jpegFile().isEmpty())
                 return sveJPG(picBig.image(), full);
-            copyNew(picBig.jpegFile(), full);
+            copyPicture(picBig.jpegFile(), full, PictureKind::Jpeg);
             return true;
         });
 }
@@ -335,6 +353,7 @@ void PictureImport::insertPicture(QSize size, const std::function<QImage(QRect)>
     }
     html += QLatin1String("<i>") + T + QLatin1String("</i>") + CRLF;
     m_txtEntry.setSelText(html);
+    tellRemoved(base + QLatin1String(".jpg"));
 }
 
 void PictureImport::importPng(const QString& path) {
@@ -342,7 +361,7 @@ void PictureImport::importPng(const QString& path) {
     const QString base = nextJPEG(QStringLiteral("png"));
     const QString leaf = base + QLatin1String(".png");
     // Listed once the copy is there, so a failed copy lists nothing that does not exist.
-    copyNew(path, m_values.blogFile(leaf));
+    copyPicture(path, m_values.blogFile(leaf), PictureKind::Png);
     m_uploads.add(leaf);
 
     const QSize shown = pngDisplaySize(PNGWH(path), m_picw, m_pich);
@@ -360,6 +379,7 @@ void PictureImport::importPng(const QString& path) {
     }
     html += QLatin1String("<i>") + T + QLatin1String("</i>") + CRLF;
     m_txtEntry.setSelText(html);
+    tellRemoved(leaf);
 }
 
 void PictureImport::cmdImage() {

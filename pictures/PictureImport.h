@@ -18,6 +18,7 @@ namespace inkwick {
 
 class DirectBitmap;
 class DrawingWait;
+enum class PictureKind;
 class EntryBox;
 class FileOps;
 class JpegEncoder;
@@ -87,6 +88,10 @@ public:
     // The system calls every picture file is written with; null restores the plain ones.
     void setFileOps(FileOps* ops) { m_fileOps = ops; }
 
+    // Where the import tells what it did beside the entry (details taken out of a copied
+    // picture); by default nowhere.
+    void setStatusLine(std::function<void(const QString&)> show) { m_status = std::move(show); }
+
     // The file dialog's filter list, as Ui::openFile takes it.
     static QString importFilter();
 
@@ -111,8 +116,12 @@ private:
     QString caption();
     void requireBlogFolder() const;
     FileOps& fileOps() const;
-    // Copies a picture file byte for byte to a new file; a name in use is a FileError.
-    void copyNew(const QString& from, const QString& to) const;
+    // Copies a JPEG or PNG picture file to a new file, without the details that tell who
+    // took it where unless the person keeps them, in which case byte for byte. A name in use,
+    // or a file whose structure cannot be followed, is a FileError.
+    void copyPicture(const QString& from, const QString& to, PictureKind kind);
+    // Tells the status line what the last copy took out of the picture named leaf.
+    void tellRemoved(const QString& leaf);
 
     PublicValues& m_values;
     SessionValues& m_session;
@@ -123,6 +132,8 @@ private:
     JpegEncoder* m_encoder = nullptr;
     FileOps* m_fileOps = nullptr;
     DrawingWait* m_drawingWait = nullptr;
+    std::function<void(const QString&)> m_status;
+    bool m_detailsRemoved = false; // by the last copy
 
     int m_index = 0;
     qint16 m_picw = 148;

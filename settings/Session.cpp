@@ -243,6 +243,10 @@ Session::LoadReport Session::load(SettingsFile& settings, PublicValues& values,
     // 10. Where Upload sends the files.
     values.uploaddest = settings.GetValue(QStringLiteral("uploaddest"));
     values.uploadport = settings.GetValue(QStringLiteral("uploadport"));
+
+    // 11. Whether copied pictures keep the camera's details; absent or unreadable: no.
+    values.keepPictureDetails = false;
+    readInto(settings, QStringLiteral("KeepPictureDetails"), values.keepPictureDetails, toBool);
     return report;
 }
 
@@ -299,6 +303,9 @@ Session::SaveResult Session::save(SettingsFile& settings, const Snapshot& snapsh
     settings.SetValue(QStringLiteral("RSSEntries"), snapshot.values.rssentries);
     settings.SetValue(QStringLiteral("RSSTitle"), snapshot.values.rsstitle);
     settings.SetValue(QStringLiteral("RSSLanguage"), snapshot.values.rsslanguage);
+    settings.SetValue(QStringLiteral("KeepPictureDetails"), snapshot.values.keepPictureDetails
+                                                                ? QStringLiteral("1")
+                                                                : QStringLiteral("0"));
 
     // 8. To disk.
     try {

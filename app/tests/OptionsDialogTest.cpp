@@ -115,6 +115,9 @@ TEST_F(OptionsDialogTest, OpensWithTheValuesInForce) {
     EXPECT_EQ(box("txtRSSTitle")->text(), QStringLiteral("Tom & Jerry"));
     EXPECT_EQ(box("txtRSSEntries")->text(), QStringLiteral("15"));
     EXPECT_FALSE(child<QCheckBox>("chkRSSShow")->isChecked());
+    EXPECT_EQ(child<QCheckBox>("chkKeepDetails")->text(),
+              QStringLiteral("&Keep camera and location details in pictures"));
+    EXPECT_FALSE(child<QCheckBox>("chkKeepDetails")->isChecked()); // private by default
     EXPECT_EQ(child<QPushButton>("cmdCancel")->text(), QStringLiteral("Cancel"));
     EXPECT_TRUE(child<QPushButton>("cmdOK")->isDefault());
     const QFont sample = box("txtSample")->font();
@@ -183,6 +186,7 @@ TEST_F(OptionsDialogTest, OkAppliesClosesAndSavesTheSession) {
     type("txtBlogFol", folder);
     type("txtURL", QStringLiteral("https://blog.example.org/"));
     type("txtRSSEntries", QStringLiteral("10.9"));
+    child<QCheckBox>("chkKeepDetails")->click();
     click("cmdOK");
 
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
@@ -191,6 +195,7 @@ TEST_F(OptionsDialogTest, OkAppliesClosesAndSavesTheSession) {
     EXPECT_EQ(values.blog, folder);
     EXPECT_EQ(values.blogfolurl, QStringLiteral("https://blog.example.org"));
     EXPECT_EQ(values.rssentries, 10);
+    EXPECT_TRUE(values.keepPictureDetails);
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/~index.php")));
     ASSERT_EQ(lookChanged.size(), 1);
     EXPECT_EQ(lookChanged[0][0].value<EditorLook>(), look);
