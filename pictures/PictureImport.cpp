@@ -153,7 +153,8 @@ QString PictureImport::nextJPEG(const QString& fe) const {
         // the thumbnail's name too, so that neither is ever written through a link.
         if (!nameInUse(m_values.blogFile(base + QLatin1Char('.') + fe)) &&
             (fe != QLatin1String("jpg") ||
-             !nameInUse(m_values.blogFile(base + QLatin1String("t.jpg")))))
+             (!nameInUse(m_values.blogFile(base + QLatin1String("t.jpg"))) &&
+              !nameInUse(m_values.blogFile(base + QLatin1String("t@2x.jpg"))))))
             return base;
     }
 }
@@ -245,7 +246,9 @@ QString PictureImport::caption() {
 void PictureImport::insertPic(const LoadedPicture& picBig) {
     insertPicture(
         picBig.size(),
-        [&](QRect target) { return drawThumbnail(picBig.atLeast(target.size()), m_frame, target); },
+        [&](QSize frame, QRect target) {
+            return drawThumbnail(picBig.atLeast(target.size()), frame, target);
+        },
         [](const QString&) {},
         [&](const QString& full) {
             if (picBig.jpegFile().isEmpty())
@@ -276,7 +279,7 @@ void PictureImport::insertBitmap(const DirectBitmap& bitmap) {
     std::jthread encoder;
     insertPicture(
         QSize(bitmap.width(), bitmap.height()),
-        [&](QRect target) { return drawThumbnail(bitmap, m_frame, target); },
+        [&](QSize frame, QRect target) { return drawThumbnail(bitmap, frame, target); },
         [&](const QString& full) {
             try {
                 encoder = std::jthread(encode, full);
@@ -307,7 +310,7 @@ void PictureImport::insertBitmap(const DirectBitmap& bitmap) {
         });
 }
 
-void PictureImport::insertPicture(QSize size, const std::function<QImage(QRect)>& thumbnail,
+void PictureImport::insertPicture(QSize size, const std::function<QImage(QSize, QRect)>& thumbnail,
                                   const std::function<void(const QString&)>& beginFull,
                                   const std::function<bool(const QString&)>& writeFull) {
     requireBlogFolder();
@@ -317,12 +320,16 @@ void PictureImport::insertPicture(QSize size, const std::function<QImage(QRect)>
     beginFull(full);
 
     // The thumbnail is made before any file takes its name, so a picture that cannot be
-    // scaled leaves nothing behind.
-    QImage thumb;
+    // scaled leaves nothing behind; and at twice its size for screens of two device pixels a
+    // pixel, where the browser takes that one and shows it in the same place.
+    QImage thumb, thumb2x;
+    QRect target;
     if (m_picw != -1) {
         if (m_index <= 2)
             m_frame = toPixels(thumbFrameSize(size, m_frame));
-        thumb = thumbnail(toPixels(img2picRect(m_index, m_frame, size)));
+        target = toPixels(img2picRect(m_index, m_frame, size));
+        thumb = thumbnail(m_frame, target);
+        thumb2x = thumbnail(m_frame * 2, QRect(target.topLeft() * 2, target.size() * 2));
     }
 
     // A picture that could not be written is neither listed nor put into the entry: the
@@ -330,12 +337,20 @@ void PictureImport::insertPicture(QSize size, const std::function<QImage(QRect)>
     if (!writeFull(full))
         return;
 
+    const QString thumbLeaf = base + QLatin1String("t.jpg");
+    const QString thumb2xLeaf = base + QLatin1String("t@2x.jpg");
     if (m_picw != -1) {
-        if (!sveJPG(thumb, m_values.blogFile(base + QLatin1String("t.jpg")))) {
+        if (!sveJPG(thumb, m_values.blogFile(thumbLeaf))) {
             QFile::remove(full);
             return;
         }
-        m_uploads.add(base + QLatin1String("t.jpg"));
+        if (!sveJPG(thumb2x, m_values.blogFile(thumb2xLeaf))) {
+            QFile::remove(m_values.blogFile(thumbLeaf));
+            QFile::remove(full);
+            return;
+        }
+        m_uploads.add(thumbLeaf);
+        m_uploads.add(thumb2xLeaf);
     }
     m_uploads.add(base + QLatin1String(".jpg"));
 
@@ -346,8 +361,12 @@ void PictureImport::insertPicture(QSize size, const std::function<QImage(QRect)>
         html = QLatin1String("<img src=") + Q + base + QLatin1String(".jpg") + Q +
                QLatin1String(" alt=") + Q + htmlAttribute(T) + Q + QLatin1String("><br>") + CRLF;
     } else {
+        // The size is the thumbnail's own, whichever file the browser takes.
         html = QLatin1String("<a href=") + Q + base + QLatin1String(".jpg") + Q + QLatin1Char('>') +
-               CRLF + QLatin1String("<img src=") + Q + base + QLatin1String("t.jpg") + Q +
+               CRLF + QLatin1String("<img src=") + Q + thumbLeaf + Q + QLatin1String(" srcset=") +
+               Q + thumbLeaf + QLatin1String(" 1x, ") + thumb2xLeaf + QLatin1String(" 2x") + Q +
+               QLatin1String(" width=") + Q + QString::number(m_frame.width()) + Q +
+               QLatin1String(" height=") + Q + QString::number(m_frame.height()) + Q +
                QLatin1String(" alt=") + Q + htmlAttribute(T) + Q + QLatin1String("></a><br>") +
                CRLF;
     }

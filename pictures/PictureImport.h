@@ -31,11 +31,12 @@ struct SessionValues;
 
 // The two picture commands of the "&Pictures" frame and its size list. A picture from a
 // file or from the clipboard is written into the blog folder as "<shortdate>_<n>.jpg"
-// (JPEG files are copied unchanged, PNG files copied as "<shortdate>_<n>.png") with a
-// thumbnail "<shortdate>_<n>t.jpg" at the chosen preset, the files are put on the
-// upload list, a caption is asked for, and the HTML that shows the picture replaces the
-// entry's selection. A bitmap whose pixels the encoder takes as they are goes to it from the
-// file (DirectBitmap); other pictures are read by LoadedPicture.
+// (JPEG files are copied with their picture data unchanged, PNG files copied as
+// "<shortdate>_<n>.png") with a thumbnail "<shortdate>_<n>t.jpg" at the chosen preset and
+// one at twice that size for high-density screens, "<shortdate>_<n>t@2x.jpg", the files are put on
+// the upload list, a caption is asked for, and the HTML that shows the picture replaces the entry's
+// selection. A bitmap whose pixels the encoder takes as they are goes to it from the file
+// (DirectBitmap); other pictures are read by LoadedPicture.
 class PictureImport {
 public:
     PictureImport(PublicValues& values, SessionValues& session, UploadList& uploads,
@@ -71,7 +72,8 @@ public:
 
     // The base name for the next picture with extension fe: "<shortdate>_<n>", n the
     // smallest from 1 up for which the blog folder has no such name in use (a folder or a
-    // dangling link counts), nor, for "jpg", the thumbnail's name "<base>t.jpg".
+    // dangling link counts), nor, for "jpg", the thumbnails' names "<base>t.jpg" and
+    // "<base>t@2x.jpg".
     QString nextJPEG(const QString& fe) const;
 
     // Writes the picture as a new JPEG file of quality 90, never through a link (a name
@@ -105,11 +107,12 @@ private:
     bool sveEncoded(const std::function<QByteArray()>& encode, const QString& path);
     // "Failed to save the picture to the file: '<path>'".
     void saveFailed(const QString& path);
-    // The thumbnail (made from the target rectangle) and the full picture written under the
+    // The thumbnail (a frame with the picture drawn over a target rectangle), also at twice
+    // its size "<base>t@2x.jpg", and the full picture written under the
     // next free name, both listed for upload, and the HTML for them. beginFull is told the
     // full picture's path before the thumbnail is made (work that may run beside it, and
     // that leaves nothing behind unless writeFull completes it); writeFull writes it after.
-    void insertPicture(QSize size, const std::function<QImage(QRect)>& thumbnail,
+    void insertPicture(QSize size, const std::function<QImage(QSize, QRect)>& thumbnail,
                        const std::function<void(const QString&)>& beginFull,
                        const std::function<bool(const QString&)>& writeFull);
     void importPng(const QString& path);

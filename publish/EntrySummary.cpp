@@ -147,6 +147,29 @@ QString EntrySummary::absoluteLinks(const QString& summary, const QString& blogf
         done = m.capturedEnd(group);
     }
     out += QStringView(summary).mid(done);
+    // A picture offered in several sizes names each in a list: "a.jpg 1x, b.jpg 2x".
+    const QLatin1String srcset("srcset=\"");
+    for (qsizetype at = out.indexOf(srcset); at >= 0; at = out.indexOf(srcset, at)) {
+        at += srcset.size();
+        const qsizetype end = out.indexOf(QLatin1Char('"'), at);
+        if (end < 0)
+            break;
+        QStringList candidates = out.mid(at, end - at).split(QLatin1Char(','));
+        for (QString& candidate : candidates) {
+            qsizetype first = 0;
+            while (first < candidate.size() && candidate.at(first).isSpace())
+                ++first;
+            qsizetype last = first;
+            while (last < candidate.size() && !candidate.at(last).isSpace())
+                ++last;
+            if (last > first)
+                candidate.replace(first, last - first,
+                                  absoluteLink(candidate.mid(first, last - first), blogfolurl));
+        }
+        const QString list = candidates.join(QLatin1Char(','));
+        out.replace(at, end - at, list);
+        at += list.size();
+    }
     return out;
 }
 

@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sched.h>
@@ -50,10 +52,11 @@ const QString Filter = QStringLiteral(
     "JPEG Images (*.jpg;*.jpeg;*.jpe;*.jfif)|*.jpg;*.jpeg;*.jpe;*.jfif|PNG Image (*.png)|*.png|"
     "Metafiles (*.wmf;*.emf)|*.wmf;*.emf|Icons (*.ico;*.cur)|*.ico;*.cur|All Files (*.*)|*.*");
 
-// The HTML of a picture with a thumbnail.
-QString linked(const QString& base, const QString& T) {
-    return "<a href=\"" + base + ".jpg\">\r\n<img src=\"" + base + "t.jpg\" alt=\"" + T +
-           "\"></a><br>\r\n<i>" + T + "</i>\r\n";
+// The HTML of a picture with a thumbnail of w x h, offered at twice the size too.
+QString linked(const QString& base, const QString& T, int w, int h) {
+    return "<a href=\"" + base + ".jpg\">\r\n<img src=\"" + base + "t.jpg\" srcset=\"" + base +
+           "t.jpg 1x, " + base + "t@2x.jpg 2x\" width=\"" + QString::number(w) + "\" height=\"" +
+           QString::number(h) + "\" alt=\"" + T + "\"></a><br>\r\n<i>" + T + "</i>\r\n";
 }
 
 class PictureImportTest : public ::testing::Test {
@@ -101,19 +104,73 @@ TEST_F(PictureImportTest, JpegFileIsCopiedWithAThumbnailAndLinkedHtml) {
     EXPECT_TRUE(ui.prompts[0].defaultText.isEmpty());
     EXPECT_TRUE(ui.messages.isEmpty());
 
-    EXPECT_EQ(blogFiles(), QStringList({"20261217_1.jpg", "20261217_1t.jpg"}));
+    EXPECT_EQ(blogFiles(),
+              QStringList({"20261217_1.jpg", "20261217_1t.jpg", "20261217_1t@2x.jpg"}));
     EXPECT_EQ(readFile(blogFile("20261217_1.jpg")), readFile(source));
     const QImage thumb(blogFile("20261217_1t.jpg"), "jpeg");
     EXPECT_EQ(thumb.size(), QSize(148, 99));
     EXPECT_TRUE(near(thumb.pixel(70, 10), qRgb(255, 0, 0), 40));
     EXPECT_TRUE(near(thumb.pixel(70, 90), qRgb(0, 0, 255), 40));
-    EXPECT_EQ(uploads.lines(), QStringList({"20261217_1t.jpg", "20261217_1.jpg"}));
+    const QImage thumb2x(blogFile("20261217_1t@2x.jpg"), "jpeg");
+    EXPECT_EQ(thumb2x.size(), QSize(296, 198));
+    EXPECT_TRUE(near(thumb2x.pixel(140, 20), qRgb(255, 0, 0), 40));
+    EXPECT_TRUE(near(thumb2x.pixel(140, 180), qRgb(0, 0, 255), 40));
+    EXPECT_EQ(uploads.lines(),
+              QStringList({"20261217_1t.jpg", "20261217_1t@2x.jpg", "20261217_1.jpg"}));
 
     const QString T = QStringLiteral("Tom &amp; Jerry &quot;at sea&quot;");
-    EXPECT_EQ(entry.text(), "Before " + linked("20261217_1", T) + " after");
+    EXPECT_EQ(entry.text(), "Before " + linked("20261217_1", T, 148, 99) + " after");
     EXPECT_EQ(entry.selLength(), 0);
     EXPECT_GE(entry.focusCount, 1);
     EXPECT_EQ(pictures.thumbFrame(), QSize(148, 111)); // the preset re-applied afterwards
+}
+
+// Every thumbnail is there twice, at its size and at twice its size, and the entry offers
+// both to the browser at the thumbnail's size; the page is valid HTML to the checker.
+TEST_F(PictureImportTest, ThumbnailsForHighDensityScreensAreOfferedInValidHtml) {
+    const QString java = QStandardPaths::findExecutable(QStringLiteral("java"));
+    const QString vnu = QStringLiteral(INKWICK_VNU_JAR);
+    if (java.isEmpty() || !QFileInfo::exists(vnu)) {
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "java or the HTML checker is missing (scripts/install-deps)";
+        GTEST_SKIP() << "java or the HTML checker is missing (scripts/install-deps)";
+    }
+    entry.setText(QString());
+    struct Case {
+        int preset;
+        QSize picture;
+        QSize thumb;
+    };
+    const Case cases[] = {
+        {0, {1200, 800}, {148, 99}},
+        {2, {600, 900}, {444, 666}}, // a picture smaller than twice its thumbnail
+        {4, {1000, 500}, {444, 333}},
+    };
+    int n = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preset);
+        pictures.setPicSize(c.preset);
+        ui.clipboard = test::redOverBlue(c.picture.width(), c.picture.height());
+        ui.promptAnswers.push_back(QStringLiteral("Sea & sky"));
+        pictures.cmdClipImg();
+        const QString base = "20261217_" + QString::number(n++);
+        EXPECT_EQ(QImage(blogFile(base + "t.jpg")).size(), c.thumb);
+        EXPECT_EQ(QImage(blogFile(base + "t@2x.jpg")).size(), c.thumb * 2);
+        EXPECT_TRUE(entry.text().endsWith(
+            linked(base, "Sea &amp; sky", c.thumb.width(), c.thumb.height())));
+    }
+    EXPECT_TRUE(ui.messages.isEmpty());
+    const QString page = test::writeFile(
+        sourceDir.filePath("page.html"),
+        ("<!DOCTYPE html>\r\n<html lang=\"en\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+         "<title>Pictures</title>\r\n</head>\r\n<body>\r\n" +
+         entry.text() + "</body>\r\n</html>\r\n")
+            .toUtf8());
+    QProcess checker;
+    checker.setProcessChannelMode(QProcess::MergedChannels);
+    checker.start(java, {"-jar", vnu, "--errors-only", page});
+    ASSERT_TRUE(checker.waitForFinished(120000));
+    EXPECT_EQ(checker.exitCode(), 0) << checker.readAll().toStdString();
 }
 
 TEST_F(PictureImportTest, NamesAreNumberedPerExtension) {
@@ -125,9 +182,12 @@ TEST_F(PictureImportTest, NamesAreNumberedPerExtension) {
     pictures.cmdImage();
 
     EXPECT_EQ(blogFiles(), QStringList({"20261217_1.jpg", "20261217_1.png", "20261217_1t.jpg",
-                                        "20261217_2.jpg", "20261217_2t.jpg"}));
-    EXPECT_EQ(uploads.lines(), QStringList({"20261217_1t.jpg", "20261217_1.jpg", "20261217_2t.jpg",
-                                            "20261217_2.jpg", "20261217_1.png"}));
+                                        "20261217_1t@2x.jpg", "20261217_2.jpg", "20261217_2t.jpg",
+                                        "20261217_2t@2x.jpg"}));
+    EXPECT_EQ(
+        uploads.lines(),
+        QStringList({"20261217_1t.jpg", "20261217_1t@2x.jpg", "20261217_1.jpg", "20261217_2t.jpg",
+                     "20261217_2t@2x.jpg", "20261217_2.jpg", "20261217_1.png"}));
     EXPECT_EQ(QImage(blogFile("20261217_2.jpg"), "jpeg").size(), QSize(40, 30));
     EXPECT_EQ(pictures.nextJPEG("jpg"), QStringLiteral("20261217_3"));
     EXPECT_EQ(pictures.nextJPEG("gif"), QStringLiteral("20261217_1"));
@@ -412,8 +472,9 @@ TEST_F(PictureImportTest, ClipboardPictureWithFittedThumbnail) {
     pictures.cmdClipImg();
 
     EXPECT_TRUE(ui.messages.isEmpty());
-    EXPECT_EQ(entry.text(), linked("20261217_1", "Sky"));
-    EXPECT_EQ(uploads.lines(), QStringList({"20261217_1t.jpg", "20261217_1.jpg"}));
+    EXPECT_EQ(entry.text(), linked("20261217_1", "Sky", 148, 111));
+    EXPECT_EQ(uploads.lines(),
+              QStringList({"20261217_1t.jpg", "20261217_1t@2x.jpg", "20261217_1.jpg"}));
     EXPECT_EQ(QImage(blogFile("20261217_1.jpg"), "jpeg").size(), QSize(1000, 500));
     const QImage thumb(blogFile("20261217_1t.jpg"), "jpeg");
     ASSERT_EQ(thumb.size(), QSize(148, 111));
@@ -490,10 +551,10 @@ int importWithoutThreads(PictureImportTest& t) {
     }
     t.ui.clipboard = test::redOverBlue(3000, 2000);
     t.pictures.cmdClipImg();
-    const QStringList expected = {"20261217_1.jpg",  "20261217_1t.jpg", "20261217_2.jpg",
-                                  "20261217_2t.jpg", "20261217_3.jpg",  "20261217_3t.jpg",
-                                  "20261217_4.jpg",  "20261217_4t.jpg", "20261217_5.jpg",
-                                  "20261217_5t.jpg"};
+    QStringList expected;
+    for (int n = 1; n <= 5; ++n)
+        for (const char* end : {".jpg", "t.jpg", "t@2x.jpg"})
+            expected << "20261217_" + QString::number(n) + end;
     if (!t.ui.messages.isEmpty() || t.blogFiles() != expected) {
         std::fprintf(stderr, "messages: %s\nfiles: %s\n",
                      qPrintable(t.ui.messageTexts().join(" | ")),

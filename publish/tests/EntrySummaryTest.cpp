@@ -113,3 +113,17 @@ TEST(EntrySummary, EveryRelativeLinkBecomesAbsolute) {
                   QStringLiteral("<a href=\"index.php\"><img src=\"2026_1.jpg\"></a>"), QString()),
               QStringLiteral("<a href=\"index.php\"><img src=\"/2026_1.jpg\"></a>"));
 }
+
+// Every size of a picture offered for high-density screens, as every other link.
+TEST(EntrySummary, EachPictureOfASrcsetBecomesAbsolute) {
+    EXPECT_EQ(EntrySummary::absoluteLinks(
+                  QStringLiteral("<img src=\"20261217_1t.jpg\" srcset=\"20261217_1t.jpg 1x, "
+                                 "20261217_1t@2x.jpg 2x\"> <img srcset=\"/a.jpg 1x,b.jpg\"> "
+                                 "<img srcset=\"2026.jpg"),
+                  QStringLiteral("https://example.org/blog")),
+              QStringLiteral("<img src=\"https://example.org/blog/20261217_1t.jpg\" "
+                             "srcset=\"https://example.org/blog/20261217_1t.jpg 1x, "
+                             "https://example.org/blog/20261217_1t@2x.jpg 2x\"> <img "
+                             "srcset=\"https://example.org/a.jpg 1x,https://example.org/blog/"
+                             "b.jpg\"> <img srcset=\"2026.jpg"));
+}
