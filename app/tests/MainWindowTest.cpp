@@ -7,6 +7,7 @@
 #include "settings/SettingsFile.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QToolButton>
 
 namespace inkwick::test {
@@ -487,6 +489,36 @@ TEST_F(WindowTest, AboutAndHelpTexts) {
               "Inkwick - generate blog files for upload.  " + BuildInfo::company() +
                   ".\r\n\r\nVersion: 2.4.0\r\n\r\n" + BuildInfo::website());
     EXPECT_TRUE(BuildInfo::helpAddress().endsWith(QStringLiteral("/docs/index.html")));
+}
+
+// A photo copied into the blog folder without the details its camera wrote says so on the
+// status line; the line goes again when the message does, unless the draft has a problem.
+TEST_F(WindowTest, StatusLineSaysWhenAPictureLostItsCameraDetails) {
+    MainWindow& w = startedWindow();
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "JPG"));
+    jpeg.insert(20, QByteArray("\xFF\xFE\x00\x0btaken at", 13)); // a comment segment
+    const QString photo = root.filePath(QStringLiteral("photo.jpg"));
+    QFile file(photo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(jpeg);
+    file.close();
+    ui.messages.clear(); // the start-up's
+    ui.fileAnswers.push_back(photo);
+    ui.promptAnswers.push_back(QStringLiteral("Sea"));
+    EXPECT_FALSE(w.statusBar()->isVisible());
+    QTest::mouseClick(w.control<QToolButton>("cmdImage"), Qt::LeftButton);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join(' ').toStdString();
+    EXPECT_TRUE(w.statusBar()->isVisible());
+    EXPECT_TRUE(w.statusBar()->currentMessage().startsWith(
+        QStringLiteral("Camera and location details were removed from ")))
+        << w.statusBar()->currentMessage().toStdString();
+    w.statusBar()->clearMessage();
+    EXPECT_FALSE(w.statusBar()->isVisible());
 }
 
 } // namespace
