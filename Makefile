@@ -7,7 +7,7 @@ FUZZ_BUILD ?= build-fuzz
 # How long `make fuzz` runs each target; `make fuzz FUZZ_SECONDS=600 -j` runs them all at once.
 FUZZ_SECONDS ?= 180
 FUZZ_TARGETS := settings feed pagemerge journal entries tarrow ini bmp jpeg png wmf emf wmf_draw emf_draw \
-	metafile_reply metadata
+	metafile_reply metadata gif webp heic avif
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 

@@ -2,6 +2,7 @@
 #include "pictures/LoadedPicture.h"
 
 #include "core/FileError.h"
+#include "pictures/HeifDecoder.h"
 #include "pictures/Metafile.h"
 #include "pictures/OnWhite.h"
 #include "pictures/PictureKind.h"
@@ -123,6 +124,13 @@ LoadedPicture LoadedPicture::fromFile(const QString& path, PictureKind kind, Dra
         break;
     case PictureKind::Cursor:
         picture.m_image = onWhite(readWith(path, "cur"));
+        break;
+    case PictureKind::WebP:
+        picture.m_image = onWhite(readWith(path, "webp"));
+        break;
+    case PictureKind::Heif:
+    case PictureKind::Avif:
+        picture.m_image = HeifDecoder::decode(readAll(path), path);
         break;
     case PictureKind::Wmf:
         picture.m_image = renderWmf(readAll(path), path, wait);

@@ -59,9 +59,15 @@ bool nameInUse(const QString& path) {
     return false;
 }
 
-bool isJpegExtension(const QString& e) {
-    return e == QLatin1String("jpg") || e == QLatin1String("jpeg") || e == QLatin1String("jpe") ||
-           e == QLatin1String("jfif");
+// The names the file dialog offers, and the only ones the import takes.
+const char* const ImportedPatterns =
+    "*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.webp;*.heic;*.heif;*.avif;*.wmf;*.emf;"
+    "*.ico;*.cur";
+
+bool isImportedExtension(const QString& e) {
+    return !e.isEmpty() && QString::fromLatin1(ImportedPatterns)
+                               .split(QLatin1Char(';'))
+                               .contains(QLatin1String("*.") + e);
 }
 
 // A busy cursor while a large picture is read, scaled and written; not while a dialog is
@@ -112,18 +118,18 @@ QStringList PictureImport::presetTexts() {
 
 QString PictureImport::importFilter() {
     static const char* const filters[][2] = {
-        {"All Picture Files "
-         "(*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.wmf;*.emf;*.ico;*.cur)",
-         "*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.wmf;*.emf;*.ico;*.cur"},
         {"Bitmaps (*.bmp;*.dib)", "*.bmp;*.dib"},
         {"GIF Images (*.gif)", "*.gif"},
         {"JPEG Images (*.jpg;*.jpeg;*.jpe;*.jfif)", "*.jpg;*.jpeg;*.jpe;*.jfif"},
         {"PNG Image (*.png)", "*.png"},
+        {"WebP Images (*.webp)", "*.webp"},
+        {"HEIF and AVIF Images (*.heic;*.heif;*.avif)", "*.heic;*.heif;*.avif"},
         {"Metafiles (*.wmf;*.emf)", "*.wmf;*.emf"},
         {"Icons (*.ico;*.cur)", "*.ico;*.cur"},
         {"All Files (*.*)", "*.*"},
     };
-    QStringList parts;
+    const QString all = QString::fromLatin1(ImportedPatterns);
+    QStringList parts{QStringLiteral("All Picture Files (%1)").arg(all), all};
     for (const auto& filter : filters)
         parts << QString::fromLatin1(filter[0]) << QString::fromLatin1(filter[1]);
     return parts.join(QLatin1Char('|'));
@@ -152,7 +158,7 @@ QString PictureImport::nextJPEG(const QString& fe) const {
         // Any name in use counts, a folder or a dangling link included; for a JPEG picture
         // the thumbnail's name too, so that neither is ever written through a link.
         if (!nameInUse(m_values.blogFile(base + QLatin1Char('.') + fe)) &&
-            (fe != QLatin1String("jpg") ||
+            (fe == QLatin1String("png") ||
              (!nameInUse(m_values.blogFile(base + QLatin1String("t.jpg"))) &&
               !nameInUse(m_values.blogFile(base + QLatin1String("t@2x.jpg"))))))
             return base;
@@ -212,7 +218,8 @@ void PictureImport::copyPicture(const QString& from, const QString& to, PictureK
     if (in.error() != QFileDevice::NoError)
         throw FileError(from, in.errorString());
     m_detailsRemoved = false;
-    if (!m_values.keepPictureDetails) {
+    // An animation is copied as it is.
+    if (!m_values.keepPictureDetails && kind != PictureKind::Gif) {
         MetadataFilter::Result filtered =
             kind == PictureKind::Png ? MetadataFilter::png(bytes) : MetadataFilter::jpeg(bytes);
         if (!filtered.fault.isEmpty())
@@ -243,14 +250,18 @@ QString PictureImport::caption() {
     return m_tarrow.PT2HTML(answer, false);
 }
 
-void PictureImport::insertPic(const LoadedPicture& picBig) {
+void PictureImport::insertPic(const LoadedPicture& picBig, const QString& animation) {
     insertPicture(
-        picBig.size(),
+        picBig.size(), animation.isEmpty() ? QStringLiteral("jpg") : QStringLiteral("gif"),
         [&](QSize frame, QRect target) {
             return drawThumbnail(picBig.atLeast(target.size()), frame, target);
         },
         [](const QString&) {},
         [&](const QString& full) {
+            if (!animation.isEmpty()) {
+                copyPicture(animation, full, PictureKind::Gif);
+                return true;
+            }
             if (picBig.jpegFile().isEmpty())
                 return sveJPG(picBig.image(), full);
             copyPicture(picBig.jpegFile(), full, PictureKind::Jpeg);
@@ -278,7 +289,7 @@ void PictureImport::insertBitmap(const DirectBitmap& bitmap) {
     };
     std::jthread encoder;
     insertPicture(
-        QSize(bitmap.width(), bitmap.height()),
+        QSize(bitmap.width(), bitmap.height()), QStringLiteral("jpg"),
         [&](QSize frame, QRect target) { return drawThumbnail(bitmap, frame, target); },
         [&](const QString& full) {
             try {
@@ -310,13 +321,15 @@ void PictureImport::insertBitmap(const DirectBitmap& bitmap) {
         });
 }
 
-void PictureImport::insertPicture(QSize size, const std::function<QImage(QSize, QRect)>& thumbnail,
+void PictureImport::insertPicture(QSize size, const QString& ext,
+                                  const std::function<QImage(QSize, QRect)>& thumbnail,
                                   const std::function<void(const QString&)>& beginFull,
                                   const std::function<bool(const QString&)>& writeFull) {
     requireBlogFolder();
     std::optional<BusyCursor> busy(std::in_place);
-    const QString base = nextJPEG(QStringLiteral("jpg"));
-    const QString full = m_values.blogFile(base + QLatin1String(".jpg"));
+    const QString base = nextJPEG(ext);
+    const QString fullLeaf = base + QLatin1Char('.') + ext;
+    const QString full = m_values.blogFile(fullLeaf);
     beginFull(full);
 
     // The thumbnail is made before any file takes its name, so a picture that cannot be
@@ -352,19 +365,19 @@ void PictureImport::insertPicture(QSize size, const std::function<QImage(QSize, 
         m_uploads.add(thumbLeaf);
         m_uploads.add(thumb2xLeaf);
     }
-    m_uploads.add(base + QLatin1String(".jpg"));
+    m_uploads.add(fullLeaf);
 
     busy.reset();
     const QString T = caption();
     QString html;
     if (m_picw == -1) {
-        html = QLatin1String("<img src=") + Q + base + QLatin1String(".jpg") + Q +
-               QLatin1String(" alt=") + Q + htmlAttribute(T) + Q + QLatin1String("><br>") + CRLF;
+        html = QLatin1String("<img src=") + Q + fullLeaf + Q + QLatin1String(" alt=") + Q +
+               htmlAttribute(T) + Q + QLatin1String("><br>") + CRLF;
     } else {
         // The size is the thumbnail's own, whichever file the browser takes.
-        html = QLatin1String("<a href=") + Q + base + QLatin1String(".jpg") + Q + QLatin1Char('>') +
-               CRLF + QLatin1String("<img src=") + Q + thumbLeaf + Q + QLatin1String(" srcset=") +
-               Q + thumbLeaf + QLatin1String(" 1x, ") + thumb2xLeaf + QLatin1String(" 2x") + Q +
+        html = QLatin1String("<a href=") + Q + fullLeaf + Q + QLatin1Char('>') + CRLF +
+               QLatin1String("<img src=") + Q + thumbLeaf + Q + QLatin1String(" srcset=") + Q +
+               thumbLeaf + QLatin1String(" 1x, ") + thumb2xLeaf + QLatin1String(" 2x") + Q +
                QLatin1String(" width=") + Q + QString::number(m_frame.width()) + Q +
                QLatin1String(" height=") + Q + QString::number(m_frame.height()) + Q +
                QLatin1String(" alt=") + Q + htmlAttribute(T) + Q + QLatin1String("></a><br>") +
@@ -372,7 +385,7 @@ void PictureImport::insertPicture(QSize size, const std::function<QImage(QSize, 
     }
     html += QLatin1String("<i>") + T + QLatin1String("</i>") + CRLF;
     m_txtEntry.setSelText(html);
-    tellRemoved(base + QLatin1String(".jpg"));
+    tellRemoved(fullLeaf);
 }
 
 void PictureImport::importPng(const QString& path) {
@@ -406,10 +419,7 @@ void PictureImport::cmdImage() {
         const QString P = m_ui.openFile(QStringLiteral("Import Image"), importFilter());
         if (!P.isEmpty()) {
             const QString E = P.mid(P.lastIndexOf(QLatin1Char('.')) + 1).toLower();
-            if (E == QLatin1String("bmp") || E == QLatin1String("dib") ||
-                E == QLatin1String("wmf") || E == QLatin1String("emf") ||
-                E == QLatin1String("ico") || E == QLatin1String("cur") ||
-                E == QLatin1String("png") || isJpegExtension(E)) {
+            if (isImportedExtension(E)) {
                 // The name lets the file in; what it holds decides how it is read, so a
                 // JPEG saved as .bmp is imported as the JPEG it is.
                 std::optional<BusyCursor> busy(std::in_place);
@@ -436,7 +446,12 @@ void PictureImport::cmdImage() {
                         const LoadedPicture picture =
                             LoadedPicture::fromFile(P, kind, m_drawingWait);
                         busy.reset();
-                        insertPic(picture);
+                        // An animation is published as it is; its first picture makes the
+                        // thumbnail that links to it.
+                        insertPic(picture, kind == PictureKind::Gif &&
+                                                   QImageReader(P, "gif").imageCount() > 1
+                                               ? P
+                                               : QString());
                     }
                 }
             } else

@@ -72,7 +72,7 @@ public:
 
     // The base name for the next picture with extension fe: "<shortdate>_<n>", n the
     // smallest from 1 up for which the blog folder has no such name in use (a folder or a
-    // dangling link counts), nor, for "jpg", the thumbnails' names "<base>t.jpg" and
+    // dangling link counts), nor, but for "png", the thumbnails' names "<base>t.jpg" and
     // "<base>t@2x.jpg".
     QString nextJPEG(const QString& fe) const;
 
@@ -98,7 +98,9 @@ public:
     static QString importFilter();
 
 private:
-    void insertPic(const LoadedPicture& picBig);
+    // With an animation, that file is published beside the thumbnails made from picBig,
+    // its first picture, as "<base>.gif".
+    void insertPic(const LoadedPicture& picBig, const QString& animation = QString());
     void insertBitmap(const DirectBitmap& bitmap);
     // The buffer as JPEG bytes at quality 90, by the encoder in use; throws JpegError.
     QByteArray encodeDIB(const PictureBuffer& dib) const;
@@ -108,11 +110,12 @@ private:
     // "Failed to save the picture to the file: '<path>'".
     void saveFailed(const QString& path);
     // The thumbnail (a frame with the picture drawn over a target rectangle), also at twice
-    // its size "<base>t@2x.jpg", and the full picture written under the
+    // its size "<base>t@2x.jpg", and the full picture "<base>.<ext>" written under the
     // next free name, both listed for upload, and the HTML for them. beginFull is told the
     // full picture's path before the thumbnail is made (work that may run beside it, and
     // that leaves nothing behind unless writeFull completes it); writeFull writes it after.
-    void insertPicture(QSize size, const std::function<QImage(QSize, QRect)>& thumbnail,
+    void insertPicture(QSize size, const QString& ext,
+                       const std::function<QImage(QSize, QRect)>& thumbnail,
                        const std::function<void(const QString&)>& beginFull,
                        const std::function<bool(const QString&)>& writeFull);
     void importPng(const QString& path);

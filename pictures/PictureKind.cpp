@@ -4,6 +4,7 @@
 #include "core/FileError.h"
 
 #include <QFile>
+#include <QList>
 
 namespace inkwick {
 
@@ -12,6 +13,13 @@ namespace {
 quint32 le(const QByteArray& b, int at, int bytes) {
     quint32 v = 0;
     for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | quint8(b.at(at + i));
+    return v;
+}
+
+quint32 be32(const QByteArray& b, int at) {
+    quint32 v = 0;
+    for (int i = 0; i < 4; ++i)
         v = (v << 8) | quint8(b.at(at + i));
     return v;
 }
@@ -25,6 +33,23 @@ PictureKind pictureKindOf(const QByteArray& head) {
         return PictureKind::Png;
     if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
         return PictureKind::Gif;
+    if (head.size() >= 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
+        return PictureKind::WebP;
+    // An ISO media file: its file-type box names the brands it follows, AVIF before the
+    // HEIF brands that AVIF files name too.
+    if (head.size() >= 16 && head.mid(4, 4) == "ftyp") {
+        const qsizetype box = qMin<qsizetype>(be32(head, 0), head.size());
+        QList<QByteArray> brands{head.mid(8, 4)};
+        for (qsizetype at = 16; at + 4 <= box; at += 4)
+            brands << head.mid(at, 4);
+        for (const QByteArray& brand : brands)
+            if (brand == "avif" || brand == "avis")
+                return PictureKind::Avif;
+        for (const QByteArray& brand : brands)
+            if (brand == "heic" || brand == "heix" || brand == "heim" || brand == "heis" ||
+                brand == "hevc" || brand == "hevx" || brand == "mif1" || brand == "msf1")
+                return PictureKind::Heif;
+    }
     if (head.size() >= 26 && head.startsWith("BM"))
         return PictureKind::Bmp;
     if (head.size() >= 22 && le(head, 0, 2) == 0 && le(head, 4, 2) > 0) {

@@ -7,7 +7,7 @@
 namespace inkwick {
 
 // What a picture file holds, told by its first bytes, whatever its name says.
-enum class PictureKind { Unknown, Bmp, Gif, Jpeg, Png, Icon, Cursor, Wmf, Emf };
+enum class PictureKind { Unknown, Bmp, Gif, Jpeg, Png, Icon, Cursor, Wmf, Emf, WebP, Heif, Avif };
 
 // The kind of picture whose file starts with these bytes (the first 64 are enough).
 PictureKind pictureKindOf(const QByteArray& head);

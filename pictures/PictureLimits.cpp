@@ -2,6 +2,7 @@
 #include "pictures/PictureLimits.h"
 
 #include "core/FileError.h"
+#include "pictures/HeifDecoder.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -88,6 +89,18 @@ PictureLimits::Declared PictureLimits::read(const QString& path, PictureKind kin
     case PictureKind::Icon:
         declared.size = QImageReader(path, "ico").size();
         return declared;
+    case PictureKind::WebP:
+        declared.size = QImageReader(path, "webp").size();
+        return declared;
+    case PictureKind::Heif:
+    case PictureKind::Avif: {
+        // The boxes are read whole: a picture's size may stand anywhere among them.
+        const QByteArray bytes = head + file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw FileError(path, file.errorString());
+        declared.size = HeifDecoder::declaredSize(bytes);
+        return declared;
+    }
     case PictureKind::Cursor:
         declared.size = QImageReader(path, "cur").size();
         return declared;

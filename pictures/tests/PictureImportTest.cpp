@@ -46,10 +46,14 @@ using test::near;
 using test::readFile;
 
 const QString Filter = QStringLiteral(
-    "All Picture Files (*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.wmf;*.emf;*.ico;*.cur)|"
-    "*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.wmf;*.emf;*.ico;*.cur|"
+    "All Picture Files "
+    "(*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.webp;*.heic;*.heif;*.avif;*.wmf;*.emf;*."
+    "ico;*.cur)|"
+    "*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.webp;*.heic;*.heif;*.avif;*.wmf;*.emf;*."
+    "ico;*.cur|"
     "Bitmaps (*.bmp;*.dib)|*.bmp;*.dib|GIF Images (*.gif)|*.gif|"
     "JPEG Images (*.jpg;*.jpeg;*.jpe;*.jfif)|*.jpg;*.jpeg;*.jpe;*.jfif|PNG Image (*.png)|*.png|"
+    "WebP Images (*.webp)|*.webp|HEIF and AVIF Images (*.heic;*.heif;*.avif)|*.heic;*.heif;*.avif|"
     "Metafiles (*.wmf;*.emf)|*.wmf;*.emf|Icons (*.ico;*.cur)|*.ico;*.cur|All Files (*.*)|*.*");
 
 // The HTML of a picture with a thumbnail of w x h, offered at twice the size too.
@@ -190,7 +194,9 @@ TEST_F(PictureImportTest, NamesAreNumberedPerExtension) {
                      "20261217_2t@2x.jpg", "20261217_2.jpg", "20261217_1.png"}));
     EXPECT_EQ(QImage(blogFile("20261217_2.jpg"), "jpeg").size(), QSize(40, 30));
     EXPECT_EQ(pictures.nextJPEG("jpg"), QStringLiteral("20261217_3"));
-    EXPECT_EQ(pictures.nextJPEG("gif"), QStringLiteral("20261217_1"));
+    // An animation's thumbnails take the JPEG pictures' names: 1 and 2 are taken.
+    EXPECT_EQ(pictures.nextJPEG("gif"), QStringLiteral("20261217_3"));
+    EXPECT_EQ(pictures.nextJPEG("png"), QStringLiteral("20261217_2"));
 }
 
 TEST_F(PictureImportTest, ActualWritesOnlyThePictureAndUnlinkedHtml) {
@@ -237,7 +243,7 @@ TEST_F(PictureImportTest, PngIsCopiedAndShownAtThePresetSize) {
 }
 
 TEST_F(PictureImportTest, UnrecognisedTypesAreShownAndImportNothing) {
-    for (const char* leaf : {"anim.gif", "picture", "notes.txt"}) {
+    for (const char* leaf : {"photo.tiff", "picture", "notes.txt", "shot."}) {
         ui.messages.clear();
         choose(QLatin1String(leaf), test::encode(test::redOverBlue(8, 8), "BMP"));
         pictures.cmdImage();
