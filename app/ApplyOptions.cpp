@@ -135,6 +135,7 @@ void ApplyOptions::setValues(const OptionsFields& fields) {
     values.uploadport = fields.uploadPort.trimmed();
     values.rssshow = fields.rssShow;
     values.keepPictureDetails = fields.keepPictureDetails;
+    values.largestSide = fields.largestSide;
     if (const std::optional<qint16> items = feedItems(fields.rssEntries))
         values.rssentries = *items;
     values.rsstitle = m_context.tarrow.PT2HTML(fields.rssTitle, false);

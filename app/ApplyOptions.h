@@ -28,6 +28,7 @@ struct OptionsFields {
     QString uploadDest; // as typed: [user@]host:folder, a local folder, or empty
     QString uploadPort;
     bool keepPictureDetails = false; // copied pictures keep the camera's details
+    int largestSide = 0;             // of a published picture; 0 no limit
 };
 
 // The values as they stood when the dialog opened; OK compares against them.

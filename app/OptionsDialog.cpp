@@ -9,6 +9,7 @@
 #include "core/Legalise.h"
 #include "publish/FeedOptions.h"
 #include "publish/Sitemap.h"
+#include "settings/Session.h"
 #include "upload/Uploader.h"
 
 #include <tarrow/Tarrow.h>
@@ -168,6 +169,13 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
     chkKeepDetails =
         new QCheckBox(QStringLiteral("&Keep camera and location details in pictures"), fraPics);
     chkKeepDetails->setObjectName(QStringLiteral("chkKeepDetails"));
+    cmbLargestSide = new QComboBox(fraPics);
+    cmbLargestSide->setObjectName(QStringLiteral("cmbLargestSide"));
+    for (const int side : Session::largestSideChoices())
+        cmbLargestSide->addItem(
+            side == 0 ? QStringLiteral("None") : QStringLiteral("%1 pixels").arg(side), side);
+    lblLargestSide = makeLabel(QStringLiteral("Largest picture side online:"), cmbLargestSide,
+                               "lblLargestSide", fraPics);
 
     lblInfo = new QLabel(
         QStringLiteral("Changing some of the options in this dialog will cause some files to be "
@@ -238,11 +246,16 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
     looks->addWidget(cmdReset, 2, 2);
 
     auto* pics = new QGridLayout(fraPics);
+    // Close together, so the column stays no taller than the feed's beside it.
+    pics->setVerticalSpacing(2);
     pics->addWidget(chkKeepDetails, 0, 0, 1, 2);
+    pics->addWidget(lblLargestSide, 1, 0);
+    pics->addWidget(cmbLargestSide, 1, 1);
 
     auto* frames = new QHBoxLayout;
     // The pictures' options under the page names, beside the taller feed options.
     auto* left = new QVBoxLayout;
+    left->setSpacing(2);
     left->addWidget(fraFNs);
     left->addWidget(fraPics);
     frames->addLayout(left);
@@ -316,6 +329,7 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
     cmbRSSItems->setCurrentIndex(feedOptions.wholeEntry ? 1 : 0);
     cmbRSSTitles->setCurrentIndex(feedOptions.headingInTitle ? 1 : 0);
     chkKeepDetails->setChecked(values.keepPictureDetails);
+    cmbLargestSide->setCurrentIndex(qMax(0, cmbLargestSide->findData(values.largestSide)));
     txtRSSEntries->setText(QString::number(values.rssentries));
     txtRSSTitle->setText(ctx.tarrow.HTML2PT(values.rsstitle));
     txtRSSLanguage->setText(values.rsslanguage);
@@ -461,6 +475,7 @@ void OptionsDialog::cmdOK_Click() {
     fields.rssEntries = txtRSSEntries->text();
     fields.rssShow = chkRSSShow->isChecked();
     fields.keepPictureDetails = chkKeepDetails->isChecked();
+    fields.largestSide = cmbLargestSide->currentData().toInt();
     fields.look = m_look;
     fields.uploadDest = txtUploadDest->text();
     fields.uploadPort = txtUploadPort->text();

@@ -126,6 +126,8 @@ private:
     QPushButton* cmdReset = nullptr;
     QGroupBox* fraPics = nullptr;
     QCheckBox* chkKeepDetails = nullptr;
+    QLabel* lblLargestSide = nullptr;
+    QComboBox* cmbLargestSide = nullptr;
     QLabel* lblSpelling = nullptr;
     QComboBox* cmbSpelling = nullptr;
     QLabel* lblSpellingNote = nullptr;

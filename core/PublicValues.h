@@ -32,6 +32,9 @@ struct PublicValues {
     // Copied JPEG and PNG pictures keep the camera's details (the place, the time, the
     // camera, the owner) byte for byte; by default those are taken out.
     bool keepPictureDetails = false;
+    // The most pixels a published picture has on its longer side; a larger one is written
+    // as a JPEG of that size instead of copied. 0 for no limit.
+    int largestSide = 0;
 
     // blog + "/" + leaf, the one way every page path is formed. A leaf that is no plain file
     // name ("../victim.php" from a damaged settings file) throws FileError.

@@ -31,6 +31,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <functional>
@@ -206,6 +207,15 @@ void PictureImport::saveFailed(const QString& path) {
                      QLatin1Char('\''));
 }
 
+QSize PictureImport::onlineSize(QSize size) const {
+    const int side = m_values.largestSide;
+    if (side <= 0 || (size.width() <= side && size.height() <= side))
+        return size;
+    if (size.width() >= size.height())
+        return {side, std::max(1, roundHalfEven(double(size.height()) * side / size.width()))};
+    return {std::max(1, roundHalfEven(double(size.width()) * side / size.height())), side};
+}
+
 FileOps& PictureImport::fileOps() const {
     return m_fileOps ? *m_fileOps : FileOps::system();
 }
@@ -262,6 +272,9 @@ void PictureImport::insertPic(const LoadedPicture& picBig, const QString& animat
                 copyPicture(animation, full, PictureKind::Gif);
                 return true;
             }
+            // Larger than the page will ever show it: written at the size set instead.
+            if (const QSize online = onlineSize(picBig.size()); online != picBig.size())
+                return sveJPG(scaleSmooth(picBig.atLeast(online), online), full);
             if (picBig.jpegFile().isEmpty())
                 return sveJPG(picBig.image(), full);
             copyPicture(picBig.jpegFile(), full, PictureKind::Jpeg);
@@ -270,6 +283,17 @@ void PictureImport::insertPic(const LoadedPicture& picBig, const QString& animat
 }
 
 void PictureImport::insertBitmap(const DirectBitmap& bitmap) {
+    const QSize own(bitmap.width(), bitmap.height());
+    const auto thumbnail = [&](QSize frame, QRect target) {
+        return drawThumbnail(bitmap, frame, target);
+    };
+    if (const QSize online = onlineSize(own); online != own) {
+        // Written at the size set, scaled from the rows as they are read.
+        insertPicture(
+            own, QStringLiteral("jpg"), thumbnail, [](const QString&) {},
+            [&](const QString& full) { return sveJPG(scaleSmooth(bitmap, online), full); });
+        return;
+    }
     // The full picture is encoded and written on a thread of its own while the thumbnail is
     // scaled on this one; each reads the rows from the file for itself. With no thread to be
     // had it is encoded here first.
@@ -289,8 +313,7 @@ void PictureImport::insertBitmap(const DirectBitmap& bitmap) {
     };
     std::jthread encoder;
     insertPicture(
-        QSize(bitmap.width(), bitmap.height()), QStringLiteral("jpg"),
-        [&](QSize frame, QRect target) { return drawThumbnail(bitmap, frame, target); },
+        own, QStringLiteral("jpg"), thumbnail,
         [&](const QString& full) {
             try {
                 encoder = std::jthread(encode, full);

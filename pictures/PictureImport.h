@@ -122,6 +122,9 @@ private:
     QString caption();
     void requireBlogFolder() const;
     FileOps& fileOps() const;
+    // The size at which a picture of this size is published: its own, or within the largest
+    // side set in the options, in its own proportions.
+    QSize onlineSize(QSize size) const;
     // Copies a JPEG or PNG picture file to a new file, without the details that tell who
     // took it where unless the person keeps them, in which case byte for byte. A name in use,
     // or a file whose structure cannot be followed, is a FileError.

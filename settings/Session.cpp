@@ -142,6 +142,10 @@ void cleanName(SettingsFile& settings, const QString& key, bool noSpaces) {
 
 } // namespace
 
+QList<int> Session::largestSideChoices() {
+    return {0, 1600, 2048, 2560, 3840};
+}
+
 QString Session::monthFilePattern(const QString& ext) {
     return QStringLiteral("20*.") + ext;
 }
@@ -247,6 +251,12 @@ Session::LoadReport Session::load(SettingsFile& settings, PublicValues& values,
     // 11. Whether copied pictures keep the camera's details; absent or unreadable: no.
     values.keepPictureDetails = false;
     readInto(settings, QStringLiteral("KeepPictureDetails"), values.keepPictureDetails, toBool);
+    // 12. The largest side of a published picture: one of the offered sizes, else none.
+    values.largestSide = 0;
+    if (const std::optional<qint32> side =
+            toWhole<qint32>(settings.GetValue(QStringLiteral("LargestPictureSide")));
+        side && largestSideChoices().contains(*side))
+        values.largestSide = *side;
     return report;
 }
 
@@ -306,6 +316,7 @@ Session::SaveResult Session::save(SettingsFile& settings, const Snapshot& snapsh
     settings.SetValue(QStringLiteral("KeepPictureDetails"), snapshot.values.keepPictureDetails
                                                                 ? QStringLiteral("1")
                                                                 : QStringLiteral("0"));
+    settings.SetValue(QStringLiteral("LargestPictureSide"), qint32(snapshot.values.largestSide));
 
     // 8. To disk.
     try {

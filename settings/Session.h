@@ -57,6 +57,9 @@ public:
     // The settings key of the month whose entries the index page shows.
     static QString lastBlogMonthKey() { return QStringLiteral("lastblogmonth"); }
 
+    // The largest sides a published picture may be given, 0 (no limit) first.
+    static QList<int> largestSideChoices();
+
     // The file pattern of month pages for an extension: "20*." + ext.
     static QString monthFilePattern(const QString& ext);
 

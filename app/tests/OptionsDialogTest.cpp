@@ -118,6 +118,10 @@ TEST_F(OptionsDialogTest, OpensWithTheValuesInForce) {
     EXPECT_EQ(child<QCheckBox>("chkKeepDetails")->text(),
               QStringLiteral("&Keep camera and location details in pictures"));
     EXPECT_FALSE(child<QCheckBox>("chkKeepDetails")->isChecked()); // private by default
+    auto* sides = child<QComboBox>("cmbLargestSide");
+    ASSERT_EQ(sides->count(), 5);
+    EXPECT_EQ(sides->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(sides->itemText(2), QStringLiteral("2048 pixels"));
     EXPECT_EQ(child<QPushButton>("cmdCancel")->text(), QStringLiteral("Cancel"));
     EXPECT_TRUE(child<QPushButton>("cmdOK")->isDefault());
     const QFont sample = box("txtSample")->font();
@@ -187,6 +191,7 @@ TEST_F(OptionsDialogTest, OkAppliesClosesAndSavesTheSession) {
     type("txtURL", QStringLiteral("https://blog.example.org/"));
     type("txtRSSEntries", QStringLiteral("10.9"));
     child<QCheckBox>("chkKeepDetails")->click();
+    child<QComboBox>("cmbLargestSide")->setCurrentIndex(2);
     click("cmdOK");
 
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
@@ -196,6 +201,7 @@ TEST_F(OptionsDialogTest, OkAppliesClosesAndSavesTheSession) {
     EXPECT_EQ(values.blogfolurl, QStringLiteral("https://blog.example.org"));
     EXPECT_EQ(values.rssentries, 10);
     EXPECT_TRUE(values.keepPictureDetails);
+    EXPECT_EQ(values.largestSide, 2048);
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/~index.php")));
     ASSERT_EQ(lookChanged.size(), 1);
     EXPECT_EQ(lookChanged[0][0].value<EditorLook>(), look);

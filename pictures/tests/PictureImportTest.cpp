@@ -33,6 +33,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -175,6 +176,59 @@ TEST_F(PictureImportTest, ThumbnailsForHighDensityScreensAreOfferedInValidHtml) 
     checker.start(java, {"-jar", vnu, "--errors-only", page});
     ASSERT_TRUE(checker.waitForFinished(120000));
     EXPECT_EQ(checker.exitCode(), 0) << checker.readAll().toStdString();
+}
+
+// With a largest side set, a picture larger than that goes online at that size, in its own
+// proportions, as a JPEG; the chosen file stays as it was, and a smaller one is copied.
+TEST_F(PictureImportTest, LargePicturesGoOnlineAtTheLargestSideSet) {
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    photo.fill(qRgb(40, 90, 200));
+    for (int y = 0; y < 2000; ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(photo.scanLine(y)), 6000, qRgb(230, 60, 30));
+    const QByteArray photoBytes = test::encode(photo, "JPG");
+    const QByteArray small = test::encode(test::redOverBlue(1200, 800), "JPG");
+    struct Case {
+        const char* leaf; // empty: from the clipboard
+        QByteArray bytes;
+        int side;
+        QSize online;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"big.jpg", photoBytes, 2048, {2048, 1365}, false},
+        {"small.jpg", small, 2048, {1200, 800}, true},
+        {"big-again.jpg", photoBytes, 0, {6000, 4000}, true},
+        {"tall.bmp", test::makeBmp(test::redOverBlue(1000, 2600), {}), 1600, {615, 1600}, false},
+        {"", {}, 3840, {3840, 2560}, false},
+    };
+    int n = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leaf);
+        values.largestSide = c.side;
+        QString source;
+        if (*c.leaf) {
+            source = choose(QLatin1String(c.leaf), c.bytes);
+            pictures.cmdImage();
+        } else {
+            ui.clipboard = test::redOverBlue(6000, 4000);
+            pictures.cmdClipImg();
+        }
+        ASSERT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join(' ').toStdString();
+        const QString base = "20261217_" + QString::number(n++);
+        const QImage online(blogFile(base + ".jpg"), "jpeg");
+        EXPECT_EQ(online.size(), c.online);
+        if (!source.isEmpty()) {
+            EXPECT_EQ(readFile(source), c.bytes); // the original as it was
+            EXPECT_EQ(readFile(blogFile(base + ".jpg")) == c.bytes, c.copied);
+        }
+        EXPECT_TRUE(near(online.pixel(c.online.width() / 2, 2), qRgb(255, 0, 0), 60) ||
+                    near(online.pixel(c.online.width() / 2, 2), qRgb(230, 60, 30), 60));
+    }
+    // A PNG is published as it is, whatever its size.
+    values.largestSide = 1600;
+    const QString png = choose("chart.png", test::encode(test::redOverBlue(2000, 1500), "PNG"));
+    pictures.cmdImage();
+    EXPECT_EQ(readFile(blogFile("20261217_1.png")), readFile(png));
 }
 
 TEST_F(PictureImportTest, NamesAreNumberedPerExtension) {

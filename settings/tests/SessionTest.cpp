@@ -101,9 +101,10 @@ TEST_F(SessionTest, EverythingSaveWritesComesBack) {
         bool rssshow;
         qint16 rssentries;
         bool keepDetails;
-    } cases[] = {{EditorLook{}, std::nullopt, true, 20, false},
-                 {chosen, 4, false, 0, true},
-                 {styled, 6, true, 100, false}};
+        int largestSide;
+    } cases[] = {{EditorLook{}, std::nullopt, true, 20, false, 0},
+                 {chosen, 4, false, 0, true, 2048},
+                 {styled, 6, true, 100, false, 3840}};
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.look.fontName.toStdString());
@@ -126,6 +127,7 @@ TEST_F(SessionTest, EverythingSaveWritesComesBack) {
         s.values.rssshow = c.rssshow;
         s.values.rssentries = c.rssentries;
         s.values.keepPictureDetails = c.keepDetails;
+        s.values.largestSide = c.largestSide;
         s.values.rsstitle =
             QStringLiteral("Tom & Jerry's <\"News\"> \u4E2D\u6587 \u0395\u03BB \U0001F600");
         s.entryText = QStringLiteral("<p>Caf\u00E9 \u4E2D \U0001F600</p>\r\n");
@@ -148,6 +150,7 @@ TEST_F(SessionTest, EverythingSaveWritesComesBack) {
         EXPECT_EQ(values.rssshow, c.rssshow);
         EXPECT_EQ(values.rssentries, c.rssentries);
         EXPECT_EQ(values.keepPictureDetails, c.keepDetails);
+        EXPECT_EQ(values.largestSide, c.largestSide);
         EXPECT_EQ(reread.GetValue("KeepPictureDetails"), c.keepDetails ? "1" : "0");
         EXPECT_EQ(values.rsstitle, s.values.rsstitle);
         EXPECT_EQ(values.blog, "/home/me/blog");
