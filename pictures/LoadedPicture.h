@@ -16,11 +16,13 @@ enum class PictureKind;
 // unchanged and its thumbnail made from a reduced decode.
 class LoadedPicture {
 public:
-    // Loads a picture file by what it holds, whatever its name says: bitmaps, GIF pictures,
-    // icons and cursors through the image readers (a 32-bit bitmap whose alpha bytes are
-    // all 0 as opaque), Windows and enhanced metafiles drawn at their own size onto white,
-    // JPEG files by reading the header only. Throws FileError when the file holds no such
-    // picture (a PNG file included: it is copied, not loaded) or cannot be read.
+    // Loads a picture file by what it holds, whatever its name says: bitmaps (a 32-bit
+    // bitmap whose alpha bytes are all 0 as opaque), GIF pictures (the first of an
+    // animation), WebP pictures, icons and cursors through the image readers, HEIF and AVIF
+    // photos through libheif, upright, Windows and enhanced metafiles drawn at their own size
+    // onto white, JPEG files by reading the header only. Throws FileError when the file
+    // holds no such picture (a PNG file included: it is copied, not loaded) or cannot be
+    // read.
     // A metafile's drawing is waited for through `wait` where one is given.
     static LoadedPicture fromFile(const QString& path);
     static LoadedPicture fromFile(const QString& path, PictureKind kind,
