@@ -778,8 +778,9 @@ TEST_F(PictureImportTest, PicturesDeclaringSizesTheyCannotHaveAreRefusedFromTheH
     EXPECT_EQ(blogFiles(), QStringList());
 }
 
-// The 33-byte GIF once took 1.85 GB. Refused from its header, it takes next to nothing: the
-// import runs in a child whose address space grows by 100 MiB at most.
+// The 33-byte GIF once took 1.85 GB. Refused from its header, it takes next to nothing, as
+// does a PNG of 0 x 0: the imports run in a child whose address space grows by 100 MiB at
+// most.
 TEST_F(PictureImportTest, AFileDeclaringAHugePictureIsRefusedInLittleMemory) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer cannot run under an address-space limit";
@@ -788,6 +789,7 @@ TEST_F(PictureImportTest, AFileDeclaringAHugePictureIsRefusedInLittleMemory) {
                    "UUUUUU\0;",
                    33);
     const QString path = choose(QStringLiteral("gif-named.png"), gif);
+    const QString empty = choose(QStringLiteral("empty.png"), test::pngHead(0, 0));
     ui.fileAnswers.clear();
     pictures.applyPicSize(0);
     // Whatever the first import loads (the image plugins) is loaded before the limit is set.
@@ -809,9 +811,12 @@ TEST_F(PictureImportTest, AFileDeclaringAHugePictureIsRefusedInLittleMemory) {
         if (::setrlimit(RLIMIT_AS, &r) != 0)
             std::_Exit(2);
         ui.fileAnswers.push_back(path);
+        ui.fileAnswers.push_back(empty);
         pictures.cmdImage();
-        std::_Exit(ui.messages.size() == 1 &&
+        pictures.cmdImage();
+        std::_Exit(ui.messages.size() == 2 &&
                            ui.messages[0].text.contains("The picture is too large to open") &&
+                           ui.messages[1].text.contains("The picture has no pixels") &&
                            blogFiles() == before
                        ? 0
                        : 3);
