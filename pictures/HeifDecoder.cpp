@@ -7,6 +7,9 @@
 
 #include <libheif/heif.h>
 
+#include <QColorSpace>
+#include <QPointF>
+
 #include <cstring>
 #include <memory>
 
@@ -30,6 +33,46 @@ struct OptionsFree {
 using Context = std::unique_ptr<heif_context, ContextFree>;
 using Handle = std::unique_ptr<const heif_image_handle, HandleRelease>;
 using Image = std::unique_ptr<const heif_image, ImageRelease>;
+
+// The colours the file's pixels are meant in: its ICC profile, or the primaries and
+// transfer of its nclx box; invalid when it says nothing usable (the pixels are then taken
+// as sRGB, as browsers take them).
+QColorSpace colourSpaceOf(const heif_image_handle* handle) {
+    switch (heif_image_handle_get_color_profile_type(handle)) {
+    case heif_color_profile_type_prof:
+    case heif_color_profile_type_rICC: {
+        QByteArray icc(qsizetype(heif_image_handle_get_raw_color_profile_size(handle)), '\0');
+        if (icc.isEmpty() ||
+            heif_image_handle_get_raw_color_profile(handle, icc.data()).code != heif_error_Ok)
+            return {};
+        return QColorSpace::fromIccProfile(icc);
+    }
+    case heif_color_profile_type_nclx: {
+        heif_color_profile_nclx* nclx = nullptr;
+        if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx)
+            return {};
+        const std::unique_ptr<heif_color_profile_nclx, void (*)(heif_color_profile_nclx*)> owned(
+            nclx, heif_nclx_color_profile_free);
+        const heif_color_primaries primaries = nclx->color_primaries;
+        const heif_transfer_characteristics transfer = nclx->transfer_characteristics;
+        if (primaries == heif_color_primaries_unspecified ||
+            primaries == heif_color_primaries_ITU_R_BT_709_5)
+            return {};
+        // Photos use the sRGB curve (or one close to it); other curves are left alone.
+        if (transfer != heif_transfer_characteristic_IEC_61966_2_1 &&
+            transfer != heif_transfer_characteristic_ITU_R_BT_709_5 &&
+            transfer != heif_transfer_characteristic_ITU_R_BT_601_6)
+            return {};
+        return QColorSpace(QPointF(nclx->color_primary_white_x, nclx->color_primary_white_y),
+                           QPointF(nclx->color_primary_red_x, nclx->color_primary_red_y),
+                           QPointF(nclx->color_primary_green_x, nclx->color_primary_green_y),
+                           QPointF(nclx->color_primary_blue_x, nclx->color_primary_blue_y),
+                           QColorSpace::TransferFunction::SRgb);
+    }
+    default:
+        return {};
+    }
+}
 
 QString reasonOf(const heif_error& error) {
     return QStringLiteral("The HEIF or AVIF picture could not be read: %1")
@@ -98,6 +141,14 @@ QImage HeifDecoder::decode(const QByteArray& file, const QString& path) {
     QImage upright = onWhite(rows);
     if (upright.isNull())
         throw FileError(path, QStringLiteral("There is not enough memory for the picture."));
+    // A phone's wide colours (Display P3) as a browser shows a JPEG without a profile: sRGB.
+    const QColorSpace space = colourSpaceOf(handle.get());
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb)) {
+        upright.setColorSpace(space);
+        upright.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+        if (upright.isNull())
+            throw FileError(path, QStringLiteral("There is not enough memory for the picture."));
+    }
     return upright;
 }
 

@@ -10,7 +10,7 @@ namespace inkwick {
 
 // HEIF pictures (HEIC, the photos of many phones) and AVIF pictures through libheif: only
 // read, never written. The primary picture of the file is decoded upright (the file's own
-// rotation, mirroring and cropping applied), at 8 bits a channel.
+// rotation, mirroring and cropping applied), at 8 bits a channel, in sRGB.
 class HeifDecoder {
 public:
     // The size of the file's primary picture as it is shown, from its boxes alone; an

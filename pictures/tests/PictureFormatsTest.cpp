@@ -15,6 +15,8 @@
 
 #include <tarrow/Tarrow.h>
 
+#include <QColorSpace>
+#include <QColorTransform>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -301,6 +303,33 @@ TEST_F(PictureFormatsTest, PhonePhotosAndWebPicturesArePublishedUpright) {
                 << leaf.toStdString();
         }
     }
+}
+
+// A phone's photo in the wide colours of Display P3 is published in sRGB, as a browser shows
+// a JPEG without a profile: its colours stay what they were.
+TEST_F(PictureFormatsTest, WideColoursOfAPhonePhotoArePublishedInSrgb) {
+    const QRgb colour = qRgb(100, 150, 200);
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(colour);
+    picture.setColorSpace(QColorSpace(QColorSpace::DisplayP3)); // the PNG carries the profile
+    const QString png = work.filePath("p3.png");
+    ASSERT_TRUE(picture.save(png, "PNG"));
+    const QString heic = work.filePath("p3.heic");
+    QProcess encoder;
+    encoder.start(QStringLiteral("heif-enc"), {"-q", "95", "-o", heic, png});
+    ASSERT_TRUE(encoder.waitForFinished(60000) && encoder.exitCode() == 0)
+        << "heif-enc is missing (Debian libheif-examples; scripts/install-deps)";
+    const QRgb expected = QColorSpace(QColorSpace::DisplayP3)
+                              .transformationToColorSpace(QColorSpace(QColorSpace::SRgb))
+                              .map(colour);
+    ASSERT_FALSE(test::near(expected, colour, 12)); // the test can tell the two apart
+
+    pictures.applyPicSize(6);
+    ui.fileAnswers.push_back(heic);
+    pictures.cmdImage();
+    ASSERT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join(' ').toStdString();
+    const QRgb published = QImage(values.blogFile("20261217_1.jpg")).pixel(32, 24);
+    EXPECT_TRUE(test::near(published, expected, 6)) << std::hex << published << " for " << expected;
 }
 
 } // namespace
