@@ -49,10 +49,12 @@ QColorSpace colourSpaceOf(const heif_image_handle* handle) {
     }
     case heif_color_profile_type_nclx: {
         heif_color_profile_nclx* nclx = nullptr;
-        if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx)
-            return {};
+        const heif_error got = heif_image_handle_get_nclx_color_profile(handle, &nclx);
+        // Owned from here: libheif may hand out a profile with an error too.
         const std::unique_ptr<heif_color_profile_nclx, void (*)(heif_color_profile_nclx*)> owned(
             nclx, heif_nclx_color_profile_free);
+        if (got.code != heif_error_Ok || !nclx)
+            return {};
         const heif_color_primaries primaries = nclx->color_primaries;
         const heif_transfer_characteristics transfer = nclx->transfer_characteristics;
         if (primaries == heif_color_primaries_unspecified ||
