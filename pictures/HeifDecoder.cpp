@@ -3,7 +3,6 @@
 
 #include "core/FileError.h"
 #include "pictures/OnWhite.h"
-#include "pictures/PictureLimits.h"
 
 #include <libheif/heif.h>
 
@@ -31,6 +30,8 @@ struct OptionsFree {
 };
 
 using Context = std::unique_ptr<heif_context, ContextFree>;
+
+constexpr int MaxCodedSide = 16384;
 using Handle = std::unique_ptr<const heif_image_handle, HandleRelease>;
 using Image = std::unique_ptr<const heif_image, ImageRelease>;
 
@@ -88,8 +89,10 @@ Handle primaryOf(const QByteArray& file, Context& context, heif_error& error) {
         error = {heif_error_Memory_allocation_error, heif_suberror_Unspecified, "no memory"};
         return nullptr;
     }
-    // The widest picture it accepts; our own limits are checked before a decode.
-    heif_context_set_maximum_image_size_limit(context.get(), PictureLimits::MaxSide);
+    // The coded picture may claim a larger size than the file's boxes declare, and the
+    // decoder allocates for it before anything can be checked: libheif refuses any side
+    // beyond this (a 200-megapixel phone photo and long panoramas still fit).
+    heif_context_set_maximum_image_size_limit(context.get(), MaxCodedSide);
     error = heif_context_read_from_memory_without_copy(context.get(), file.constData(),
                                                        std::size_t(file.size()), nullptr);
     if (error.code != heif_error_Ok)
