@@ -15,6 +15,7 @@
 #include "app/OptionsDialog.h"
 #include "app/QtUi.h"
 #include "app/SaveReport.h"
+#include "app/StatusNotes.h"
 #include "app/UploadCommand.h"
 #include "app/WindowDraftSaver.h"
 #include "app/WindowFit.h"
@@ -49,7 +50,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -118,16 +118,8 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
         std::make_unique<PictureImport>(m_values, m_session, m_uploads, *txtEntry, *m_ui, m_tarrow);
     m_drawing = std::make_unique<DrawingProgress>(*this);
     m_pictures->setDrawingWait(m_drawing.get());
-    // What an import took out of a picture is said on the status line for a while.
-    m_pictures->setStatusLine([this](const QString& text) {
-        statusBar()->show();
-        statusBar()->showMessage(text, 20000);
-    });
-    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
-        const auto* problem = statusBar()->findChild<QLabel*>(QStringLiteral("lblDraftProblem"));
-        if (message.isEmpty() && (!problem || problem->text().isEmpty()))
-            statusBar()->hide(); // as the draft's line leaves it
-    });
+    auto* notes = new StatusNotes(*this);
+    m_pictures->setStatusLine([notes](const QString& text) { notes->show(text); });
     m_draft = std::make_unique<WindowDraftSaver>(*this, *txtEntry,
                                                  [this](const QString& t) { writeDraft(t); });
     m_correction = new EntryCorrection(m_context,
