@@ -6,6 +6,7 @@
 // every file. Wall-clock time: the work is done by child processes.
 #include "GitSite.h"
 #include "RcloneServer.h"
+#include "upload/UploadTools.h"
 #include "upload/Uploader.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,7 @@ bool run(const QString& program, const QStringList& args, const QString& folder 
     QProcess p;
     if (!folder.isEmpty())
         p.setWorkingDirectory(folder);
+    p.setProcessEnvironment(UploadTools::environment()); // no GIT_DIR of the caller's
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.setStandardOutputFile(QProcess::nullDevice());
     p.start(program, args);

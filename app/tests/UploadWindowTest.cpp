@@ -2,6 +2,7 @@
 #include "WindowFixture.h"
 #include "app/UploadCommand.h"
 #include "app/UploadDialog.h"
+#include "upload/UploadTools.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -104,6 +105,7 @@ TEST_F(UploadWindowTest, AGitDestinationCommitsInTheNameOfTheEntry) {
     qputenv("GIT_CONFIG_NOSYSTEM", "1");
     const auto git = [](const QStringList& args) {
         QProcess p;
+        p.setProcessEnvironment(UploadTools::environment()); // no GIT_DIR of the caller's
         p.start(QStringLiteral("git"), args);
         return p.waitForFinished(30000) && p.exitCode() == 0;
     };
@@ -125,6 +127,7 @@ TEST_F(UploadWindowTest, AGitDestinationCommitsInTheNameOfTheEntry) {
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join(" | ").toStdString();
     EXPECT_TRUE(w.uploads().lines().isEmpty());
     QProcess log;
+    log.setProcessEnvironment(UploadTools::environment());
     log.start(QStringLiteral("git"), {"--git-dir=" + bare, "log", "-1", "--format=%s", "main"});
     ASSERT_TRUE(log.waitForFinished(30000));
     EXPECT_EQ(log.readAllStandardOutput().trimmed(), "Add the entry of Tuesday 1st December 2026");

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GitSite.h"
 
+#include "upload/UploadTools.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -32,6 +34,9 @@ const QString& testConfig() {
 GitRun git(const QStringList& args, const QByteArray& input) {
     testConfig();
     QProcess p;
+    // As Upload runs git: a GIT_DIR of the caller's (git's own hooks and `rebase --exec` set
+    // one) must not turn these commands on another repository.
+    p.setProcessEnvironment(UploadTools::environment());
     p.start(QStringLiteral("git"), args);
     p.write(input);
     p.closeWriteChannel();
