@@ -19,6 +19,7 @@
 #include "app/WindowDraftSaver.h"
 #include "app/WindowFit.h"
 #include "app/WindowParts.h"
+#include "app/WindowPlace.h"
 #include "app/WindowPreviews.h"
 #include "app/WritingAids.h"
 #include "core/AppPaths.h"
@@ -469,6 +470,7 @@ bool MainWindow::startUp() {
         Session::load(m_settings, m_values, m_session, m_uploads, look, picSize);
     m_savedSession = m_session;
     setEditorLook(look);
+    WindowPlace::restore(*this, m_settings);
     m_aids->load();
     if (picSize) {
         cmbPicSize->setCurrentIndex(*picSize);
@@ -610,6 +612,7 @@ Session::Snapshot MainWindow::snapshot(bool published) const {
 bool MainWindow::saveSession(bool interactive, const QString& question) {
     if (!m_started)
         return true;
+    WindowPlace::store(*this, m_settings);
     const Session::Snapshot s = snapshot(false);
     const Session::SaveResult result = Session::save(m_settings, s);
     if (!result.settingsError)

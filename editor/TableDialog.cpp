@@ -103,7 +103,7 @@ TableDialog::TableDialog(EntryBox& entry, Ui& ui, QWidget* parent)
     auto* cell = named(new QGroupBox(QStringLiteral("Cell"), this), QStringLiteral("fraCell"));
     txtCWidth = edit(QStringLiteral("txtCWidth"), start.cellWidth, cell);
     optCPixels =
-        named(new QRadioButton(QStringLiteral("Pixles"), cell), QStringLiteral("optCPixels"));
+        named(new QRadioButton(QStringLiteral("Pixels"), cell), QStringLiteral("optCPixels"));
     optCPercent =
         named(new QRadioButton(QStringLiteral("Perce&nt"), cell), QStringLiteral("optCPercent"));
     txtCHeight = edit(QStringLiteral("txtCHeight"), start.cellHeight, cell);

@@ -1,0 +1,62 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Under a window manager, as on a desktop: the entry box has the keyboard from the start, with
+# the live preview open and after a preview, without a click; the window's size and place are
+# kept between runs.
+source "$(dirname "$0")/lib.sh"
+start_x
+start_wm
+
+mkdir -p "$BLOG" "$(dirname "$DAT")" "$(dirname "$HTM")"
+cat > "$DAT" <<JSON
+{"blog": "$BLOG", "shortdate": "20261218", "longdate": "Friday 18th December 2026",
+ "blogmonth": "2026_12", "blogmonthfull": "December 2026", "ld(0)": "Friday 18", "ld(1)": "th",
+ "LivePreview": "1"}
+JSON
+printf '<p>A draft</p>' > "$HTM"
+
+# The client area of window $1 as "x y width height", on the screen.
+place() {
+  xwininfo -id "$1" | sed -n 's/^ *\(Absolute upper-left X\|Absolute upper-left Y\|Width\|Height\): *//p' |
+    paste -sd ' '
+}
+
+echo "== started with the live preview open: typing reaches the entry box without a click"
+launch
+active "^Inkwick - "
+MAIN=$WIN
+embedded
+typed "<h1>Typed at once</h1>"
+echo "== after a preview, the keyboard is the entry box's again"
+keys F9
+active "^Blog Entry Preview$"
+keys Escape
+active "^Inkwick - "
+typed "<p>After the preview</p>"
+
+echo "== resized and moved: the next run has the same size and place"
+xdotool windowsize "$MAIN" 1000 700
+xdotool windowmove "$MAIN" 150 120
+for _ in $(seq 100); do [ "$(place "$MAIN" | cut -d' ' -f3-)" = "1000 700" ] && break; sleep 0.1; done
+sleep 0.5 # the window manager's last configure
+before=$(place "$MAIN")
+[ "$(echo "$before" | cut -d' ' -f3-)" = "1000 700" ] || fail "the window did not take the new size: $before"
+keys alt+f s
+ended
+[ "$STATUS" -eq 0 ] || fail "Save and Exit ended with status $STATUS"
+grep -q "<h1>Typed at once</h1><p>After the preview</p>" "$HTM" ||
+  fail "what was typed did not reach the entry: $(cat "$HTM")"
+[ "$(value WindowGeometry)" != "<absent>" ] || fail "the window's geometry was not kept"
+
+launch
+active "^Inkwick - "
+MAIN=$WIN
+embedded
+sleep 0.5
+after=$(place "$MAIN")
+[ "$after" = "$before" ] || fail "the window came back at $after, not at $before"
+typed "<p>Third</p>"
+keys alt+f s
+ended
+grep -q "<p>Third</p>" "$HTM" || fail "typing at the second start did not reach the entry: $(cat "$HTM")"
+echo "the window keeps the keyboard, its size and its place"
