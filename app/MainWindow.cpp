@@ -260,16 +260,22 @@ void MainWindow::buildControls() {
         auto* layout = new QHBoxLayout(fraUpload);
         lstUpload = new QListWidget(fraUpload);
         lstUpload->setObjectName(QStringLiteral("lstUpload"));
-        lstUpload->setFixedSize(112, 57);     // in pixels
+        // 112 by 57 pixels at the least; the list takes the rest of the row's width, so that
+        // long lines ("DELETE: ..." with a page's name) can be read in a wide window. Its
+        // own wish (Qt's default 256 pixels) is ignored, so a window opens as wide as before.
+        lstUpload->setFixedHeight(57);
+        lstUpload->setMinimumWidth(112);
+        lstUpload->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         lstUpload->setUniformItemSizes(true); // one line each: no measuring of every item
         cmdUploaded = new QPushButton(tr("Uploa&ded"), fraUpload);
         cmdUploaded->setObjectName(QStringLiteral("cmdUploaded"));
         auto* side = new QVBoxLayout;
         side->addWidget(cmdUploaded);
         side->addStretch(1);
-        layout->addWidget(lstUpload);
+        layout->addWidget(lstUpload, 1);
         layout->addLayout(side);
         m_upload->addButtons(side, lstUpload, *m_table->action("mnuFileUpload"));
+        fraUpload->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
 
     for (QGroupBox* group :

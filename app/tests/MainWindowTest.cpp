@@ -365,6 +365,31 @@ TEST_F(WindowTest, UploadListShowsTheListAndUploadedEmptiesIt) {
     EXPECT_TRUE(w.entry().hasFocus());
 }
 
+// The upload list takes the rest of the button row's width, never less than its first size,
+// so that a renamed page's "DELETE: " line can be read in a wide window.
+TEST_F(WindowTest, UploadListGrowsWithTheWindow) {
+    MainWindow& w = startedWindow();
+    QWidget* row = w.findChild<QWidget*>(QStringLiteral("buttonRow"));
+    const QListWidget* list = w.control<QListWidget>("lstUpload");
+    const QGroupBox* group = w.control<QGroupBox>("fraUpload");
+    const int firstWidth = w.width();
+    QApplication::processEvents();
+    EXPECT_GE(list->width(), 112);
+    const int narrow = list->width();
+    for (const int width : {1400, 1900}) {
+        SCOPED_TRACE(width);
+        w.resize(width, 700);
+        QApplication::processEvents();
+        EXPECT_GT(list->width(), narrow + width - firstWidth - 20);
+        // The group ends at the row's right edge, less the row's margin.
+        EXPECT_GE(group->geometry().right(), row->width() - 10);
+        EXPECT_EQ(list->height(), 57);
+    }
+    w.resize(firstWidth, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(list->width(), narrow);
+}
+
 TEST_F(WindowTest, AddEntryPublishesAndLocksTheEditor) {
     MainWindow& w = startedWindow(QStringLiteral("Walk"));
     QTest::keyClicks(&w.entry(), QStringLiteral("Hello"));
