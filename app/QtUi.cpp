@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,6 +20,22 @@
 #include <QUrl>
 
 namespace inkwick {
+
+QtUi::QtUi(QWidget* owner, const QString& opener) : m_owner(owner), m_opener(opener) {
+    // Told only when it failed: an opened address shows itself.
+    QObject::connect(&m_opener, &AddressOpener::settled,
+                     [this](const QString& address, const QString& reason) {
+                         if (!reason.isEmpty())
+                             message(MsgIcon::Exclamation, QStringLiteral("Inkwick"),
+                                     notOpenedText(address, reason));
+                     });
+}
+
+QString QtUi::notOpenedText(const QString& address, const QString& reason) {
+    return QStringLiteral("No web browser or mail program could be opened for this address (%1). "
+                          "Copy it into one:\n\n%2")
+        .arg(reason, address);
+}
 
 MsgResult QtUi::message(MsgIcon icon, const QString& title, const QString& text,
                         MsgButtons buttons) {
@@ -220,7 +235,7 @@ std::optional<qint32> QtUi::pickColour(qint32 initial) {
 
 void QtUi::openAddress(const QString& address) {
     // The search address is already percent-encoded; keep its escapes as they are.
-    QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+    m_opener.open(QUrl(address, QUrl::TolerantMode).toString(QUrl::FullyEncoded));
 }
 
 QImage QtUi::clipboardImage() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/AddressOpener.h"
 #include "core/Ui.h"
 
 #include <QHash>
@@ -13,7 +14,8 @@ namespace inkwick {
 // the clipboard and the desktop's address handler. Every dialog is modal to the owner.
 class QtUi final : public Ui {
 public:
-    explicit QtUi(QWidget* owner) : m_owner(owner) {}
+    // opener: the program that hands addresses to the desktop.
+    explicit QtUi(QWidget* owner, const QString& opener = QStringLiteral("xdg-open"));
 
     MsgResult message(MsgIcon icon, const QString& title, const QString& text,
                       MsgButtons buttons = MsgButtons::Ok) override;
@@ -42,6 +44,9 @@ public:
     // a link; empty when there is no such line and the text stays plain.
     static QString linkedText(const QString& text);
 
+    // What is shown when an address could not be opened: the reason and the address to copy.
+    static QString notOpenedText(const QString& address, const QString& reason);
+
     // Where an open-file dialog with this title starts: the folder of the file last chosen
     // in it during this run, else the desktop's pictures folder, else home.
     QString startFolder(const QString& title) const;
@@ -49,6 +54,7 @@ public:
 private:
     QPointer<QWidget> m_owner;
     QHash<QString, QString> m_lastFolders; // by dialog title
+    AddressOpener m_opener;
 };
 
 } // namespace inkwick
