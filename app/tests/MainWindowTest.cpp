@@ -2,6 +2,7 @@
 #include "WindowFixture.h"
 
 #include "app/BuildInfo.h"
+#include "app/Contrast.h"
 #include "app/LivePreview.h"
 #include "core/EntryFile.h"
 #include "settings/SettingsFile.h"
@@ -15,6 +16,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QToolButton>
 
 namespace inkwick::test {
@@ -475,6 +477,55 @@ TEST_F(WindowTest, LockedButtonsLookLockedWhateverTheirPicture) {
         }
     }
     EXPECT_EQ(pictures, 15);
+}
+
+// Every icon button's picture stands out against the button, as drawn, at a contrast of 3:1 or
+// more, in a light palette and in a dark one.
+TEST_F(WindowTest, IconButtonsStandOutInLightAndDarkPalettes) {
+    const QPalette before = QApplication::palette();
+    QPalette dark;
+    for (const auto& [role, colour] : std::initializer_list<std::pair<QPalette::ColorRole, QColor>>{
+             {QPalette::Window, QColor(0x2d, 0x2d, 0x2d)},
+             {QPalette::WindowText, QColor(0xee, 0xee, 0xee)},
+             {QPalette::Base, QColor(0x1e, 0x1e, 0x1e)},
+             {QPalette::Text, QColor(0xee, 0xee, 0xee)},
+             {QPalette::Button, QColor(0x35, 0x35, 0x35)},
+             {QPalette::ButtonText, QColor(0xee, 0xee, 0xee)},
+             {QPalette::Light, QColor(0x50, 0x50, 0x50)},
+             {QPalette::Midlight, QColor(0x40, 0x40, 0x40)},
+             {QPalette::Mid, QColor(0x28, 0x28, 0x28)},
+             {QPalette::Dark, QColor(0x20, 0x20, 0x20)},
+             {QPalette::Shadow, QColor(0x10, 0x10, 0x10)}})
+        dark.setColor(role, colour);
+    const std::pair<const char*, QPalette> palettes[] = {
+        {"light", QApplication::style()->standardPalette()}, {"dark", dark}};
+    MainWindow& w = startedWindow();
+    for (const auto& [name, palette] : palettes) {
+        SCOPED_TRACE(name);
+        QApplication::setPalette(palette);
+        QApplication::processEvents();
+        int pictures = 0;
+        for (QToolButton* button : w.findChildren<QToolButton*>()) {
+            if (button->icon().isNull() || !button->isVisible())
+                continue;
+            SCOPED_TRACE(button->objectName().toStdString());
+            ++pictures;
+            const QImage drawn = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QColor background = drawn.pixelColor(3, drawn.height() / 2);
+            const QRect middle(QPoint(), button->iconSize());
+            const QImage picture =
+                drawn.copy(middle.translated(drawn.rect().center() - middle.center()));
+            // A stroke that can be seen: even the thinnest picture (an italic I) has a line of
+            // pixels at full strength.
+            int strong = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    strong += Contrast::ratio(picture.pixelColor(x, y), background) >= 3.0;
+            EXPECT_GE(strong, 10);
+        }
+        EXPECT_EQ(pictures, 15);
+    }
+    QApplication::setPalette(before);
 }
 
 // Add Entry fails on its last file: the blog folder is as it was, the entry stays in the
