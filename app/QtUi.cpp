@@ -12,11 +12,13 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QUrl>
 
 namespace inkwick {
@@ -243,6 +245,28 @@ QImage QtUi::clipboardImage() {
     if (!data || !data->hasImage())
         return {};
     return QApplication::clipboard()->image();
+}
+
+void QtUi::status(const QString& text) {
+    auto* window = qobject_cast<QMainWindow*>(m_owner.data());
+    if (!window)
+        return;
+    QStatusBar* bar = window->statusBar();
+    if (!m_statusWatched) {
+        m_statusWatched = true;
+        // Once the note has gone the bar hides again, unless a line of its own (a draft
+        // that could not be saved) still has something to say.
+        QObject::connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString& shown) {
+            if (!shown.isEmpty())
+                return;
+            bool said = false;
+            for (const QLabel* label : bar->findChildren<QLabel*>())
+                said = said || !label->text().isEmpty();
+            bar->setVisible(said);
+        });
+    }
+    bar->showMessage(text, statusMs);
+    bar->show();
 }
 
 void QtUi::showMainWindow() {

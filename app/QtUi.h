@@ -30,6 +30,10 @@ public:
     void openAddress(const QString& address) override;
     QImage clipboardImage() override;
     void showMainWindow() override;
+    // In the owner's status bar when the owner is a main window, for statusMs; the bar shows
+    // while it has something to say.
+    void status(const QString& text) override;
+    static constexpr int statusMs = 10000;
 
     // "Name (*.a;*.b)|*.a;*.b|All Files (*.*)|*.*" in Qt's form:
     // "Name (*.a *.b);;All Files (*)". "*.*" means every file, as it does on the desktop
@@ -55,6 +59,7 @@ private:
     QPointer<QWidget> m_owner;
     QHash<QString, QString> m_lastFolders; // by dialog title
     AddressOpener m_opener;
+    bool m_statusWatched = false;
 };
 
 } // namespace inkwick

@@ -11,9 +11,11 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -90,6 +92,28 @@ TEST(QtUiTest, AnAddressNoBrowserOpenedIsShownToCopy) {
     EXPECT_TRUE(
         shown.contains(QStringLiteral("mailto:feedback@example.org?subject=Inkwick%20Feedback")))
         << shown.toStdString();
+}
+
+// A note shows in the status bar, which hides again once the note has gone, unless a line of
+// its own still says something.
+TEST(QtUiTest, StatusNotesShowInTheStatusBarForAWhile) {
+    QMainWindow owner;
+    owner.show();
+    QtUi ui(&owner);
+    QStatusBar* bar = owner.statusBar();
+    bar->hide();
+    ui.status(QStringLiteral("Replaced 12 times"));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("Replaced 12 times"));
+    bar->clearMessage(); // as the note's time running out does
+    EXPECT_FALSE(bar->isVisible());
+
+    auto* problem = new QLabel(bar);
+    bar->addWidget(problem);
+    ui.status(QStringLiteral("Uploaded 9 files, removed 2"));
+    problem->setText(QStringLiteral("The entry could not be saved"));
+    bar->clearMessage();
+    EXPECT_TRUE(bar->isVisible());
 }
 
 TEST(QtUiTest, FiltersBecomeQtFilters) {
