@@ -222,6 +222,9 @@ void MainWindow::buildControls() {
         grid->addWidget(cmdSub, 1, 4);
         grid->addWidget(cmdSup, 1, 5);
         grid->setColumnMinimumWidth(3, 8);
+        // Tab as the group is read: the first line with the two aids beside it, then the second.
+        setTabOrder(cmdUnderline, chkAutoBR);
+        setTabOrder(chkAutoBR, chkAutonbsp);
     }
     // Misc: the table builder, links, find and replace.
     fraTable = Parts::group(row, "fraTable", tr("Mis&c"));
@@ -247,6 +250,10 @@ void MainWindow::buildControls() {
         cmbPicSize->addItems(PictureImport::presetTexts());
         cmbPicSize->setCurrentIndex(-1);
         cmbPicSize->setFixedWidth(90);
+        // A list is otherwise named by its current choice.
+        cmbPicSize->setAccessibleName(QStringLiteral("Picture size"));
+        cmbPicSize->setAccessibleDescription(
+            QStringLiteral("The size of the thumbnail that an imported picture gets"));
         lblPicSize->setBuddy(cmbPicSize);
         grid->addWidget(cmdImage, 0, 0);
         grid->addWidget(cmdClipImg, 0, 1);
@@ -267,6 +274,10 @@ void MainWindow::buildControls() {
         lstUpload->setMinimumWidth(112);
         lstUpload->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         lstUpload->setUniformItemSizes(true); // one line each: no measuring of every item
+        lstUpload->setAccessibleName(QStringLiteral("Files to upload"));
+        lstUpload->setAccessibleDescription(
+            QStringLiteral("The blog's files that changed since the last upload; a DELETE: "
+                           "line names a file to remove from the web server"));
         cmdUploaded = new QPushButton(tr("Uploa&ded"), fraUpload);
         cmdUploaded->setObjectName(QStringLiteral("cmdUploaded"));
         auto* side = new QVBoxLayout;
@@ -288,6 +299,9 @@ void MainWindow::buildControls() {
     txtEntry = new EntryEdit(central);
     txtEntry->setObjectName(QStringLiteral("txtEntry"));
     txtEntry->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtEntry->setAccessibleName(QStringLiteral("Entry"));
+    txtEntry->setAccessibleDescription(
+        QStringLiteral("The HTML source of the blog entry being written"));
 
     area->setTop(row);
     area->setEntry(txtEntry);

@@ -177,6 +177,9 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
     cmdHelp = makeButton(QStringLiteral("?"), "cmdHelp", this);
 
     // The small buttons only as wide as their caption needs.
+    cmdBlogFol->setAccessibleName(QStringLiteral("Choose the blog folder"));
+    cmdCSSFile->setAccessibleName(QStringLiteral("Choose the CSS file"));
+    cmdHelp->setAccessibleName(QStringLiteral("Help on the options"));
     for (QPushButton* small : {cmdBlogFol, cmdCSSFile, cmdHelp})
         small->setMaximumWidth(small->fontMetrics().horizontalAdvance(small->text()) * 2 + 24);
 
@@ -266,6 +269,12 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
     }
     main->addWidget(lblInfo);
     main->addLayout(buttons);
+    // Tab as the dialog is read: the spelling list, then the bottom row from the left.
+    setTabOrder(cmdReset, cmbSpelling);
+    setTabOrder(cmbSpelling, chkCheckHtml);
+    setTabOrder(chkCheckHtml, cmdHelp);
+    setTabOrder(cmdHelp, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
 
     connect(txtExt, &QLineEdit::textChanged, this, &OptionsDialog::txtExt_Change);
     connect(txtURL, &QLineEdit::textChanged, this, &OptionsDialog::txtURL_Change);
