@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Under a window manager, as on a desktop: the entry box has the keyboard from the start, with
 # the live preview open and after a preview, without a click; the window's size and place are
-# kept between runs.
+# kept between runs; a second start brings the running window forward.
 source "$(dirname "$0")/lib.sh"
 start_x
 start_wm
@@ -56,7 +56,18 @@ sleep 0.5
 after=$(place "$MAIN")
 [ "$after" = "$before" ] || fail "the window came back at $after, not at $before"
 typed "<p>Third</p>"
+
+echo "== a second start brings the running window forward and ends with status 0"
+xlogo -geometry 300x300+20+20 &
+LOGO=$!
+active "^xlogo$"
+timeout 20 "$PROGRAM" > "$WORK/second.log" 2>&1 || fail "the second start ended with status $?: $(cat "$WORK/second.log")"
+grep -q "already running" "$WORK/second.log" || fail "the second start said: $(cat "$WORK/second.log")"
+active "^Inkwick - "
+[ "$WIN" = "$MAIN" ] || fail "another window came forward"
+kill "$LOGO"
+typed "<p>Fourth</p>"
 keys alt+f s
 ended
-grep -q "<p>Third</p>" "$HTM" || fail "typing at the second start did not reach the entry: $(cat "$HTM")"
+grep -q "<p>Third</p><p>Fourth</p>" "$HTM" || fail "typing at the second start did not reach the entry: $(cat "$HTM")"
 echo "the window keeps the keyboard, its size and its place"
