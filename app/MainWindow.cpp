@@ -772,6 +772,9 @@ void MainWindow::setEditorLocked(bool locked) {
     for (QGroupBox* group : {fraSpecial, fraTitles, fraParaFormat, fraTable, fraPictures})
         group->setEnabled(!locked);
     txtEntry->setReadOnly(locked);
+    // Locked, the box holds a closing text; opened for a correction, an entry again.
+    if (m_previews)
+        m_previews->setPublished(locked);
 }
 
 void MainWindow::mnuFilePublished_Click() {

@@ -4,6 +4,7 @@
 #include "app/BuildInfo.h"
 #include "app/Contrast.h"
 #include "app/LivePreview.h"
+#include "app/WindowPreviews.h"
 #include "core/EntryFile.h"
 #include "settings/SettingsFile.h"
 
@@ -396,7 +397,13 @@ TEST_F(WindowTest, AddEntryPublishesAndLocksTheEditor) {
     MainWindow& w = startedWindow(QStringLiteral("Walk"));
     QTest::keyClicks(&w.entry(), QStringLiteral("Hello"));
     const QString draft = w.entry().text();
+    const auto* previews = w.findChild<WindowPreviews*>();
+    ASSERT_NE(previews, nullptr);
+    EXPECT_TRUE(previews->livePage().contains(QStringLiteral("Hello")));
     QTest::keyClick(&w.entry(), Qt::Key_F3);
+    // The live preview shows a note, not the closing text as if it were an entry.
+    EXPECT_EQ(previews->livePage(), WindowPreviews::publishedNote());
+    EXPECT_FALSE(previews->livePage().contains(QStringLiteral("Thank you")));
 
     EXPECT_TRUE(w.entryAdded());
     EXPECT_TRUE(QFile::exists(blogFolder + QStringLiteral("/index.php")));
