@@ -7,19 +7,25 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 namespace inkwick {
 
@@ -81,7 +87,8 @@ MsgResult QtUi::message(MsgIcon icon, const QString& title, const QString& text,
             label->setOpenExternalLinks(true);
     }
     box.setDefaultButton(defaultButton);
-    switch (box.exec()) {
+    // The window closed meanwhile (the program is ending): the box counts as cancelled.
+    switch (waitForOwner() ? box.exec() : -1) {
     case QMessageBox::Yes:
         return MsgResult::Yes;
     case QMessageBox::No:
@@ -139,10 +146,52 @@ int QtUi::choose(MsgIcon icon, const QString& title, const QString& text,
 }
 
 QString QtUi::prompt(const QString& title, const QString& text, const QString& defaultText) {
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(m_owner, title, text, QLineEdit::Normal, defaultText, &ok);
-    return ok ? answer : QString();
+    QInputDialog dialog(m_owner);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(text);
+    dialog.setTextValue(defaultText);
+    // The dialog's layout sets its size from its fields, made when it is first measured:
+    // the field's width gives the room.
+    (void)dialog.sizeHint();
+    if (auto* field = dialog.findChild<QLineEdit*>()) {
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        field->setMinimumWidth(roomForTitle(dialog) - margins.left() - margins.right());
+    }
+    if (!waitForOwner())
+        return QString();
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+}
+
+int QtUi::roomForTitle(const QWidget& dialog) {
+    // Measured in the dialog's own font, so the room grows with the font and the scale. The
+    // title bar's font is the desktop's and often bold, and its buttons take room too.
+    const QFontMetrics metrics(dialog.font());
+    const int wanted = qMax(metrics.horizontalAdvance(dialog.windowTitle()) * 3 / 2 +
+                                16 * metrics.averageCharWidth(),
+                            40 * metrics.averageCharWidth());
+    const QScreen* screen = dialog.screen();
+    return screen ? qMin(wanted, screen->availableGeometry().width() * 9 / 10) : wanted;
+}
+
+bool QtUi::waitForOwner() {
+    // A window just shown is placed by the window manager a moment later; a dialog opened
+    // before that would be centred on where the window was not.
+    const QPointer<QWidget> owner = m_owner ? m_owner->window() : nullptr;
+    QWindow* native = owner && owner->isVisible() ? owner->windowHandle() : nullptr;
+    if (!native || native->isExposed())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    int polls = 0;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        // Two seconds at the most; a window that closed meanwhile ends the wait too.
+        if (!owner || !owner->isVisible() || owner->windowHandle()->isExposed() || ++polls >= 200)
+            loop.quit();
+    });
+    poll.start(10);
+    loop.exec();
+    return owner && owner->isVisible();
 }
 
 QString QtUi::qtFilter(const QString& filter) {

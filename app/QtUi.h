@@ -43,6 +43,10 @@ public:
     static QString plainCaption(const QString& caption);
     // A prompt as a dialog's title: its plain caption without the colon that led to a field.
     static QString titleOf(const QString& prompt);
+    // The width a dialog needs for its title to show whole in the title bar beside its
+    // buttons, at the least a comfortable width for a line of text; never wider than most of
+    // the screen.
+    static int roomForTitle(const QWidget& dialog);
 
     // A message's text as rich text in which each line that is only a web or mail address is
     // a link; empty when there is no such line and the text stays plain.
@@ -56,6 +60,11 @@ public:
     QString startFolder(const QString& title) const;
 
 private:
+    // Waits until the owner, when it has just been shown, is on the screen: dialogs are
+    // centred on it. False when it closed meanwhile (the program is ending): nothing is to be
+    // shown then.
+    bool waitForOwner();
+
     QPointer<QWidget> m_owner;
     QHash<QString, QString> m_lastFolders; // by dialog title
     AddressOpener m_opener;

@@ -70,4 +70,30 @@ typed "<p>Fourth</p>"
 keys alt+f s
 ended
 grep -q "<p>Third</p><p>Fourth</p>" "$HTM" || fail "typing at the second start did not reach the entry: $(cat "$HTM")"
-echo "the window keeps the keyboard, its size and its place"
+echo "== a new entry at the first start: the title prompt stands on the main window"
+python3 - "$DAT" <<'PY'
+import json, sys
+values = json.load(open(sys.argv[1]))
+values["shortdate"] = "new"
+for key in ("WindowGeometry", "WindowMaximised", "LivePreview"):
+    values.pop(key, None)
+json.dump(values, open(sys.argv[1], "w"))
+PY
+launch
+active "^New Blog Entry Section$"
+PROMPT=$WIN
+MAIN=$(xdotool search --onlyvisible --name "^Inkwick" | head -n1)
+[ -n "$MAIN" ] || fail "the main window is not shown behind the prompt"
+sleep 0.5
+read -r px py pw ph <<<"$(place "$PROMPT")"
+read -r mx my mw mh <<<"$(place "$MAIN")"
+cx=$((px + pw / 2)) cy=$((py + ph / 2))
+[ "$cx" -gt "$mx" ] && [ "$cx" -lt $((mx + mw)) ] && [ "$cy" -gt "$my" ] && [ "$cy" -lt $((my + mh)) ] ||
+  fail "the prompt at $px,$py ${pw}x$ph is not over the main window at $mx,$my ${mw}x$mh"
+typed "Centred"
+keys Return
+active "^Inkwick - "
+keys alt+f s
+ended
+grep -q "Centred" "$HTM" || fail "the section title did not reach the entry: $(cat "$HTM")"
+echo "the window keeps the keyboard, its size and its place, and its dialogs stand on it"
