@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Under a window manager, as on a desktop: the entry box has the keyboard from the start, with
 # the live preview open and after a preview, without a click; the window's size and place are
-# kept between runs; a second start brings the running window forward.
+# kept between runs, maximised too; a second start brings the running window forward; a
+# prompt at the first start stands on the main window.
 source "$(dirname "$0")/lib.sh"
 start_x
 start_wm
@@ -67,9 +68,28 @@ active "^Inkwick - "
 [ "$WIN" = "$MAIN" ] || fail "another window came forward"
 kill "$LOGO"
 typed "<p>Fourth</p>"
+
+echo "== maximised, quit, started: maximised again, and back to its own size after"
+# A double click on the title bar maximises in Openbox.
+title_bar() { read -r x y _ <<<"$(place "$MAIN")"; xdotool mousemove $((x + 300)) $((y - 8)) click --repeat 2 --delay 80 1; }
+wide() { [ "$(place "$MAIN" | cut -d' ' -f3)" -ge 1200 ]; }
+title_bar
+for _ in $(seq 100); do wide && break; sleep 0.1; done
+wide || fail "the window did not maximise: $(place "$MAIN")"
 keys alt+f s
 ended
 grep -q "<p>Third</p><p>Fourth</p>" "$HTM" || fail "typing at the second start did not reach the entry: $(cat "$HTM")"
+[ "$(value WindowMaximised)" = 1 ] || fail "the maximised state was not kept: $(value WindowMaximised)"
+launch
+active "^Inkwick - "
+MAIN=$WIN
+for _ in $(seq 100); do wide && break; sleep 0.1; done
+wide || fail "the window did not come back maximised: $(place "$MAIN")"
+title_bar
+for _ in $(seq 100); do [ "$(place "$MAIN" | cut -d' ' -f3-)" = "1000 700" ] && break; sleep 0.1; done
+[ "$(place "$MAIN" | cut -d' ' -f3-)" = "1000 700" ] || fail "unmaximised, the window is $(place "$MAIN")"
+keys alt+f s
+ended
 echo "== a new entry at the first start: the title prompt stands on the main window"
 python3 - "$DAT" <<'PY'
 import json, sys
