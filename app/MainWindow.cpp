@@ -208,6 +208,10 @@ void MainWindow::buildControls() {
         chkAutonbsp = new QCheckBox(tr("Auto '&&&nbsp;'"), fraParaFormat);
         chkAutonbsp->setObjectName(QStringLiteral("chkAutonbsp"));
         chkAutonbsp->setChecked(true);
+        chkAutoBR->setAccessibleDescription(
+            QStringLiteral("Enter ends the line with <br>; Shift+Enter breaks it without"));
+        chkAutonbsp->setAccessibleDescription(
+            QStringLiteral("Two spaces in a row become &nbsp; and a space"));
         auto* checks = new QVBoxLayout;
         checks->setSpacing(0);
         checks->addWidget(chkAutoBR);

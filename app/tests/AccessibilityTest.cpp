@@ -6,11 +6,15 @@
 #include "editor/FindReplaceDialog.h"
 #include "editor/TableDialog.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 
 namespace inkwick::test {
@@ -49,8 +53,8 @@ QStringList dump(QWidget& top) {
     return lines;
 }
 
-// Every widget the keyboard reaches, in every window, tells a screen reader what it is; the
-// entry box, the upload list and the size list also say what they hold.
+// Every widget the keyboard reaches, in every window, tells a screen reader what it is; every
+// field of the main window and of Options also says what it is for.
 TEST_F(AccessibilityTest, EveryFocusableWidgetHasAName) {
     MainWindow& w = startedWindow();
     OptionsDialog options(
@@ -70,8 +74,19 @@ TEST_F(AccessibilityTest, EveryFocusableWidgetHasAName) {
         for (const QString& line : lines)
             EXPECT_FALSE(line.startsWith(QStringLiteral("NO NAME"))) << line.toStdString();
     }
-    QWidget* fields[] = {&w.entry(), w.control<QListWidget>("lstUpload"),
-                         w.control<QComboBox>("cmbPicSize")};
+    // Every field of the main window and of Options says what it is for.
+    QList<QWidget*> fields;
+    for (QWidget* window : std::initializer_list<QWidget*>{&w, &options}) {
+        for (QWidget* field : window->findChildren<QWidget*>()) {
+            if (field->window() != window)
+                continue; // a dialog of the window's
+            if (qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field) ||
+                qobject_cast<QCheckBox*>(field) || qobject_cast<QAbstractItemView*>(field) ||
+                qobject_cast<QPlainTextEdit*>(field))
+                fields << field;
+        }
+    }
+    EXPECT_GE(fields.size(), 18);
     for (QWidget* field : fields) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(field);
         ASSERT_NE(face, nullptr);
