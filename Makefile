@@ -59,7 +59,10 @@ fuzz-run-%: fuzz-build
 # UndefinedBehaviorSanitizer.
 test: format-check check check-asan
 
-run: build
+# Only the program, its helpers and its data: the tests, benchmarks and fuzz targets are
+# `make test`'s to build.
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target program
 	@if [ -x $(BUILD)/bin/inkwick ]; then exec $(BUILD)/bin/inkwick; \
 	else echo "There is no program yet: everything else is built."; fi
 

@@ -210,6 +210,7 @@ void ApplyOptions::renameToFreeName(StagedFolder& folder, const QString& from, c
             EEXIST);
     }
     folder.rename(from, to);
+    ++m_renamed;
 }
 
 void ApplyOptions::stage(StagedFolder& folder, const FormerOptions& former, const Changes& c) {
@@ -352,6 +353,7 @@ void ApplyOptions::stageFeed(StagedFolder& folder, const QString& formerIndex,
 ApplyOptions::Outcome ApplyOptions::apply(OptionsFields fields, const FormerOptions& former) {
     if (!validate(fields))
         return Outcome::Invalid;
+    m_renamed = 0;
     fields.blogFolder = *fullFolderPath(fields.blogFolder); // "~" is the home folder
 
     PublicValues& values = m_context.values;
@@ -416,6 +418,14 @@ ApplyOptions::Outcome ApplyOptions::apply(OptionsFields fields, const FormerOpti
         storeSettings(fields.look);
         stored = true;
         StagedFolder::addTo(m_context.uploads, uploads);
+        if (m_renamed > 0 && c.ext)
+            m_context.ui.status(
+                m_renamed == 1
+                    ? QStringLiteral("Renamed 1 page to .%1").arg(values.ext)
+                    : QStringLiteral("Renamed %1 pages to .%2").arg(m_renamed).arg(values.ext));
+        else if (m_renamed > 0)
+            m_context.ui.status(QStringLiteral("Renamed the index page to %1")
+                                    .arg(withExt(values.indx, values.ext)));
 
         if (c.folder) {
             m_context.ui.message(

@@ -113,6 +113,7 @@ private:
     PublishContext& m_context;
     std::function<void(const EditorLook&)> m_setLook;
     std::function<void()> m_saveSession;
+    int m_renamed = 0; // files the change renamed, for the status line
 };
 
 } // namespace inkwick

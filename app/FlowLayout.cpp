@@ -67,7 +67,7 @@ int FlowLayout::arrange(const QRect& rect, bool place) const {
     for (QLayoutItem* item : m_items) {
         if (item->isEmpty())
             continue;
-        const QSize size = item->sizeHint();
+        QSize size = item->sizeHint();
         // A new line when this item would pass the right edge, unless it is the first of
         // its line (then it is simply cut off, as in a window narrower than any group).
         if (x > area.x() && x + size.width() > area.right() + 1) {
@@ -75,6 +75,8 @@ int FlowLayout::arrange(const QRect& rect, bool place) const {
             y += lineHeight + spacing();
             lineHeight = 0;
         }
+        if (item->expandingDirections() & Qt::Horizontal)
+            size.setWidth(qBound(size.width(), area.right() + 1 - x, item->maximumSize().width()));
         if (place)
             item->setGeometry(QRect(QPoint(x, y), size));
         x += size.width() + spacing();

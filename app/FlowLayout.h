@@ -8,7 +8,9 @@ namespace inkwick {
 
 // Lays its widgets out left to right at their own sizes, top-aligned, and starts a new line
 // when the next one would not fit the width. The button row uses it so that a window
-// narrower than the row (a small screen, a large scale factor) still shows every group.
+// narrower than the row (a small screen, a large scale factor) still shows every group. An
+// item that can grow sideways (its widget's horizontal size policy expands) takes what is
+// left of its line, up to its widget's maximum width.
 class FlowLayout final : public QLayout {
 public:
     explicit FlowLayout(QWidget* parent = nullptr) : QLayout(parent) {}

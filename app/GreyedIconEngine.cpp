@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/GreyedIconEngine.h"
 
+#include "app/Contrast.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -47,11 +49,40 @@ QImage GreyedIconEngine::greyed(const QImage& image, const QColor& ink, const QC
     return out;
 }
 
+QImage GreyedIconEngine::turnedOver(const QImage& image) {
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QColor colour = QColor::fromRgba(line[x]);
+            float hue = 0;
+            float saturation = 0;
+            float lightness = 0;
+            float alpha = 0;
+            colour.getHslF(&hue, &saturation, &lightness, &alpha);
+            line[x] = QColor::fromHslF(hue, saturation, 1.0f - lightness, alpha).rgba();
+        }
+    }
+    return out;
+}
+
 QPixmap GreyedIconEngine::look(QPixmap pixmap, QIcon::Mode mode) const {
-    if (mode != QIcon::Disabled || pixmap.isNull())
+    if (pixmap.isNull())
         return pixmap;
     const QPalette palette = QGuiApplication::palette();
     const qreal ratio = pixmap.devicePixelRatio();
+    if (mode != QIcon::Disabled) {
+        const QColor background = palette.color(QPalette::Active, QPalette::Button);
+        const QImage own = pixmap.toImage();
+        if (Contrast::ofPicture(own, background) >= Contrast::leastForIcons)
+            return pixmap;
+        const QImage variant = turnedOver(own);
+        if (Contrast::ofPicture(variant, background) <= Contrast::ofPicture(own, background))
+            return pixmap;
+        QPixmap turned = QPixmap::fromImage(variant);
+        turned.setDevicePixelRatio(ratio);
+        return turned;
+    }
     QPixmap grey = QPixmap::fromImage(
         greyed(pixmap.toImage(), palette.color(QPalette::Disabled, QPalette::ButtonText),
                palette.color(QPalette::Disabled, QPalette::Button)));

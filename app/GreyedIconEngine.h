@@ -9,9 +9,12 @@
 
 namespace inkwick {
 
-// An icon whose disabled look is its picture in the palette's disabled colours. Qt's own
-// disabled look leaves dark pictures dark, so a locked button with a black picture would
-// still look as if it could be pressed. Every other look is the wrapped icon's own.
+// An icon that follows the palette. Its disabled look is its picture in the palette's
+// disabled colours: Qt's own disabled look leaves dark pictures dark, so a locked button with
+// a black picture would still look as if it could be pressed. Every other look is the wrapped
+// icon's own, unless that picture hardly stands out against the palette's buttons (dark
+// pictures under a dark palette): then its dark variant is drawn, each colour with its
+// lightness turned over (dark grey becomes light grey, dark blue light blue).
 //
 // The wrapped icon may also be made on first use: looking up the desktop's icon theme and
 // reading the pictures then waits until a button is first drawn instead of holding up the
@@ -31,6 +34,9 @@ public:
     // Dark parts of the picture become `ink`, light parts `paper`, the shades between
     // in proportion; transparency stays as it was.
     static QImage greyed(const QImage& image, const QColor& ink, const QColor& paper);
+    // The picture with every colour's lightness turned over; hue, saturation and
+    // transparency stay.
+    static QImage turnedOver(const QImage& image);
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override;

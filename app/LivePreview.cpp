@@ -102,8 +102,9 @@ QSplitter* LivePreview::splitEntryPlace() {
     auto* layout = area ? dynamic_cast<MainAreaLayout*>(area->layout()) : nullptr;
     if (!layout)
         return nullptr;
-    // Moving the box hides it for a moment, which would pass the keyboard on.
-    const bool focused = m_entry->hasFocus();
+    // Moving the box hides it for a moment, which would pass the keyboard on. At start-up the
+    // window is not active yet, so nothing has the keyboard: ask whom the window gives it to.
+    const bool focused = m_entry->window()->focusWidget() == m_entry;
     auto* split = new QSplitter(area);
     split->setObjectName(QStringLiteral("entrySplit"));
     split->addWidget(m_entry);

@@ -20,6 +20,7 @@
 #include "app/WindowDraftSaver.h"
 #include "app/WindowFit.h"
 #include "app/WindowParts.h"
+#include "app/WindowPlace.h"
 #include "app/WindowPreviews.h"
 #include "app/WritingAids.h"
 #include "core/AppPaths.h"
@@ -210,6 +211,10 @@ void MainWindow::buildControls() {
         chkAutonbsp = new QCheckBox(tr("Auto '&&&nbsp;'"), fraParaFormat);
         chkAutonbsp->setObjectName(QStringLiteral("chkAutonbsp"));
         chkAutonbsp->setChecked(true);
+        chkAutoBR->setAccessibleDescription(
+            QStringLiteral("Enter ends the line with <br>; Shift+Enter breaks it without"));
+        chkAutonbsp->setAccessibleDescription(
+            QStringLiteral("Two spaces in a row become &nbsp; and a space"));
         auto* checks = new QVBoxLayout;
         checks->setSpacing(0);
         checks->addWidget(chkAutoBR);
@@ -224,6 +229,9 @@ void MainWindow::buildControls() {
         grid->addWidget(cmdSub, 1, 4);
         grid->addWidget(cmdSup, 1, 5);
         grid->setColumnMinimumWidth(3, 8);
+        // Tab as the group is read: the first line with the two aids beside it, then the second.
+        setTabOrder(cmdUnderline, chkAutoBR);
+        setTabOrder(chkAutoBR, chkAutonbsp);
     }
     // Misc: the table builder, links, find and replace.
     fraTable = Parts::group(row, "fraTable", tr("Mis&c"));
@@ -249,6 +257,10 @@ void MainWindow::buildControls() {
         cmbPicSize->addItems(PictureImport::presetTexts());
         cmbPicSize->setCurrentIndex(-1);
         cmbPicSize->setFixedWidth(90);
+        // A list is otherwise named by its current choice.
+        cmbPicSize->setAccessibleName(QStringLiteral("Picture size"));
+        cmbPicSize->setAccessibleDescription(
+            QStringLiteral("The size of the thumbnail that an imported picture gets"));
         lblPicSize->setBuddy(cmbPicSize);
         grid->addWidget(cmdImage, 0, 0);
         grid->addWidget(cmdClipImg, 0, 1);
@@ -262,16 +274,26 @@ void MainWindow::buildControls() {
         auto* layout = new QHBoxLayout(fraUpload);
         lstUpload = new QListWidget(fraUpload);
         lstUpload->setObjectName(QStringLiteral("lstUpload"));
-        lstUpload->setFixedSize(112, 57);     // in pixels
+        // 112 by 57 pixels at the least; the list takes the rest of the row's width, so that
+        // long lines ("DELETE: ..." with a page's name) can be read in a wide window. Its
+        // own wish (Qt's default 256 pixels) is ignored, so a window opens as wide as before.
+        lstUpload->setFixedHeight(57);
+        lstUpload->setMinimumWidth(112);
+        lstUpload->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         lstUpload->setUniformItemSizes(true); // one line each: no measuring of every item
+        lstUpload->setAccessibleName(QStringLiteral("Files to upload"));
+        lstUpload->setAccessibleDescription(
+            QStringLiteral("The blog's files that changed since the last upload; a DELETE: "
+                           "line names a file to remove from the web server"));
         cmdUploaded = new QPushButton(tr("Uploa&ded"), fraUpload);
         cmdUploaded->setObjectName(QStringLiteral("cmdUploaded"));
         auto* side = new QVBoxLayout;
         side->addWidget(cmdUploaded);
         side->addStretch(1);
-        layout->addWidget(lstUpload);
+        layout->addWidget(lstUpload, 1);
         layout->addLayout(side);
         m_upload->addButtons(side, lstUpload, *m_table->action("mnuFileUpload"));
+        fraUpload->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
 
     for (QGroupBox* group :
@@ -284,6 +306,9 @@ void MainWindow::buildControls() {
     txtEntry = new EntryEdit(central);
     txtEntry->setObjectName(QStringLiteral("txtEntry"));
     txtEntry->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtEntry->setAccessibleName(QStringLiteral("Entry"));
+    txtEntry->setAccessibleDescription(
+        QStringLiteral("The HTML source of the blog entry being written"));
 
     area->setTop(row);
     area->setEntry(txtEntry);
@@ -472,6 +497,7 @@ bool MainWindow::startUp() {
         Session::load(m_settings, m_values, m_session, m_uploads, look, picSize);
     m_savedSession = m_session;
     setEditorLook(look);
+    WindowPlace::restore(*this, m_settings);
     m_aids->load();
     if (picSize) {
         cmbPicSize->setCurrentIndex(*picSize);
@@ -613,6 +639,7 @@ Session::Snapshot MainWindow::snapshot(bool published) const {
 bool MainWindow::saveSession(bool interactive, const QString& question) {
     if (!m_started)
         return true;
+    WindowPlace::store(*this, m_settings);
     const Session::Snapshot s = snapshot(false);
     const Session::SaveResult result = Session::save(m_settings, s);
     if (!result.settingsError)
@@ -752,6 +779,9 @@ void MainWindow::setEditorLocked(bool locked) {
     for (QGroupBox* group : {fraSpecial, fraTitles, fraParaFormat, fraTable, fraPictures})
         group->setEnabled(!locked);
     txtEntry->setReadOnly(locked);
+    // Locked, the box holds a closing text; opened for a correction, an entry again.
+    if (m_previews)
+        m_previews->setPublished(locked);
 }
 
 void MainWindow::mnuFilePublished_Click() {

@@ -191,6 +191,9 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
     cmdHelp = makeButton(QStringLiteral("?"), "cmdHelp", this);
 
     // The small buttons only as wide as their caption needs.
+    cmdBlogFol->setAccessibleName(QStringLiteral("Choose the blog folder"));
+    cmdCSSFile->setAccessibleName(QStringLiteral("Choose the CSS file"));
+    cmdHelp->setAccessibleName(QStringLiteral("Help on the options"));
     for (QPushButton* small : {cmdBlogFol, cmdCSSFile, cmdHelp})
         small->setMaximumWidth(small->fontMetrics().horizontalAdvance(small->text()) * 2 + 24);
 
@@ -292,6 +295,37 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
     }
     main->addWidget(lblInfo);
     main->addLayout(buttons);
+    // What each field is for, told to screen readers after its name.
+    const std::pair<QWidget*, const char*> described[] = {
+        {txtBlogFol, "The folder that holds the blog's pages, as a full path; ~ is your home "
+                     "folder"},
+        {txtCSSFile, "The style sheet the preview uses; empty for blog.css in the blog folder"},
+        {txtURL, "The blog's web address, from which the feed's links are made"},
+        {txtUploadDest, "Where Upload sends the files: user@host:folder over SSH, or a local "
+                        "folder; empty for none"},
+        {txtUploadPort, "The SSH port of the upload destination; empty for ssh's own"},
+        {txtIndex, "The name of the index page, without its extension"},
+        {txtExt, "The extension of the pages: php for PHP pages, another for static pages"},
+        {txtRSSTitle, "The title of the feed and of the page header"},
+        {txtRSSEntries, "How many entries the feed shows, 0 to 100"},
+        {txtRSSLanguage, "The language the feed declares, as a tag such as en-GB; empty for "
+                         "your desktop's"},
+        {chkRSSShow, "Whether the page header shows the feed icon"},
+        {txtSample, "The entry box's font and colours as chosen"},
+        {cmbRSSItems, "What a new feed item carries: a summary or the whole entry"},
+        {cmbRSSTitles, "How a new feed item is titled: the date, or with the entry's first "
+                       "heading"},
+        {cmbSpelling, "The language of the spelling check"},
+        {chkCheckHtml, "Whether Add Entry checks the entry's HTML first"},
+    };
+    for (const auto& [field, text] : described)
+        field->setAccessibleDescription(QString::fromUtf8(text));
+    // Tab as the dialog is read: the spelling list, then the bottom row from the left.
+    setTabOrder(cmdReset, cmbSpelling);
+    setTabOrder(cmbSpelling, chkCheckHtml);
+    setTabOrder(chkCheckHtml, cmdHelp);
+    setTabOrder(cmdHelp, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
 
     connect(txtExt, &QLineEdit::textChanged, this, &OptionsDialog::txtExt_Change);
     connect(txtURL, &QLineEdit::textChanged, this, &OptionsDialog::txtURL_Change);

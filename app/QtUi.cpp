@@ -6,21 +6,44 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 namespace inkwick {
+
+QtUi::QtUi(QWidget* owner, const QString& opener) : m_owner(owner), m_opener(opener) {
+    // Told only when it failed: an opened address shows itself.
+    QObject::connect(&m_opener, &AddressOpener::settled,
+                     [this](const QString& address, const QString& reason) {
+                         if (!reason.isEmpty())
+                             message(MsgIcon::Exclamation, QStringLiteral("Inkwick"),
+                                     notOpenedText(address, reason));
+                     });
+}
+
+QString QtUi::notOpenedText(const QString& address, const QString& reason) {
+    return QStringLiteral("No web browser or mail program could be opened for this address (%1). "
+                          "Copy it into one:\n\n%2")
+        .arg(reason, address);
+}
 
 MsgResult QtUi::message(MsgIcon icon, const QString& title, const QString& text,
                         MsgButtons buttons) {
@@ -64,7 +87,8 @@ MsgResult QtUi::message(MsgIcon icon, const QString& title, const QString& text,
             label->setOpenExternalLinks(true);
     }
     box.setDefaultButton(defaultButton);
-    switch (box.exec()) {
+    // The window closed meanwhile (the program is ending): the box counts as cancelled.
+    switch (waitForOwner() ? box.exec() : -1) {
     case QMessageBox::Yes:
         return MsgResult::Yes;
     case QMessageBox::No:
@@ -122,10 +146,52 @@ int QtUi::choose(MsgIcon icon, const QString& title, const QString& text,
 }
 
 QString QtUi::prompt(const QString& title, const QString& text, const QString& defaultText) {
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(m_owner, title, text, QLineEdit::Normal, defaultText, &ok);
-    return ok ? answer : QString();
+    QInputDialog dialog(m_owner);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(text);
+    dialog.setTextValue(defaultText);
+    // The dialog's layout sets its size from its fields, made when it is first measured:
+    // the field's width gives the room.
+    (void)dialog.sizeHint();
+    if (auto* field = dialog.findChild<QLineEdit*>()) {
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        field->setMinimumWidth(roomForTitle(dialog) - margins.left() - margins.right());
+    }
+    if (!waitForOwner())
+        return QString();
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+}
+
+int QtUi::roomForTitle(const QWidget& dialog) {
+    // Measured in the dialog's own font, so the room grows with the font and the scale. The
+    // title bar's font is the desktop's and often bold, and its buttons take room too.
+    const QFontMetrics metrics(dialog.font());
+    const int wanted = qMax(metrics.horizontalAdvance(dialog.windowTitle()) * 3 / 2 +
+                                16 * metrics.averageCharWidth(),
+                            40 * metrics.averageCharWidth());
+    const QScreen* screen = dialog.screen();
+    return screen ? qMin(wanted, screen->availableGeometry().width() * 9 / 10) : wanted;
+}
+
+bool QtUi::waitForOwner() {
+    // A window just shown is placed by the window manager a moment later; a dialog opened
+    // before that would be centred on where the window was not.
+    const QPointer<QWidget> owner = m_owner ? m_owner->window() : nullptr;
+    QWindow* native = owner && owner->isVisible() ? owner->windowHandle() : nullptr;
+    if (!native || native->isExposed())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    int polls = 0;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        // Two seconds at the most; a window that closed meanwhile ends the wait too.
+        if (!owner || !owner->isVisible() || owner->windowHandle()->isExposed() || ++polls >= 200)
+            loop.quit();
+    });
+    poll.start(10);
+    loop.exec();
+    return owner && owner->isVisible();
 }
 
 QString QtUi::qtFilter(const QString& filter) {
@@ -220,7 +286,7 @@ std::optional<qint32> QtUi::pickColour(qint32 initial) {
 
 void QtUi::openAddress(const QString& address) {
     // The search address is already percent-encoded; keep its escapes as they are.
-    QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+    m_opener.open(QUrl(address, QUrl::TolerantMode).toString(QUrl::FullyEncoded));
 }
 
 QImage QtUi::clipboardImage() {
@@ -228,6 +294,28 @@ QImage QtUi::clipboardImage() {
     if (!data || !data->hasImage())
         return {};
     return QApplication::clipboard()->image();
+}
+
+void QtUi::status(const QString& text) {
+    auto* window = qobject_cast<QMainWindow*>(m_owner.data());
+    if (!window)
+        return;
+    QStatusBar* bar = window->statusBar();
+    if (!m_statusWatched) {
+        m_statusWatched = true;
+        // Once the note has gone the bar hides again, unless a line of its own (a draft
+        // that could not be saved) still has something to say.
+        QObject::connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString& shown) {
+            if (!shown.isEmpty())
+                return;
+            bool said = false;
+            for (const QLabel* label : bar->findChildren<QLabel*>())
+                said = said || !label->text().isEmpty();
+            bar->setVisible(said);
+        });
+    }
+    bar->showMessage(text, statusMs);
+    bar->show();
 }
 
 void QtUi::showMainWindow() {

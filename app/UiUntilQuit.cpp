@@ -75,4 +75,9 @@ void UiUntilQuit::showMainWindow() {
         m_inner.showMainWindow();
 }
 
+void UiUntilQuit::status(const QString& text) {
+    if (!m_quit)
+        m_inner.status(text);
+}
+
 } // namespace inkwick

@@ -34,6 +34,7 @@ public:
     void openAddress(const QString& address) override;
     QImage clipboardImage() override;
     void showMainWindow() override;
+    void status(const QString& text) override;
 
     // What cancelling a message with these buttons answers.
     static MsgResult cancelled(MsgButtons buttons);

@@ -2,6 +2,7 @@
 #include "app/UploadCommand.h"
 
 #include "app/UploadDialog.h"
+#include "core/FileError.h"
 
 #include "publish/EntryDates.h"
 
@@ -9,16 +10,24 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace inkwick {
 
 UploadCommand::UploadCommand(PublishContext& context, UploadTools tools, QWidget* window)
     : m_context(context), m_window(window), m_uploader(std::move(tools)) {
-    connect(&m_uploader, &Uploader::linesDone, this,
-            [this](const QStringList& lines) { m_context.uploads.remove(lines); });
+    connect(&m_uploader, &Uploader::linesDone, this, [this](const QStringList& lines) {
+        for (const QString& line : lines)
+            ++(line.startsWith(UploadList::deletePrefix()) ? m_removed : m_sent);
+        m_context.uploads.remove(lines);
+    });
     connect(&m_uploader, &Uploader::progressChanged, this, [this](const UploadProgress& p) {
         if (m_dialog)
             m_dialog->showProgress(p);
@@ -107,10 +116,14 @@ void UploadCommand::run() {
                            "(rclone: site:bucket/blog)."));
         return;
     }
+    if (destination->kind() == UploadDestination::Kind::Folder &&
+        !offerFolder(destination->folder()))
+        return;
     if (!m_dialog) {
         m_dialog = new UploadDialog(m_window);
         connect(m_dialog, &UploadDialog::cancelRequested, &m_uploader, &Uploader::cancel);
     }
+    m_sent = m_removed = 0;
     m_dialog->begin(destination->displayName());
     UploadJob job{values.blog, m_context.uploads.lines(), *destination};
     job.indexPage = values.indx + QLatin1Char('.') + values.ext;
@@ -132,8 +145,45 @@ void UploadCommand::finished(const UploadOutcome& outcome) {
     Q_EMIT runningChanged(false);
     if (outcome.result == UploadOutcome::Result::Failed)
         m_context.ui.message(MsgIcon::Critical, QStringLiteral("Upload"), outcome.message);
-    else if (outcome.result == UploadOutcome::Result::Done && !outcome.message.isEmpty())
+    if (outcome.result != UploadOutcome::Result::Done)
+        return;
+    QString done = m_sent == 1 ? QStringLiteral("Uploaded 1 file")
+                               : QStringLiteral("Uploaded %1 files").arg(m_sent);
+    if (m_removed > 0)
+        done += QStringLiteral(", removed %1").arg(m_removed);
+    m_context.ui.status(done);
+    if (!outcome.message.isEmpty())
         m_context.ui.message(MsgIcon::Exclamation, QStringLiteral("Upload"), outcome.message);
+}
+
+bool UploadCommand::offerFolder(const QString& folder) {
+    const QFileInfo there(folder);
+    // Anything else in its place is rsync's to report, with its reason.
+    if (there.exists() || there.isSymLink())
+        return true;
+    if (m_context.ui.message(
+            MsgIcon::Question, QStringLiteral("Upload"),
+            QStringLiteral("The upload folder '%1' does not exist. Make it now?").arg(folder),
+            MsgButtons::YesNo) != MsgResult::Yes)
+        return false;
+    // Level by level, so that the message names the level that failed and the reason.
+    QStringList levels;
+    for (qsizetype i = folder.indexOf(QLatin1Char('/'), 1); i > 0;
+         i = folder.indexOf(QLatin1Char('/'), i + 1))
+        levels << folder.left(i);
+    levels << folder;
+    for (const QString& level : levels) {
+        // What is in the way (a file) is the next level's to report.
+        if (QFileInfo::exists(level))
+            continue;
+        if (::mkdir(QFile::encodeName(level).constData(), 0777) != 0) {
+            FileError::ofCall(level, QString(), errno)
+                .tell(m_context.ui, MsgIcon::Exclamation, QStringLiteral("Upload"),
+                      QStringLiteral("The upload folder could not be made: "));
+            return false;
+        }
+    }
+    return true;
 }
 
 void UploadCommand::stopAndWait() {

@@ -51,6 +51,9 @@ Q_SIGNALS:
 
 private:
     void finished(const UploadOutcome& outcome);
+    // A local destination folder that is not there is offered to be made; false when it is
+    // still missing (declined, or it could not be made, which has been shown).
+    bool offerFolder(const QString& folder);
 
     void hold(bool running);
 
@@ -61,6 +64,8 @@ private:
     Uploader m_uploader;
     UploadDialog* m_dialog = nullptr;
     QPushButton* m_button = nullptr;
+    int m_sent = 0;    // files the run has put in place
+    int m_removed = 0; // "DELETE: " lines the run has carried out
 };
 
 } // namespace inkwick

@@ -22,7 +22,8 @@ DraftSaver::Hooks windowHooks(QMainWindow& window, EntryEdit& entry,
     return {[&entry] { return entry.text(); }, std::move(write),
             [bar, label](const QString& problem) {
                 label->setText(problem);
-                bar->setVisible(!problem.isEmpty());
+                // A note of what a command did may be showing meanwhile.
+                bar->setVisible(!problem.isEmpty() || !bar->currentMessage().isEmpty());
             }};
 }
 

@@ -14,11 +14,11 @@ QToolButton* WindowParts::button(QWidget* parent, QAction* command) {
     button->setDefaultAction(command);
     button->setFixedSize(ButtonSize, ButtonSize);
     button->setFocusPolicy(Qt::StrongFocus);
-    if (!command->icon().isNull()) {
+    if (!command->icon().isNull())
         button->setIconSize(QSize(16, 16));
-        // Only the picture shows; screen readers still get a name.
-        button->setAccessibleName(command->toolTip());
-    }
+    // Only a picture or a character shows ("<" is no name to hear); screen readers get the
+    // tooltip's words.
+    button->setAccessibleName(command->toolTip());
     return button;
 }
 

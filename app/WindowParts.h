@@ -19,7 +19,7 @@ public:
     static constexpr int ButtonSize = 25;
 
     // The button of a command: it runs the action and shows its character or its picture,
-    // its tooltip, and its state. One with a picture has the tooltip as its accessible name.
+    // its tooltip, and its state. The tooltip is its accessible name.
     static QToolButton* button(QWidget* parent, QAction* command);
     static QGroupBox* group(QWidget* parent, const char* name, const QString& caption);
     // The groups are packed as tightly as the window's width asks for.

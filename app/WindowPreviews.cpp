@@ -36,8 +36,7 @@ WindowPreviews::WindowPreviews(QMainWindow& window, PublishContext& context, Ent
       m_client(
           new PreviewClient(program.isEmpty() ? PreviewClient::installedProgram() : program, this)),
       m_live(new LivePreview(
-          *m_client, window, context.settings, liveItem,
-          [this] { return PreviewPage(m_context).text(m_entry.text(), m_corrected()); },
+          *m_client, window, context.settings, liveItem, [this] { return livePage(); },
           [this] { return QUrl::fromLocalFile(m_context.values.blog + QLatin1Char('/')); },
           embeddingEntry(entry))) {
     connect(&entry, &QPlainTextEdit::textChanged, m_live, &LivePreview::entryChanged);
@@ -70,6 +69,19 @@ void WindowPreviews::preview() {
     } catch (const FileError& error) {
         error.show(m_context.ui, title);
     }
+}
+
+QString WindowPreviews::livePage() const {
+    return m_published ? publishedNote()
+                       : PreviewPage(m_context).text(m_entry.text(), m_corrected());
+}
+
+QString WindowPreviews::publishedNote() {
+    return QStringLiteral(
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Live Preview</title>"
+        "<style>body { font: 1.1em sans-serif; margin: 2em; }</style></head>\n<body><p>The "
+        "entry is published: it is in the blog folder now. The files it changed are on the "
+        "Files to Upload list.</p></body></html>\n");
 }
 
 void WindowPreviews::cancel() {

@@ -39,6 +39,13 @@ public:
     // Ends an open preview from outside (the program is closing).
     void cancel();
 
+    // While the entry is published and the editor locked, the editor holds only a closing
+    // text, which is no entry: the live preview shows a plain note instead.
+    void setPublished(bool published) { m_published = published; }
+    // What the live preview shows for the entry box as it stands.
+    QString livePage() const;
+    static QString publishedNote();
+
 private:
     QMainWindow& m_window;
     PublishContext& m_context;
@@ -47,6 +54,7 @@ private:
     PreviewClient* m_client;
     LivePreview* m_live;
     ModalPreview* m_modal = nullptr; // while the Preview command's window is open
+    bool m_published = false;
 };
 
 } // namespace inkwick

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/ModalBoxes.h"
 #include "app/QuitSignals.h"
+#include "app/RunningCopy.h"
 #include "app/SaveOnExit.h"
 #include "app/SingleInstance.h"
 #include "core/ResidentMemory.h"
@@ -163,12 +164,36 @@ int main(int argc, char* argv[]) {
                          [] { inkwick::ModalBoxes::closeAll(); });
 
     inkwick::SingleInstance instance(inkwick::SingleInstance::defaultLockFile());
-    if (instance.acquire() != inkwick::SingleInstance::Result::Acquired) {
+    const QString socket = inkwick::RunningCopy::defaultSocketPath();
+    if (const auto result = instance.acquire();
+        result != inkwick::SingleInstance::Result::Acquired) {
+        // The running program brings its window forward, which says more than a box would.
+        if (result == inkwick::SingleInstance::Result::Running &&
+            inkwick::RunningCopy::callRunning(socket)) {
+            std::fprintf(stderr, "inkwick: %s; its window was brought forward\n",
+                         qPrintable(instance.message()));
+            return 0;
+        }
         QMessageBox::warning(nullptr, QStringLiteral("Inkwick"), instance.message());
         return 1;
     }
 
     inkwick::MainWindow window;
+    // A second start calls this one: the window, or the dialog in front of it, comes forward.
+    inkwick::RunningCopy runningCopy(socket);
+    if (!runningCopy.listen())
+        std::fprintf(stderr, "inkwick: a second start cannot bring this window forward: %s\n",
+                     qPrintable(runningCopy.error()));
+    QObject::connect(&runningCopy, &inkwick::RunningCopy::raiseRequested, &window, [&window] {
+        if (window.isMinimized())
+            window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        QWidget* front = QApplication::activeModalWidget();
+        if (!front)
+            front = &window;
+        front->show();
+        front->raise();
+        front->activateWindow();
+    });
     // A signal that came in the meantime waits in the event loop of start-up's first box, or
     // of the program, and closes the window there.
     QObject::disconnect(beforeWindow);

@@ -56,6 +56,9 @@ public:
     virtual QImage clipboardImage() = 0;
     // Shows the main window if it is not visible yet (prompts stand in front of it).
     virtual void showMainWindow() = 0;
+    // A short note of what a command did ("Replaced 12 times"), in the window's status line
+    // for a while; nothing waits for it.
+    virtual void status(const QString& text) = 0;
 };
 
 } // namespace inkwick

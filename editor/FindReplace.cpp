@@ -71,17 +71,24 @@ void FindReplace::ReplaceAll() {
     const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     QString result;
     qsizetype from = 0;
+    int replaced = 0;
     for (qsizetype found; (found = text.indexOf(findText, from, cs)) >= 0;
          from = found + findText.size()) {
         if (result.isEmpty())
             result.reserve(text.size());
         result.append(QStringView(text).mid(from, found - from)).append(replaceText);
+        ++replaced;
     }
     if (from > 0) {
         result.append(QStringView(text).mid(from));
         EditBlock block(m_entry);
         m_entry.setText(result);
     }
+    if (replaced == 0)
+        m_ui.status(QStringLiteral("Nothing replaced: no match"));
+    else
+        m_ui.status(replaced == 1 ? QStringLiteral("Replaced once")
+                                  : QStringLiteral("Replaced %1 times").arg(replaced));
     finished();
 }
 

@@ -35,6 +35,12 @@ QComboBox* combo(const QString& name, const QStringList& items, const QString& s
 QLabel* label(const QString& caption, QWidget* buddy, QWidget* parent) {
     auto* l = new QLabel(caption, parent);
     l->setBuddy(buddy);
+    // A list would otherwise be named by its current choice.
+    QString name = caption;
+    name.remove(QLatin1Char('&')); // the access key's mark; no caption here has "&&"
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    buddy->setAccessibleName(name);
     return l;
 }
 
@@ -67,7 +73,7 @@ TableDialog::TableDialog(EntryBox& entry, Ui& ui, QWidget* parent)
     txtCellSpacing = edit(QStringLiteral("txtCellSpacing"), start.cellSpacing, table);
     txtWidth = edit(QStringLiteral("txtWidth"), start.width, table);
     optPixels =
-        named(new QRadioButton(QStringLiteral("Pi&xles"), table), QStringLiteral("optPixels"));
+        named(new QRadioButton(QStringLiteral("Pi&xels"), table), QStringLiteral("optPixels"));
     optPercent =
         named(new QRadioButton(QStringLiteral("&Percent"), table), QStringLiteral("optPercent"));
     txtHeight = edit(QStringLiteral("txtHeight"), start.height, table);
@@ -103,7 +109,7 @@ TableDialog::TableDialog(EntryBox& entry, Ui& ui, QWidget* parent)
     auto* cell = named(new QGroupBox(QStringLiteral("Cell"), this), QStringLiteral("fraCell"));
     txtCWidth = edit(QStringLiteral("txtCWidth"), start.cellWidth, cell);
     optCPixels =
-        named(new QRadioButton(QStringLiteral("Pixles"), cell), QStringLiteral("optCPixels"));
+        named(new QRadioButton(QStringLiteral("Pixels"), cell), QStringLiteral("optCPixels"));
     optCPercent =
         named(new QRadioButton(QStringLiteral("Perce&nt"), cell), QStringLiteral("optCPercent"));
     txtCHeight = edit(QStringLiteral("txtCHeight"), start.cellHeight, cell);

@@ -56,6 +56,7 @@ public:
     QList<qint32> colourDialogs;
     QStringList openedAddresses;
     int mainWindowShown = 0;
+    QStringList statuses; // the status line's notes
 
     MsgResult message(MsgIcon icon, const QString& title, const QString& text,
                       MsgButtons buttons) override;
@@ -69,6 +70,7 @@ public:
     void openAddress(const QString& address) override { openedAddresses << address; }
     QImage clipboardImage() override { return clipboard; }
     void showMainWindow() override { ++mainWindowShown; }
+    void status(const QString& text) override { statuses << text; }
 
     // The texts of every message shown, in order.
     QStringList messageTexts() const;

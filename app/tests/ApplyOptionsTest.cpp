@@ -114,6 +114,8 @@ TEST_F(ApplyOptionsTest, ExtensionChangeRenamesEveryPageAndListsTheOldNames) {
     EXPECT_EQ(settings.GetValue(QStringLiteral("ext")), QStringLiteral("htm"));
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join(u'|').toStdString();
     EXPECT_EQ(saves, 1);
+    // Two month pages, header, footer and the index page.
+    EXPECT_EQ(ui.statuses, QStringList{QStringLiteral("Renamed 5 pages to .htm")});
 }
 
 TEST_F(ApplyOptionsTest, ExtensionChangeReplacesOnlyTheTrailingExtension) {
@@ -148,6 +150,7 @@ TEST_F(ApplyOptionsTest, IndexNameChangeRenamesTheIndexPageAndRewritesTheRedirec
     EXPECT_THAT(rss, HasSubstr("<link>https://blog.example.org/home.php#b2</link>"));
     EXPECT_THAT(rss, HasSubstr("<link>https://blog.example.org/2026_11.php#b1</link>"));
     EXPECT_EQ(settings.GetValue(QStringLiteral("index")), QStringLiteral("home"));
+    EXPECT_EQ(ui.statuses, QStringList{QStringLiteral("Renamed the index page to home.php")});
 }
 
 TEST_F(ApplyOptionsTest, BothChangedMoveTheIndexPageStraightToItsNewName) {
@@ -354,6 +357,7 @@ TEST_F(ApplyOptionsTest, RenameOntoAnExistingFileStopsWithFolderError) {
     EXPECT_TRUE(uploads.lines().isEmpty());
     EXPECT_TRUE(values.exitUnlessOptionsApplied);
     EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(ui.statuses.isEmpty()); // nothing was renamed in the end
 }
 
 TEST_F(ApplyOptionsTest, FolderThatCannotBeMadeStopsBeforeAnythingIsStored) {

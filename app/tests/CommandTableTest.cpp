@@ -251,11 +251,10 @@ TEST_F(CommandTableWindowTest, ButtonsShowTheirCharactersOrPicturesAndTheirShort
         if (c.character) {
             EXPECT_EQ(button->text(), QString::fromUtf8(c.character));
             EXPECT_TRUE(button->icon().isNull());
-            EXPECT_TRUE(button->accessibleName().isEmpty());
         } else {
             EXPECT_FALSE(button->icon().isNull());
-            EXPECT_EQ(button->accessibleName(), QString::fromUtf8(c.toolTip));
         }
+        EXPECT_EQ(button->accessibleName(), QString::fromUtf8(c.toolTip));
     }
 }
 

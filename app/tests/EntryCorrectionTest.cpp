@@ -3,6 +3,7 @@
 // the new entry set aside, the update, the deletion, and an edit brought back after a crash.
 #include "WindowFixture.h"
 #include "app/PublishedEntriesDialog.h"
+#include "app/WindowPreviews.h"
 
 #include <QAction>
 #include <QDir>
@@ -94,13 +95,20 @@ TEST_F(EntryCorrectionTest, AfterThisRunsEntryTheEditorIsLockedAgainAndCancellin
     const QString closing = w.entry().text();
     const QByteArray page = read(blogFolder + QStringLiteral("/index.php"));
 
+    const auto* previews = w.findChild<WindowPreviews*>();
+    ASSERT_NE(previews, nullptr);
+    EXPECT_EQ(previews->livePage(), WindowPreviews::publishedNote());
+
     choose(w, QString(), "cmdEdit"); // reached from the locked editor
     EXPECT_FALSE(w.entry().isReadOnly());
     w.entry().setText(QStringLiteral("changed"));
+    // The live preview shows the entry being corrected, and the note again once it is done.
+    EXPECT_TRUE(previews->livePage().contains(QStringLiteral("changed")));
     w.findChild<QAction*>(QStringLiteral("mnuFileCancelEdit"))->trigger();
     EXPECT_EQ(read(blogFolder + QStringLiteral("/index.php")), page);
     EXPECT_TRUE(w.entry().isReadOnly());
     EXPECT_EQ(w.entry().text(), closing);
+    EXPECT_EQ(previews->livePage(), WindowPreviews::publishedNote());
 
     choose(w, QString(), "cmdEdit");
     w.entry().setText(QStringLiteral("<h4>Walk</h4>\r\n\r\nA the walk."));

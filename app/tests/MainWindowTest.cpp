@@ -2,7 +2,9 @@
 #include "WindowFixture.h"
 
 #include "app/BuildInfo.h"
+#include "app/Contrast.h"
 #include "app/LivePreview.h"
+#include "app/WindowPreviews.h"
 #include "core/EntryFile.h"
 #include "settings/SettingsFile.h"
 
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolButton>
 
 namespace inkwick::test {
@@ -367,11 +370,42 @@ TEST_F(WindowTest, UploadListShowsTheListAndUploadedEmptiesIt) {
     EXPECT_TRUE(w.entry().hasFocus());
 }
 
+// The upload list takes the rest of the button row's width, never less than its first size,
+// so that a renamed page's "DELETE: " line can be read in a wide window.
+TEST_F(WindowTest, UploadListGrowsWithTheWindow) {
+    MainWindow& w = startedWindow();
+    QWidget* row = w.findChild<QWidget*>(QStringLiteral("buttonRow"));
+    const QListWidget* list = w.control<QListWidget>("lstUpload");
+    const QGroupBox* group = w.control<QGroupBox>("fraUpload");
+    const int firstWidth = w.width();
+    QApplication::processEvents();
+    EXPECT_GE(list->width(), 112);
+    const int narrow = list->width();
+    for (const int width : {1400, 1900}) {
+        SCOPED_TRACE(width);
+        w.resize(width, 700);
+        QApplication::processEvents();
+        EXPECT_GT(list->width(), narrow + width - firstWidth - 20);
+        // The group ends at the row's right edge, less the row's margin.
+        EXPECT_GE(group->geometry().right(), row->width() - 10);
+        EXPECT_EQ(list->height(), 57);
+    }
+    w.resize(firstWidth, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(list->width(), narrow);
+}
+
 TEST_F(WindowTest, AddEntryPublishesAndLocksTheEditor) {
     MainWindow& w = startedWindow(QStringLiteral("Walk"));
     QTest::keyClicks(&w.entry(), QStringLiteral("Hello"));
     const QString draft = w.entry().text();
+    const auto* previews = w.findChild<WindowPreviews*>();
+    ASSERT_NE(previews, nullptr);
+    EXPECT_TRUE(previews->livePage().contains(QStringLiteral("Hello")));
     QTest::keyClick(&w.entry(), Qt::Key_F3);
+    // The live preview shows a note, not the closing text as if it were an entry.
+    EXPECT_EQ(previews->livePage(), WindowPreviews::publishedNote());
+    EXPECT_FALSE(previews->livePage().contains(QStringLiteral("Thank you")));
 
     EXPECT_TRUE(w.entryAdded());
     EXPECT_TRUE(QFile::exists(blogFolder + QStringLiteral("/index.php")));
@@ -452,6 +486,55 @@ TEST_F(WindowTest, LockedButtonsLookLockedWhateverTheirPicture) {
         }
     }
     EXPECT_EQ(pictures, 15);
+}
+
+// Every icon button's picture stands out against the button, as drawn, at a contrast of 3:1 or
+// more, in a light palette and in a dark one.
+TEST_F(WindowTest, IconButtonsStandOutInLightAndDarkPalettes) {
+    const QPalette before = QApplication::palette();
+    QPalette dark;
+    for (const auto& [role, colour] : std::initializer_list<std::pair<QPalette::ColorRole, QColor>>{
+             {QPalette::Window, QColor(0x2d, 0x2d, 0x2d)},
+             {QPalette::WindowText, QColor(0xee, 0xee, 0xee)},
+             {QPalette::Base, QColor(0x1e, 0x1e, 0x1e)},
+             {QPalette::Text, QColor(0xee, 0xee, 0xee)},
+             {QPalette::Button, QColor(0x35, 0x35, 0x35)},
+             {QPalette::ButtonText, QColor(0xee, 0xee, 0xee)},
+             {QPalette::Light, QColor(0x50, 0x50, 0x50)},
+             {QPalette::Midlight, QColor(0x40, 0x40, 0x40)},
+             {QPalette::Mid, QColor(0x28, 0x28, 0x28)},
+             {QPalette::Dark, QColor(0x20, 0x20, 0x20)},
+             {QPalette::Shadow, QColor(0x10, 0x10, 0x10)}})
+        dark.setColor(role, colour);
+    const std::pair<const char*, QPalette> palettes[] = {
+        {"light", QApplication::style()->standardPalette()}, {"dark", dark}};
+    MainWindow& w = startedWindow();
+    for (const auto& [name, palette] : palettes) {
+        SCOPED_TRACE(name);
+        QApplication::setPalette(palette);
+        QApplication::processEvents();
+        int pictures = 0;
+        for (QToolButton* button : w.findChildren<QToolButton*>()) {
+            if (button->icon().isNull() || !button->isVisible())
+                continue;
+            SCOPED_TRACE(button->objectName().toStdString());
+            ++pictures;
+            const QImage drawn = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QColor background = drawn.pixelColor(3, drawn.height() / 2);
+            const QRect middle(QPoint(), button->iconSize());
+            const QImage picture =
+                drawn.copy(middle.translated(drawn.rect().center() - middle.center()));
+            // A stroke that can be seen: even the thinnest picture (an italic I) has a line of
+            // pixels at full strength.
+            int strong = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    strong += Contrast::ratio(picture.pixelColor(x, y), background) >= 3.0;
+            EXPECT_GE(strong, 10);
+        }
+        EXPECT_EQ(pictures, 15);
+    }
+    QApplication::setPalette(before);
 }
 
 // Add Entry fails on its last file: the blog folder is as it was, the entry stays in the

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/QtUi.h"
+#include "app/AddressOpener.h"
 #include "app/ColourNumber.h"
 #include "core/EditorLook.h"
 
@@ -10,8 +11,11 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +23,98 @@
 
 namespace inkwick {
 namespace {
+
+// A handler program that keeps the argument it was given and ends with `status`.
+QString handler(const QTemporaryDir& folder, const char* name, int status) {
+    const QString path = folder.filePath(QLatin1String(name));
+    QFile script(path);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$*\" > \"$0.got\"\nexit %1\n")
+                     .arg(status)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// The address reaches the handler whole, as one argument that no shell reads; a handler that
+// cannot start or finds no program is told apart from one that opened the address.
+TEST(AddressOpenerTest, HandsTheAddressOverAndTellsWhetherItOpened) {
+    QTemporaryDir folder;
+    const QString address = QStringLiteral("https://example.org/search?q=a%20b&x='$(id)';c");
+    const QString opens = handler(folder, "opens", 0);
+    const QString none = handler(folder, "no-browser", 3);
+    const QString absent = folder.filePath(QStringLiteral("absent"));
+    const std::pair<QString, QString> cases[] = {
+        {opens, QString()},
+        {none, none + QStringLiteral(" found no program to open it with (status 3)")},
+        {absent, absent + QStringLiteral(" cannot be started: ")},
+    };
+    for (const auto& [program, reasonStart] : cases) {
+        SCOPED_TRACE(program.toStdString());
+        AddressOpener opener(program);
+        QSignalSpy settled(&opener, &AddressOpener::settled);
+        opener.open(address);
+        ASSERT_TRUE(settled.wait(10000));
+        EXPECT_EQ(settled[0][0].toString(), address);
+        const QString reason = settled[0][1].toString();
+        if (reasonStart.isEmpty())
+            EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
+        else
+            EXPECT_TRUE(reason.startsWith(reasonStart)) << reason.toStdString();
+        QFile got(program + QStringLiteral(".got"));
+        if (program != absent) {
+            ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(got.readAll()), address);
+        }
+    }
+}
+
+// No browser opens: a message says so, with the address to copy.
+TEST(QtUiTest, AnAddressNoBrowserOpenedIsShownToCopy) {
+    QTemporaryDir folder;
+    QWidget owner;
+    QtUi ui(&owner, handler(folder, "no-browser", 4));
+    QString shown;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    poll.start();
+    ui.openAddress(QStringLiteral("mailto:feedback@example.org?subject=Inkwick Feedback"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+    EXPECT_TRUE(shown.contains(QStringLiteral("No web browser or mail program could be opened")))
+        << shown.toStdString();
+    EXPECT_TRUE(
+        shown.contains(QStringLiteral("mailto:feedback@example.org?subject=Inkwick%20Feedback")))
+        << shown.toStdString();
+}
+
+// A note shows in the status bar, which hides again once the note has gone, unless a line of
+// its own still says something.
+TEST(QtUiTest, StatusNotesShowInTheStatusBarForAWhile) {
+    QMainWindow owner;
+    owner.show();
+    QtUi ui(&owner);
+    QStatusBar* bar = owner.statusBar();
+    bar->hide();
+    ui.status(QStringLiteral("Replaced 12 times"));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("Replaced 12 times"));
+    bar->clearMessage(); // as the note's time running out does
+    EXPECT_FALSE(bar->isVisible());
+
+    auto* problem = new QLabel(bar);
+    bar->addWidget(problem);
+    ui.status(QStringLiteral("Uploaded 9 files, removed 2"));
+    problem->setText(QStringLiteral("The entry could not be saved"));
+    bar->clearMessage();
+    EXPECT_TRUE(bar->isVisible());
+}
 
 TEST(QtUiTest, FiltersBecomeQtFilters) {
     const std::pair<QString, QString> cases[] = {

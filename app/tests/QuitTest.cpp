@@ -65,6 +65,7 @@ public:
         return QImage(2, 2, QImage::Format_RGB32);
     }
     void showMainWindow() override { called(); }
+    void status(const QString&) override { called(); }
 
 private:
     void called() {

@@ -4,10 +4,13 @@
 #include "WindowFixture.h"
 
 #include "app/OptionsDialog.h"
+#include "app/QtUi.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QInputDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QScreen>
@@ -80,6 +83,34 @@ TEST_F(ScaledWindowTest, DialogsFitTheScreen) {
     EXPECT_LE(options.frameGeometry().width(), available.width());
     EXPECT_LE(options.frameGeometry().height(), available.height())
         << options.frameGeometry().height();
+}
+
+// The title prompt has room for its title beside the title bar's buttons and for its text,
+// lies on the screen, and stands centred on the main window.
+TEST_F(ScaledWindowTest, TitlePromptFitsItsTitleAndTextAndStandsOnTheWindow) {
+    MainWindow& w = startedWindow();
+    QApplication::processEvents();
+    QtUi prompts(&w);
+    QRect shown;
+    int titleWidth = 0;
+    bool textFits = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->frameGeometry();
+        titleWidth = QFontMetrics(dialog->font()).horizontalAdvance(dialog->windowTitle());
+        const QLabel* label = dialog->findChild<QLabel*>();
+        textFits = label && label->width() >= label->sizeHint().width();
+        dialog->reject();
+    });
+    prompts.prompt(QStringLiteral("New Blog Entry Section"),
+                   QStringLiteral("Enter a subtitle for this blog entry:"));
+    ASSERT_TRUE(shown.isValid());
+    // The title in a bold font of a fifth more, and room for three buttons of the bar.
+    EXPECT_GE(shown.width(), titleWidth * 6 / 5 + 3 * 24) << shown.width() << " " << titleWidth;
+    EXPECT_TRUE(textFits);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(shown));
+    EXPECT_LE((shown.center() - w.frameGeometry().center()).manhattanLength(), 40);
 }
 
 } // namespace

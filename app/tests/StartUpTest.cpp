@@ -457,6 +457,7 @@ public:
     void openAddress(const QString& address) override { m_inner.openAddress(address); }
     QImage clipboardImage() override { return m_inner.clipboardImage(); }
     void showMainWindow() override { m_inner.showMainWindow(); }
+    void status(const QString& text) override { m_inner.status(text); }
 
 private:
     ScriptedUi& m_inner;

@@ -93,6 +93,48 @@ TEST_F(UploadWindowTest, UploadTakesOffExactlyTheSentLines) {
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("Upload"));
     EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("'lost.php': the file is not in "
                                                             "the blog folder")));
+    EXPECT_EQ(ui.statuses, QStringList{QStringLiteral("Uploaded 2 files")});
+}
+
+// A local upload folder that is not there is offered to be made: No leaves everything as it
+// was; Yes makes it (with its missing parents) and the run goes on into it.
+TEST_F(UploadWindowTest, AMissingLocalFolderIsOfferedToBeMade) {
+    MainWindow& w = windowWithFiles(2, 100);
+    w.uploads().add(QStringLiteral("DELETE: 2026_11.php"));
+    const QString folder = root.filePath(QStringLiteral("share/new/site"));
+    w.values().uploaddest = folder;
+    const QString question =
+        QStringLiteral("The upload folder '%1' does not exist. Make it now?").arg(folder);
+
+    ui.messageAnswers.push_back(MsgResult::No);
+    QTest::keyClick(&w.entry(), Qt::Key_F4);
+    EXPECT_EQ(ui.messageTexts(), QStringList{question});
+    EXPECT_FALSE(w.upload().isRunning());
+    EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("share"))));
+    EXPECT_EQ(w.uploads().size(), 3);
+
+    ui.messages.clear();
+    ui.messageAnswers.push_back(MsgResult::Yes);
+    QTest::keyClick(&w.entry(), Qt::Key_F4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.upload().isRunning(); }, 20000));
+    EXPECT_EQ(ui.messageTexts(), QStringList{question});
+    EXPECT_EQ(read(folder + QStringLiteral("/picture0.jpg")), QByteArray(100, 'a'));
+    EXPECT_TRUE(w.uploads().lines().isEmpty()) << w.uploads().lines().join(" | ").toStdString();
+    EXPECT_EQ(ui.statuses, QStringList{QStringLiteral("Uploaded 2 files, removed 1")});
+
+    // A folder that cannot be made: the message names it and the reason.
+    ui.messages.clear();
+    w.uploads().add(QStringLiteral("picture0.jpg"));
+    write(root.filePath(QStringLiteral("plain")), "a file, not a folder");
+    w.values().uploaddest = root.filePath(QStringLiteral("plain/site"));
+    ui.messageAnswers.push_back(MsgResult::Yes);
+    w.upload().run();
+    EXPECT_FALSE(w.upload().isRunning());
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_EQ(ui.messages[1].text, QStringLiteral("The upload folder could not be made: '%1': "
+                                                  "Not a directory")
+                                       .arg(root.filePath(QStringLiteral("plain/site"))))
+        << ui.messages[1].text.toStdString();
 }
 
 // To a git working copy: the commit names the entry whose month page goes up.

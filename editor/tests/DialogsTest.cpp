@@ -148,8 +148,8 @@ TEST(TableDialog, ControlsStartFromTheirStartValues) {
     for (QRadioButton* percent :
          {dialog.optPercent, dialog.optPercentH, dialog.optCPercent, dialog.optCPercentH})
         EXPECT_TRUE(percent->isChecked()) << percent->objectName().toStdString();
-    EXPECT_EQ(dialog.optPixels->text(), "Pi&xles");
-    EXPECT_EQ(dialog.optCPixels->text(), "Pixles");
+    EXPECT_EQ(dialog.optPixels->text(), "Pi&xels");
+    EXPECT_EQ(dialog.optCPixels->text(), "Pixels");
     // The two unit pairs of a frame are groups of their own.
     dialog.optPixels->setChecked(true);
     EXPECT_TRUE(dialog.optPercentH->isChecked());

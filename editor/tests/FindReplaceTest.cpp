@@ -135,4 +135,19 @@ TEST(FindReplace, ReplaceAllEndsWhenAOneLetterReplacementAtTheTopStillMatches) {
     EXPECT_EQ(upper.entry.editBlocks, 1);
 }
 
+// The status line says how many matches Replace All replaced.
+TEST(FindReplace, ReplaceAllTellsHowManyItReplaced) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"banana", "Replaced 3 times"},
+        {"bn", "Nothing replaced: no match"},
+        {"ban", "Replaced once"},
+        {"aaaaaaaaaaaa", "Replaced 12 times"},
+    };
+    for (const auto& [text, said] : cases) {
+        Fixture f(QString::fromLatin1(text), "a", "o");
+        f.finder.ReplaceAll();
+        EXPECT_EQ(f.ui.statuses, QStringList{QString::fromLatin1(said)}) << text;
+    }
+}
+
 } // namespace

@@ -6,9 +6,11 @@ set -euo pipefail
 PROGRAM=$1
 WORK=$(mktemp -d)
 XVFB_PID=
+WM_PID=
 cleanup() {
   local pid
   for pid in $(jobs -p); do kill "$pid" 2>/dev/null || true; done
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -30,6 +32,18 @@ start_x() {
   [ -s "$WORK/display" ] || fail "the X server did not start: $(cat "$WORK/xvfb.log")"
   export DISPLAY=":$(head -n1 "$WORK/display")"
   export QT_QPA_PLATFORM=xcb
+}
+
+# A window manager on that server, as on a desktop: it gives a new window the keyboard and
+# places, sizes and frames it. Openbox runs with its shipped defaults and no session manager.
+start_wm() {
+  openbox --sm-disable > "$WORK/wm.log" 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  fail "the window manager did not start: $(cat "$WORK/wm.log")"
 }
 
 export HOME="$WORK/home"
@@ -54,6 +68,43 @@ window() {
   done
   xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
   sleep 0.3
+}
+
+# Waits for a window whose title matches and that the window manager has made active,
+# without giving it the focus itself; its id is in $WIN.
+active() {
+  local deadline=$((SECONDS + 20))
+  WIN=
+  until WIN=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$WIN" ] &&
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$WIN" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no active window '$1'"
+    sleep 0.1
+  done
+}
+
+# True when window $1 lies inside window $2: each window's parent, up to the root.
+inside() {
+  local id=$1 parent
+  while parent=$(xwininfo -id "$id" -tree 2>/dev/null |
+    sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p') && [ -n "$parent" ] && [ "$parent" != 0x0 ]; do
+    [ $((parent)) -eq $(($2)) ] && return 0
+    id=$parent
+  done
+  return 1
+}
+
+# Waits for the live preview's window inside the main window ($MAIN); its id is in $LIVE.
+embedded() {
+  local deadline=$((SECONDS + 60)) id
+  LIVE=
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    for id in $(xdotool search --onlyvisible --name "^Live Preview$" 2>/dev/null); do
+      inside "$id" "$MAIN" && { LIVE=$id; return 0; }
+    done
+    sleep 0.2
+  done
+  xwininfo -root -tree >&2
+  fail "no live preview window inside the main window"
 }
 
 keys() { xdotool key --clearmodifiers --delay 60 "$@"; }

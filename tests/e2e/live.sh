@@ -15,31 +15,6 @@ JSON
 # A draft taller than the live preview, so that it scrolls.
 { printf '<p>A draft</p>'; for i in $(seq 40); do printf '<p>Paragraph %d</p>' "$i"; done; } > "$HTM"
 
-# True when window $1 lies inside window $2: each window's parent, up to the root.
-inside() {
-  local id=$1 parent
-  while parent=$(xwininfo -id "$id" -tree 2>/dev/null |
-    sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p') && [ -n "$parent" ] && [ "$parent" != 0x0 ]; do
-    [ $((parent)) -eq $(($2)) ] && return 0
-    id=$parent
-  done
-  return 1
-}
-
-# Waits for the live preview's window inside the main window ($MAIN); its id is in $LIVE.
-embedded() {
-  local deadline=$((SECONDS + 60)) id
-  LIVE=
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    for id in $(xdotool search --onlyvisible --name "^Live Preview$" 2>/dev/null); do
-      inside "$id" "$MAIN" && { LIVE=$id; return 0; }
-    done
-    sleep 0.2
-  done
-  xwininfo -root -tree >&2
-  fail "no live preview window inside the main window"
-}
-
 shot() { xwd -silent -id "$LIVE" | md5sum; } # what the live window shows
 
 # How many dark (text) pixels the live window shows; 0 once it is gone.

@@ -46,11 +46,12 @@ window "^Inkwick - "
 typed "draft text"
 sums=$(md5sum "$DAT" "$HTM" 2>/dev/null || true)
 listing=$(ls -l --time-style=full-iso "$XDG_CONFIG_HOME/inkwick" "$XDG_STATE_HOME/inkwick")
+# It asks the first to come forward and ends at once, without a box of its own.
 launch
-window "^Inkwick$"
-keys Return
 ended
-[ "$STATUS" -ne 0 ] || fail "the second instance ended with status 0"
+[ "$STATUS" -eq 0 ] || fail "the second instance ended with status $STATUS"
+grep -q "Inkwick is already running; its window was brought forward" "$WORK/app.log" ||
+  fail "the second instance said: $(cat "$WORK/app.log")"
 [ "$(md5sum "$DAT" "$HTM" 2>/dev/null || true)" = "$sums" ] || fail "the second instance changed a file"
 [ "$(ls -l --time-style=full-iso "$XDG_CONFIG_HOME/inkwick" "$XDG_STATE_HOME/inkwick")" = "$listing" ] ||
   fail "the second instance touched the settings folders"

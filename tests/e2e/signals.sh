@@ -113,6 +113,8 @@ launch
 FIRST=$APP
 window "^Inkwick - "
 sums=$(md5sum "$DAT" "$HTM")
+# Without the running program's socket the second start cannot call it, and says so in a box.
+rm "$XDG_RUNTIME_DIR/inkwick.socket" || fail "the running program has no socket"
 launch
 window "^Inkwick$"
 quit_by TERM
