@@ -301,8 +301,8 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
                      "folder"},
         {txtCSSFile, "The style sheet the preview uses; empty for blog.css in the blog folder"},
         {txtURL, "The blog's web address, from which the feed's links are made"},
-        {txtUploadDest, "Where Upload sends the files: user@host:folder over SSH, or a local "
-                        "folder; empty for none"},
+        {txtUploadDest, "Where Upload sends the files: user@host:folder over SSH, a local "
+                        "folder, git: a working copy, or rclone: remote:path; empty for none"},
         {txtUploadPort, "The SSH port of the upload destination; empty for ssh's own"},
         {txtIndex, "The name of the index page, without its extension"},
         {txtExt, "The extension of the pages: php for PHP pages, another for static pages"},
@@ -317,6 +317,10 @@ OptionsDialog::OptionsDialog(PublishContext& ctx, const EditorLook& look,
                        "heading"},
         {cmbSpelling, "The language of the spelling check"},
         {chkCheckHtml, "Whether Add Entry checks the entry's HTML first"},
+        {chkKeepDetails, "Whether imported photos keep the camera, time and place they were "
+                         "taken, which anyone can read from them online"},
+        {cmbLargestSide, "The longest side a picture has online; a larger one is made smaller, "
+                         "the chosen file stays as it is"},
     };
     for (const auto& [field, text] : described)
         field->setAccessibleDescription(QString::fromUtf8(text));
