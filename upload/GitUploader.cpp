@@ -506,22 +506,7 @@ void GitUploader::end() {
     if (m_phase == Phase::Idle)
         return;
     m_phase = Phase::Idle;
-    UploadOutcome outcome;
-    if (m_cancelled) {
-        outcome.result = UploadOutcome::Result::Cancelled;
-    } else if (!m_failure.isEmpty()) {
-        outcome.result = UploadOutcome::Result::Failed;
-        outcome.message = m_failure;
-    } else {
-        QStringList notes;
-        for (const UploadPlan::Kept& kept : m_plan.kept)
-            notes << QStringLiteral("'%1': %2").arg(UploadList::shown(kept.line), kept.reason);
-        notes << m_kept;
-        if (!notes.isEmpty())
-            outcome.message = QStringLiteral("These lines stay on the list:\r\n") +
-                              notes.join(QStringLiteral("\r\n"));
-    }
-    Q_EMIT finished(outcome);
+    Q_EMIT finished(UploadOutcome::of(m_cancelled, m_failure, m_plan.keptNotes() + m_kept));
 }
 
 } // namespace inkwick

@@ -36,6 +36,21 @@ struct UploadOutcome {
     Result result = Result::Done;
     // For Failed the reason; for Done, lines the run had to leave on the list, if any.
     QString message;
+
+    // How a run ended: cancelled, failed for `failure`, or done, naming the lines that stay.
+    static UploadOutcome of(bool cancelled, const QString& failure, const QStringList& staying) {
+        UploadOutcome outcome;
+        if (cancelled) {
+            outcome.result = Result::Cancelled;
+        } else if (!failure.isEmpty()) {
+            outcome.result = Result::Failed;
+            outcome.message = failure;
+        } else if (!staying.isEmpty()) {
+            outcome.message = QStringLiteral("These lines stay on the list:\r\n") +
+                              staying.join(QStringLiteral("\r\n"));
+        }
+        return outcome;
+    }
 };
 
 } // namespace inkwick

@@ -106,4 +106,11 @@ bool UploadPlan::unchanged(const Item& item, const QString& blogFolder) {
            state.modified == item.modified;
 }
 
+QStringList UploadPlan::keptNotes() const {
+    QStringList notes;
+    for (const Kept& k : kept)
+        notes << QStringLiteral("'%1': %2").arg(UploadList::shown(k.line), k.reason);
+    return notes;
+}
+
 } // namespace inkwick

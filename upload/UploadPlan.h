@@ -36,6 +36,9 @@ struct UploadPlan {
 
     static UploadPlan make(const QStringList& lines, const QString& blogFolder);
 
+    // "'<line>': <reason>" for each kept line, as the end of a run names them.
+    QStringList keptNotes() const;
+
     // Whether a file to send is still as it was when planned; one that was written again
     // since then is not confirmed by this run, so its line stays on the list.
     static bool unchanged(const Item& item, const QString& blogFolder);

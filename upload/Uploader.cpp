@@ -674,29 +674,18 @@ void Uploader::end() {
         return;
     m_phase = Phase::Idle;
     m_stage.reset();
-    UploadOutcome outcome;
-    if (m_cancelled) {
-        outcome.result = UploadOutcome::Result::Cancelled;
-    } else if (!m_failure.isEmpty()) {
+    QStringList notes = m_plan.keptNotes();
+    for (const QString& name : m_changed)
+        notes << QStringLiteral("'%1': it was written again during the upload").arg(name);
+    UploadOutcome outcome = UploadOutcome::of(m_cancelled, m_failure, notes);
+    if (outcome.result == UploadOutcome::Result::Failed && !m_leftBehind.isEmpty()) {
+        outcome.message += QStringLiteral("\r\n") + m_leftBehind;
+    } else if (outcome.result == UploadOutcome::Result::Done && !m_leftBehind.isEmpty()) {
+        // The files are in place, but the run's work folder stays on the server.
         outcome.result = UploadOutcome::Result::Failed;
-        outcome.message = m_failure;
-        if (!m_leftBehind.isEmpty())
-            outcome.message += QStringLiteral("\r\n") + m_leftBehind;
-    } else {
-        QStringList notes;
-        for (const UploadPlan::Kept& kept : m_plan.kept)
-            notes << QStringLiteral("'%1': %2").arg(UploadList::shown(kept.line), kept.reason);
-        for (const QString& name : m_changed)
-            notes << QStringLiteral("'%1': it was written again during the upload").arg(name);
-        if (!notes.isEmpty())
-            outcome.message = QStringLiteral("These lines stay on the list:\r\n") +
-                              notes.join(QStringLiteral("\r\n"));
-        if (!m_leftBehind.isEmpty()) {
-            outcome.result = UploadOutcome::Result::Failed;
-            outcome.message =
-                m_leftBehind +
-                (outcome.message.isEmpty() ? QString() : QStringLiteral("\r\n") + outcome.message);
-        }
+        outcome.message =
+            m_leftBehind +
+            (outcome.message.isEmpty() ? QString() : QStringLiteral("\r\n") + outcome.message);
     }
     Q_EMIT finished(outcome);
 }
