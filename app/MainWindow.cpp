@@ -3,11 +3,11 @@
 
 #include "app/AfterFirstFrame.h"
 #include "app/BuildInfo.h"
+#include "app/ButtonRow.h"
 #include "app/CommandTable.h"
 #include "app/DrawingProgress.h"
 #include "app/EditorLookStyle.h"
 #include "app/EntryCorrection.h"
-#include "app/FlowLayout.h"
 #include "app/HtmlCheckCommand.h"
 #include "app/LivePreview.h"
 #include "app/MainAreaLayout.h"
@@ -19,7 +19,6 @@
 #include "app/UploadCommand.h"
 #include "app/WindowDraftSaver.h"
 #include "app/WindowFit.h"
-#include "app/WindowParts.h"
 #include "app/WindowPlace.h"
 #include "app/WindowPreviews.h"
 #include "app/WritingAids.h"
@@ -43,16 +42,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QIcon>
-#include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QToolButton>
-#include <QVBoxLayout>
 #include <cstdio>
 
 static void initResources() {
@@ -60,12 +54,6 @@ static void initResources() {
 }
 
 namespace inkwick {
-
-namespace {
-
-using Parts = WindowParts;
-
-} // namespace
 
 MainWindow::MainWindow(Setup setup, QWidget* parent)
     : QMainWindow(parent), m_ownUi(setup.ui ? nullptr : std::make_unique<QtUi>(this)),
@@ -138,8 +126,7 @@ MainWindow::MainWindow(Setup setup, QWidget* parent)
     setEditorLook(m_look);
     // 825 by 485 pixels below the menu bar, or wider when this desktop's fonts make the button
     // row wider, so that every group shows at the start.
-    const QWidget* row = findChild<QWidget*>(QStringLiteral("buttonRow"));
-    resize(qMax(825, row ? row->sizeHint().width() : 0), 485 + menuBar()->sizeHint().height());
+    resize(qMax(825, m_row->sizeHint().width()), 485 + menuBar()->sizeHint().height());
     new WindowFit(*this);
 }
 
@@ -155,153 +142,7 @@ void MainWindow::buildControls() {
     area->setContentsMargins(0, 0, 0, 0);
     area->setSpacing(0);
 
-    auto* row = new QWidget(central);
-    row->setObjectName(QStringLiteral("buttonRow"));
-    // The groups wrap onto a second line only in a window too narrow for all of them.
-    auto* rowLayout = new FlowLayout(row);
-    rowLayout->setContentsMargins(4, 0, 4, 6);
-    rowLayout->setSpacing(4);
-
-    // The buttons of the groups, each the button of its command.
-    const auto button = [this](QWidget* group, const char* name) {
-        return Parts::button(group, m_table->action(name));
-    };
-    // Titles
-    fraTitles = Parts::group(row, "fraTitles", tr("Tit&les"));
-    {
-        auto* grid = new QGridLayout(fraTitles);
-        cmdTitleh4 = button(fraTitles, "cmdTitleh4");
-        cmdTitleh5 = button(fraTitles, "cmdTitleh5");
-        grid->addWidget(cmdTitleh4, 0, 0);
-        grid->addWidget(cmdTitleh5, 0, 1);
-        grid->setRowStretch(1, 1);
-    }
-    // Special characters: the six captions are the characters themselves.
-    fraSpecial = Parts::group(row, "fraSpecial", tr("&Special Characters"));
-    {
-        auto* grid = new QGridLayout(fraSpecial);
-        cmdLeftAngle = button(fraSpecial, "cmdLeftAngle");
-        cmdRightAngle = button(fraSpecial, "cmdRightAngle");
-        cmdQuote = button(fraSpecial, "cmdQuote");
-        cmdAmp = button(fraSpecial, "cmdAmp");
-        cmdCopy = button(fraSpecial, "cmdCopy");
-        cmdPound = button(fraSpecial, "cmdPound");
-        grid->addWidget(cmdLeftAngle, 0, 0);
-        grid->addWidget(cmdRightAngle, 0, 1);
-        grid->addWidget(cmdQuote, 0, 2);
-        grid->addWidget(cmdAmp, 1, 0);
-        grid->addWidget(cmdCopy, 1, 1);
-        grid->addWidget(cmdPound, 1, 2);
-    }
-    // Paragraphs and formatting, with the two typing aids.
-    fraParaFormat = Parts::group(row, "fraParaFormat", tr("Para&graphs and Formatting"));
-    {
-        auto* grid = new QGridLayout(fraParaFormat);
-        cmdBold = button(fraParaFormat, "cmdBold");
-        cmdItalic = button(fraParaFormat, "cmdItalic");
-        cmdUnderline = button(fraParaFormat, "cmdUnderline");
-        cmdLeft = button(fraParaFormat, "cmdLeft");
-        cmdCentre = button(fraParaFormat, "cmdCentre");
-        cmdRight = button(fraParaFormat, "cmdRight");
-        cmdSub = button(fraParaFormat, "cmdSub");
-        cmdSup = button(fraParaFormat, "cmdSup");
-        chkAutoBR = new QCheckBox(tr("Auto '<&br>'"), fraParaFormat);
-        chkAutoBR->setObjectName(QStringLiteral("chkAutoBR"));
-        chkAutoBR->setChecked(true);
-        chkAutonbsp = new QCheckBox(tr("Auto '&&&nbsp;'"), fraParaFormat);
-        chkAutonbsp->setObjectName(QStringLiteral("chkAutonbsp"));
-        chkAutonbsp->setChecked(true);
-        chkAutoBR->setAccessibleDescription(
-            QStringLiteral("Enter ends the line with <br>; Shift+Enter breaks it without"));
-        chkAutonbsp->setAccessibleDescription(
-            QStringLiteral("Two spaces in a row become &nbsp; and a space"));
-        auto* checks = new QVBoxLayout;
-        checks->setSpacing(0);
-        checks->addWidget(chkAutoBR);
-        checks->addWidget(chkAutonbsp);
-        grid->addWidget(cmdBold, 0, 0);
-        grid->addWidget(cmdItalic, 0, 1);
-        grid->addWidget(cmdUnderline, 0, 2);
-        grid->addLayout(checks, 0, 3, 1, 3);
-        grid->addWidget(cmdLeft, 1, 0);
-        grid->addWidget(cmdCentre, 1, 1);
-        grid->addWidget(cmdRight, 1, 2);
-        grid->addWidget(cmdSub, 1, 4);
-        grid->addWidget(cmdSup, 1, 5);
-        grid->setColumnMinimumWidth(3, 8);
-        // Tab as the group is read: the first line with the two aids beside it, then the second.
-        setTabOrder(cmdUnderline, chkAutoBR);
-        setTabOrder(chkAutoBR, chkAutonbsp);
-    }
-    // Misc: the table builder, links, find and replace.
-    fraTable = Parts::group(row, "fraTable", tr("Mis&c"));
-    {
-        auto* grid = new QGridLayout(fraTable);
-        cmdTable = button(fraTable, "cmdTable");
-        cmdAnchor = button(fraTable, "cmdAnchor");
-        cmdFindReplace = button(fraTable, "cmdFindReplace");
-        grid->addWidget(cmdTable, 0, 0);
-        grid->addWidget(cmdAnchor, 0, 1);
-        grid->addWidget(cmdFindReplace, 1, 0);
-    }
-    // Pictures and the thumbnail size.
-    fraPictures = Parts::group(row, "fraPictures", tr("&Pictures"));
-    {
-        auto* grid = new QGridLayout(fraPictures);
-        cmdImage = button(fraPictures, "cmdImage");
-        cmdClipImg = button(fraPictures, "cmdClipImg");
-        lblPicSize = new QLabel(tr("Si&ze:"), fraPictures);
-        lblPicSize->setObjectName(QStringLiteral("lblPicSize"));
-        cmbPicSize = new QComboBox(fraPictures);
-        cmbPicSize->setObjectName(QStringLiteral("cmbPicSize"));
-        cmbPicSize->addItems(PictureImport::presetTexts());
-        cmbPicSize->setCurrentIndex(-1);
-        cmbPicSize->setFixedWidth(90);
-        // A list is otherwise named by its current choice.
-        cmbPicSize->setAccessibleName(QStringLiteral("Picture size"));
-        cmbPicSize->setAccessibleDescription(
-            QStringLiteral("The size of the thumbnail that an imported picture gets"));
-        lblPicSize->setBuddy(cmbPicSize);
-        grid->addWidget(cmdImage, 0, 0);
-        grid->addWidget(cmdClipImg, 0, 1);
-        grid->addWidget(lblPicSize, 1, 0, 1, 3);
-        grid->addWidget(cmbPicSize, 2, 0, 1, 3);
-        grid->setVerticalSpacing(0);
-    }
-    // Files to upload.
-    fraUpload = Parts::group(row, "fraUpload", tr("Files to &Upload"));
-    {
-        auto* layout = new QHBoxLayout(fraUpload);
-        lstUpload = new QListWidget(fraUpload);
-        lstUpload->setObjectName(QStringLiteral("lstUpload"));
-        // 112 by 57 pixels at the least; the list takes the rest of the row's width, so that
-        // long lines ("DELETE: ..." with a page's name) can be read in a wide window. Its
-        // own wish (Qt's default 256 pixels) is ignored, so a window opens as wide as before.
-        lstUpload->setFixedHeight(57);
-        lstUpload->setMinimumWidth(112);
-        lstUpload->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        lstUpload->setUniformItemSizes(true); // one line each: no measuring of every item
-        lstUpload->setAccessibleName(QStringLiteral("Files to upload"));
-        lstUpload->setAccessibleDescription(
-            QStringLiteral("The blog's files that changed since the last upload; a DELETE: "
-                           "line names a file to remove from the web server"));
-        cmdUploaded = new QPushButton(tr("Uploa&ded"), fraUpload);
-        cmdUploaded->setObjectName(QStringLiteral("cmdUploaded"));
-        auto* side = new QVBoxLayout;
-        side->addWidget(cmdUploaded);
-        side->addStretch(1);
-        layout->addWidget(lstUpload, 1);
-        layout->addLayout(side);
-        m_upload->addButtons(side, lstUpload, *m_table->action("mnuFileUpload"));
-        fraUpload->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    }
-
-    for (QGroupBox* group :
-         {fraTitles, fraSpecial, fraParaFormat, fraTable, fraPictures, fraUpload})
-        Parts::tighten(group->layout());
-    for (QGroupBox* group : {fraTitles, fraSpecial, fraParaFormat, fraTable, fraPictures})
-        rowLayout->addWidget(group);
-    rowLayout->addWidget(fraUpload);
+    m_row = new ButtonRow(*m_table, *m_upload, central);
 
     txtEntry = new EntryEdit(central);
     txtEntry->setObjectName(QStringLiteral("txtEntry"));
@@ -310,12 +151,12 @@ void MainWindow::buildControls() {
     txtEntry->setAccessibleDescription(
         QStringLiteral("The HTML source of the blog entry being written"));
 
-    area->setTop(row);
+    area->setTop(m_row);
     area->setEntry(txtEntry);
     central->setMinimumSize(1, 1);
     setCentralWidget(central);
     // The entry box takes the focus first.
-    setTabOrder(txtEntry, fraTitles);
+    setTabOrder(txtEntry, m_row->entryGroups().first());
 }
 
 void MainWindow::buildMenus() {
@@ -357,22 +198,22 @@ void MainWindow::connectCommands() {
     txtEntry->addActions(m_table->actions());
 
     // The typing aids: a click only toggles and gives the focus back to the entry.
-    connect(chkAutoBR, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_row->autoBR(), &QCheckBox::toggled, this, [this](bool on) {
         m_keyboard->setAutoBR(on);
         txtEntry->setFocus();
     });
-    connect(chkAutonbsp, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_row->autoNbsp(), &QCheckBox::toggled, this, [this](bool on) {
         m_keyboard->setAutoNbsp(on);
         txtEntry->setFocus();
     });
     // A choice in the size list (by the person or from the settings) applies its preset.
-    connect(cmbPicSize, &QComboBox::activated, this,
+    connect(m_row->picSize(), &QComboBox::activated, this,
             [this](int index) { m_pictures->setPicSize(index); });
 
-    connect(cmdUploaded, &QPushButton::clicked, this, &MainWindow::cmdUploaded_Click);
+    connect(m_row->uploadedButton(), &QPushButton::clicked, this, &MainWindow::cmdUploaded_Click);
     connect(&m_uploads, &UploadList::changed, this, &MainWindow::refreshUploadList);
     m_upload->holdWhileRunning({mnuFileAdd, mnuToolsOptions, m_table->action("mnuFilePublished")},
-                               {cmdUploaded});
+                               {m_row->uploadedButton()});
 }
 
 EditorCommands& MainWindow::editor() {
@@ -459,15 +300,15 @@ void MainWindow::refreshUploadList() {
     // The list grows line by line or is emptied: add only what is new, so a long saved list
     // is not shown afresh for every file a command lists.
     const QStringList& lines = m_uploads.lines();
-    const int shown = lstUpload->count();
+    const int shown = m_row->uploadList()->count();
     if (shown > lines.size() ||
-        (shown > 0 && lstUpload->item(shown - 1)->text() != lines[shown - 1])) {
-        lstUpload->clear();
-        lstUpload->addItems(lines);
+        (shown > 0 && m_row->uploadList()->item(shown - 1)->text() != lines[shown - 1])) {
+        m_row->uploadList()->clear();
+        m_row->uploadList()->addItems(lines);
         return;
     }
     if (shown < lines.size())
-        lstUpload->addItems(lines.mid(shown));
+        m_row->uploadList()->addItems(lines.mid(shown));
 }
 
 void MainWindow::cmdUploaded_Click() {
@@ -500,7 +341,7 @@ bool MainWindow::startUp() {
     WindowPlace::restore(*this, m_settings);
     m_aids->load();
     if (picSize) {
-        cmbPicSize->setCurrentIndex(*picSize);
+        m_row->picSize()->setCurrentIndex(*picSize);
         m_pictures->applyPicSize(*picSize);
     }
     refreshUploadList();
@@ -628,8 +469,8 @@ Session::Snapshot MainWindow::snapshot(bool published) const {
     s.session = m_session;
     s.uploads = m_uploads.lines();
     s.look = m_look;
-    if (cmbPicSize->currentIndex() >= 0)
-        s.picSizeIndex = cmbPicSize->currentIndex();
+    if (m_row->picSize()->currentIndex() >= 0)
+        s.picSizeIndex = m_row->picSize()->currentIndex();
     s.entryText = m_correction->active() ? m_correction->setAside() : txtEntry->text();
     s.fileMenuEnabled = !m_entryAdded && !published;
     s.entryStepReached = m_entryStepReached;
@@ -776,7 +617,7 @@ void MainWindow::setEditorLocked(bool locked) {
     }
     for (QAction* action : m_table->actions(CommandScope::Entry))
         action->setEnabled(!locked);
-    for (QGroupBox* group : {fraSpecial, fraTitles, fraParaFormat, fraTable, fraPictures})
+    for (QGroupBox* group : m_row->entryGroups())
         group->setEnabled(!locked);
     txtEntry->setReadOnly(locked);
     // Locked, the box holds a closing text; opened for a correction, an entry again.

@@ -34,6 +34,7 @@ class QToolButton;
 namespace inkwick {
 
 class AfterFirstFrame;
+class ButtonRow;
 class CommandTable;
 class DrawingProgress;
 class EditorCommands;
@@ -190,39 +191,7 @@ private:
     Session::Snapshot snapshot(bool published) const;
 
     // The window's controls, by their object names.
-    QGroupBox* fraTitles = nullptr;
-    QToolButton* cmdTitleh4 = nullptr;
-    QToolButton* cmdTitleh5 = nullptr;
-    QGroupBox* fraSpecial = nullptr;
-    QToolButton* cmdLeftAngle = nullptr;
-    QToolButton* cmdRightAngle = nullptr;
-    QToolButton* cmdQuote = nullptr;
-    QToolButton* cmdAmp = nullptr;
-    QToolButton* cmdCopy = nullptr;
-    QToolButton* cmdPound = nullptr;
-    QGroupBox* fraParaFormat = nullptr;
-    QToolButton* cmdBold = nullptr;
-    QToolButton* cmdItalic = nullptr;
-    QToolButton* cmdUnderline = nullptr;
-    QToolButton* cmdLeft = nullptr;
-    QToolButton* cmdCentre = nullptr;
-    QToolButton* cmdRight = nullptr;
-    QToolButton* cmdSub = nullptr;
-    QToolButton* cmdSup = nullptr;
-    QCheckBox* chkAutoBR = nullptr;
-    QCheckBox* chkAutonbsp = nullptr;
-    QGroupBox* fraTable = nullptr;
-    QToolButton* cmdTable = nullptr;
-    QToolButton* cmdAnchor = nullptr;
-    QToolButton* cmdFindReplace = nullptr;
-    QGroupBox* fraPictures = nullptr;
-    QToolButton* cmdImage = nullptr;
-    QToolButton* cmdClipImg = nullptr;
-    QLabel* lblPicSize = nullptr;
-    QComboBox* cmbPicSize = nullptr;
-    QGroupBox* fraUpload = nullptr;
-    QListWidget* lstUpload = nullptr;
-    QPushButton* cmdUploaded = nullptr;
+    ButtonRow* m_row = nullptr;
     EntryEdit* txtEntry = nullptr;
 
     QMenu* mnuFile = nullptr;
